@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Vorendale.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh build run
+scripts/setup-web.sh
+scripts/build.sh
+exec build/app/vorendale "$@"

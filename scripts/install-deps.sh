@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those that are missing.
+# Usage: scripts/install-deps.sh [build|run|test]...   (default: every group)
+set -euo pipefail
+
+build_pkgs=(cmake g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
+  libsqlite3-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev zlib1g-dev libbz2-dev liblzma-dev
+  libzstd-dev libbrotli-dev libcpp-httplib-dev libgtest-dev libgmock-dev libfmt-dev python3 python3-pip-whl
+  clang-format)
+run_pkgs=(lsof xdg-utils)
+test_pkgs=(xvfb xauth webkit2gtk-driver chromium x11-utils faketime zstd xz-utils imagemagick)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(build run test)
+wanted=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    build) wanted+=("${build_pkgs[@]}") ;;
+    run) wanted+=("${run_pkgs[@]}") ;;
+    test) wanted+=("${test_pkgs[@]}") ;;
+    *) echo "unknown package group: $g" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "Installing Debian packages: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test suite, one after another (the
+# suites share the API port 2620). Exits non-zero when any suite fails.
+set -uo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh build run test || exit 1
+scripts/setup-web.sh || exit 1
+scripts/build.sh || exit 1
+
+status=0
+run_suite() {
+  local name=$1; shift
+  echo
+  echo "=== $name ==="
+  "$@" || { echo "=== $name: FAILED ==="; status=1; }
+}
+
+run_suite "native and desktop tests (CTest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
+run_suite "web unit tests (Vitest)" bash -c 'cd web && npx vitest run'
+run_suite "browser tests (Playwright)" bash -c 'cd web && npx playwright test'
+
+echo
+if [ $status -eq 0 ]; then echo "All test suites passed."; else echo "Some test suites failed."; fi
+exit $status

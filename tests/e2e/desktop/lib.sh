@@ -1,0 +1,25 @@
+# Shared set-up for the desktop tests: a fresh HOME and XDG folders per test, removed at exit, and the
+# program run under its own Xvfb without a session bus.
+set -euo pipefail
+
+: "${VORENDALE_APP_DIR:?run through ctest}"
+APP="$VORENDALE_APP_DIR/vorendale"
+
+TEST_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/vorendale-desktop-XXXXXX")
+cleanup_test_root() { rm -rf "$TEST_ROOT"; }
+trap cleanup_test_root EXIT
+
+export HOME="$TEST_ROOT/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+
+DESKTOP_TEST_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$DESKTOP_TEST_DIR/helpers.sh"
+export APP TEST_ROOT DESKTOP_TEST_DIR
+
+# in_xvfb SCRIPT: runs a bash script inside a fresh virtual display; it may use helpers.sh.
+in_xvfb() {
+  { echo 'source "$DESKTOP_TEST_DIR/helpers.sh"'; cat "$1"; } >"$1.run"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$1.run"
+}

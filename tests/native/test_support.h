@@ -1,0 +1,47 @@
+#pragma once
+// Fixtures shared by the native tests.
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorendale::testing {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the temporary folder, removed with everything in it when the guard goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const fs::path& rest) const { return path_ / rest; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets environment variables for the guard's lifetime (nullopt unsets), restoring the old values.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<std::string, std::optional<std::string>>> vars);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+void write_text(const fs::path& path, const std::string& text);  // creates parent folders
+std::string read_text(const fs::path& path);
+
+// The source tree (tests read committed fixtures) and the built app folder.
+fs::path source_dir();
+fs::path app_dir();
+
+}  // namespace vorendale::testing

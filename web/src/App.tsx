@@ -1,0 +1,5 @@
+import { HomePage } from '../pages/home/HomePage';
+
+export function App() {
+  return <HomePage />;
+}
