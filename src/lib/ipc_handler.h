@@ -8,10 +8,11 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "lib/app_handle.h"
+#include "platform/ipc_args.h"
 
 namespace vorendale {
 
-enum class CommandKind { kSync, kAsync };
+using ipc::CommandKind;
 
 // The kind of one of the program's commands; nullopt when the name is not one of them (the bridge
 // then tries the shell families or answers its unknown-command error).
