@@ -1,0 +1,115 @@
+// The path, application-info, opener and dialog-option commands.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "platform/app_commands.h"
+#include "platform/dialog_commands.h"
+#include "platform/opener_commands.h"
+#include "platform/path_commands.h"
+#include "test_support.h"
+
+namespace vorendale {
+namespace {
+
+using Json = json::Json;
+using vorendale::testing::ScopedEnv;
+using vorendale::testing::TempDir;
+
+TEST(PathCommands, JoinNormalisesLikeThePage) {
+  struct Case {
+    std::vector<std::string> parts;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{"/home/u", ".vorendale", "logs", "app.log"}, "/home/u/.vorendale/logs/app.log"},
+      {{"/a/", "b/../c", "./d/"}, "/a/c/d"},
+      {{"/a", "/b"}, "/a/b"},
+      {{"a", "", "b"}, "a/b"},
+      {{}, "."},
+      {{"a", ".."}, "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(path_commands::run_path_command("path:join", {{"paths", c.parts}}).value(), c.want);
+  }
+}
+
+TEST(PathCommands, ResolveTheInterfacesFolders) {
+  TempDir home;
+  ScopedEnv env({{"HOME", home.path().string()},
+                 {"XDG_DATA_HOME", std::nullopt},
+                 {"XDG_CONFIG_HOME", (home / "cfg").string()}});
+  vorendale::testing::write_text(home / "cfg/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n");
+  auto resolve = [](const char* name) {
+    return path_commands::run_path_command("path:resolve_directory", {{"directory", name}});
+  };
+  EXPECT_EQ(resolve("home").value(), home.path().string());
+  EXPECT_EQ(resolve("appData").value(), (home / ".local/share/com.pellucast.vorendale").string());
+  EXPECT_EQ(resolve("download").value(), (home / "Fetched").string());
+  EXPECT_EQ(resolve("cache").error(), "Unknown directory: cache");
+  EXPECT_EQ(path_commands::run_path_command("path:basename", Json::object()).error(),
+            "Unknown command: path:basename");
+}
+
+TEST(AppCommands, AnswerNameAndVersion) {
+  const app_commands::AppIdentity identity{"Vorendale", "1.6.14"};
+  EXPECT_EQ(app_commands::run_app_command(identity, "app:name").value(), "Vorendale");
+  EXPECT_EQ(app_commands::run_app_command(identity, "app:version").value(), "1.6.14");
+  EXPECT_EQ(app_commands::run_app_command(identity, "app:identifier").error(),
+            "Unknown command: app:identifier");
+}
+
+TEST(OpenerCommands, OpenOnlyWhatTheScopeAllows) {
+  std::vector<std::string> opened;
+  const opener::UrlCheck check = [](std::string_view command, std::string_view url) -> Result<void> {
+    if (url.starts_with("https://") || url.starts_with("mailto:")) return {};
+    return fail(fmt::format("{}: address not allowed: {}", command, url));
+  };
+  const opener::Open open = [&](std::string_view uri) -> Result<void> {
+    opened.emplace_back(uri);
+    return {};
+  };
+  auto run = [&](Json args) { return opener::run_opener_command(check, open, "opener:open_url", args); };
+  EXPECT_TRUE(run({{"url", "https://example.org/a"}}));
+  EXPECT_TRUE(run({{"url", "mailto:a@example.org"}}));
+  EXPECT_EQ(run({{"url", "file:///etc/passwd"}}).error(),
+            "opener:open_url: address not allowed: file:///etc/passwd");
+  EXPECT_FALSE(run({{"url", "https://example.org"}, {"with", "firefox"}}));
+  EXPECT_EQ(opener::run_opener_command(check, open, "opener:open_path", {{"path", "/"}}).error(),
+            "Unknown command: opener:open_path");
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a", "mailto:a@example.org"}));
+}
+
+TEST(OpenerCommands, TheTestLogReceivesTheAddress) {
+  TempDir dir;
+  ScopedEnv env({{"VORENDALE_OPENER_LOG", (dir / "opened.log").string()}});
+  ASSERT_TRUE(opener::open_with_system("https://example.org/x"));
+  EXPECT_EQ(vorendale::testing::read_text(dir / "opened.log"), "https://example.org/x\n");
+}
+
+TEST(DialogCommands, ReadTheChoosersOptions) {
+  auto open = dialogs::parse_dialog_options(
+      "dialog:open", Json::parse(R"({"title":"Pick","multiple":true,"defaultPath":"/tmp",
+        "filters":[{"name":"Zip","extensions":["zip","ZIP"]}]})"));
+  ASSERT_TRUE(open) << open.error();
+  EXPECT_FALSE(open->save);
+  EXPECT_TRUE(open->multiple);
+  EXPECT_EQ(open->title, "Pick");
+  EXPECT_EQ(open->default_path, "/tmp");
+  ASSERT_EQ(open->filters.size(), 1u);
+  EXPECT_EQ(open->filters[0].extensions, (std::vector<std::string>{"zip", "ZIP"}));
+
+  auto save = dialogs::parse_dialog_options("dialog:save", Json::parse(R"({"multiple":true})"));
+  ASSERT_TRUE(save);
+  EXPECT_TRUE(save->save);
+  EXPECT_FALSE(save->multiple) << "a save dialog picks one path";
+
+  EXPECT_EQ(
+      dialogs::parse_dialog_options("dialog:open", Json::parse(R"({"filters":[{"name":"x"}]})")).error(),
+      "Command dialog:open: argument `filters` must be a list of {name, extensions}");
+  EXPECT_EQ(dialogs::parse_dialog_options("dialog:ask", Json::object()).error(),
+            "Unknown command: dialog:ask");
+}
+
+}  // namespace
+}  // namespace vorendale
