@@ -100,12 +100,12 @@ Result<bool> flag(std::string_view command, const json::Json& args, std::string_
   return value->value_or(false);
 }
 
-// A string argument that carries bytes: base64 for the binary commands, the text itself otherwise.
-Result<std::string> content_arg(std::string_view command, const json::Json& args, bool binary) {
-  auto text = ipc::string_arg(command, args, binary ? "data" : "text");
+// The `contents` to write: base64 for the binary command, the text itself otherwise.
+Result<std::string> contents_arg(std::string_view command, const json::Json& args, bool binary) {
+  auto text = ipc::string_arg(command, args, "contents");
   if (!text || !binary) return text;
   auto bytes = base64::decode(*text);
-  if (!bytes) return fail(ipc::invalid_argument_error(command, "data", "base64 text"));
+  if (!bytes) return fail(ipc::invalid_argument_error(command, "contents", "base64 text"));
   return bytes;
 }
 
@@ -144,7 +144,7 @@ Result<json::Json> run_fs_command(const PathCheck& check, std::string_view comma
     return command == "fs:read_file" ? json::Json(base64::encode(*bytes)) : json::Json(std::move(*bytes));
   }
   if (command == "fs:write_file" || command == "fs:write_text_file") {
-    auto content = content_arg(command, args, command == "fs:write_file");
+    auto content = contents_arg(command, args, command == "fs:write_file");
     if (!content) return fail(std::move(content.error()));
     auto append = flag(command, args, "append");
     if (!append) return fail(std::move(append.error()));

@@ -6,9 +6,9 @@
 //   exists          {path}                         -> bool
 //   mkdir           {path, recursive?=false}       -> true
 //   read_file       {path}                         -> base64
-//   write_file      {path, data: base64, append?}  -> true   (whole-file writes replace atomically)
+//   write_file      {path, contents: base64, append?} -> true (whole-file writes replace atomically)
 //   read_text_file  {path}                         -> text (invalid UTF-8 shown as U+FFFD)
-//   write_text_file {path, text, append?}          -> true
+//   write_text_file {path, contents, append?}      -> true
 //   remove          {path, recursive?=false}       -> true
 //   stat            {path}                         -> {isFile, isDirectory, isSymlink, size, mtime, atime,
 //                                                      readonly, mode}   (times in ms since the epoch)

@@ -38,12 +38,13 @@ struct Scoped {
 TEST(FsCommands, WriteReadAndStatFilesInsideTheScope) {
   Scoped s;
   ASSERT_TRUE(s.run("fs:mkdir", {{"path", s.at("a/b")}, {"recursive", true}}));
-  ASSERT_TRUE(s.run("fs:write_text_file", {{"path", s.at("a/b/note.txt")}, {"text", "héllo"}}));
-  ASSERT_TRUE(s.run("fs:write_text_file", {{"path", s.at("a/b/note.txt")}, {"text", "!"}, {"append", true}}));
+  ASSERT_TRUE(s.run("fs:write_text_file", {{"path", s.at("a/b/note.txt")}, {"contents", "héllo"}}));
+  ASSERT_TRUE(
+      s.run("fs:write_text_file", {{"path", s.at("a/b/note.txt")}, {"contents", "!"}, {"append", true}}));
   EXPECT_EQ(s.run("fs:read_text_file", {{"path", s.at("a/b/note.txt")}}).value(), "héllo!");
 
   const std::string bytes("\0\x01\xff", 3);
-  ASSERT_TRUE(s.run("fs:write_file", {{"path", s.at("a/./b/../bin")}, {"data", base64::encode(bytes)}}));
+  ASSERT_TRUE(s.run("fs:write_file", {{"path", s.at("a/./b/../bin")}, {"contents", base64::encode(bytes)}}));
   EXPECT_EQ(read_text(s.root / "a/bin"), bytes);
   EXPECT_EQ(base64::decode(s.run("fs:read_file", {{"path", s.at("a/bin")}})->get<std::string>()).value(),
             bytes);
@@ -85,7 +86,7 @@ TEST(FsCommands, EveryPathGoesThroughTheScopeFirst) {
   const Case cases[] = {
       {"fs:read_text_file", {{"path", (s.outside / "secret.txt").string()}}},
       {"fs:read_file", {{"path", escape}}},
-      {"fs:write_text_file", {{"path", (s.outside / "new.txt").string()}, {"text", "x"}}},
+      {"fs:write_text_file", {{"path", (s.outside / "new.txt").string()}, {"contents", "x"}}},
       {"fs:remove", {{"path", (s.outside / "secret.txt").string()}}},
       {"fs:exists", {{"path", "relative/secret.txt"}}},
   };
