@@ -38,29 +38,14 @@ std::string ascii_case(std::string text, int (*map)(int)) {
   return text;
 }
 
-struct Pending {
-  std::function<void(json::Json)> done;
-  bool multiple;
-};
-
-void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-  json::Json answer = nullptr;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    json::Json paths = json::Json::array();
-    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    for (GSList* it = files; it != nullptr; it = it->next) {
-      paths.push_back(static_cast<const char*>(it->data));
-    }
-    g_slist_free_full(files, g_free);
-    if (pending->multiple) {
-      answer = std::move(paths);
-    } else if (!paths.empty()) {
-      answer = paths[0];
-    }
-  }
-  g_object_unref(dialog);
-  pending->done(std::move(answer));
+// The chosen paths: one path, the list with `multiple`, or null when nothing was chosen.
+json::Json chosen_paths(GtkFileChooser* chooser, bool multiple) {
+  json::Json paths = json::Json::array();
+  GSList* files = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* it = files; it != nullptr; it = it->next) paths.push_back(static_cast<const char*>(it->data));
+  g_slist_free_full(files, g_free);
+  if (multiple) return paths;
+  return paths.empty() ? json::Json(nullptr) : paths[0];
 }
 
 }  // namespace
@@ -87,7 +72,7 @@ Result<DialogOptions> parse_dialog_options(std::string_view command, const json:
   return options;
 }
 
-void show_file_dialog(GtkWindow* parent, const DialogOptions& options, std::function<void(json::Json)> done) {
+json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options) {
   const GtkFileChooserAction action = options.save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
@@ -118,9 +103,24 @@ void show_file_dialog(GtkWindow* parent, const DialogOptions& options, std::func
     }
     gtk_file_chooser_add_filter(chooser, gtk_filter);  // the chooser takes the floating reference
   }
-  auto* pending = new Pending{std::move(done), options.multiple};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  const bool accepted = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+  json::Json answer = accepted ? chosen_paths(chooser, options.multiple) : json::Json(nullptr);
+  g_object_unref(dialog);
+  return answer;
+}
+
+GtkWindow* dialog_parent() {
+  GtkWindow* parent = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* it = windows; it != nullptr && parent == nullptr; it = it->next) {
+    auto* window = GTK_WINDOW(it->data);
+    if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
+        gtk_widget_get_visible(GTK_WIDGET(window))) {
+      parent = window;
+    }
+  }
+  g_list_free(windows);
+  return parent;
 }
 
 }  // namespace vorendale::dialogs

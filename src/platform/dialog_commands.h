@@ -6,7 +6,6 @@
 //        -> null (cancelled) | path | [paths] (with `multiple`)
 //   save {title?, defaultPath?, filters?} -> null (cancelled) | path
 // Every other command of the family answers "Unknown command: dialog:<name>".
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +35,11 @@ struct DialogOptions {
 // The options of `dialog:open` or `dialog:save`, or the argument error.
 Result<DialogOptions> parse_dialog_options(std::string_view command, const json::Json& args);
 
-// Shows the chooser without blocking the main loop; `done` runs on the main thread with the answer
-// described above. Call on the main thread.
-void show_file_dialog(GtkWindow* parent, const DialogOptions& options, std::function<void(json::Json)> done);
+// Shows the chooser modal over `parent` and waits for the user (the main loop keeps running inside);
+// gives the answer described above. Call on the main thread.
+json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options);
+
+// The window the page's dialogs belong to: the visible top-level window, or none.
+GtkWindow* dialog_parent();
 
 }  // namespace vorendale::dialogs
