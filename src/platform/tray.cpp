@@ -51,10 +51,6 @@ Result<std::unique_ptr<Tray>> Tray::create(const std::vector<TrayItem>& items, s
   app_indicator_set_icon_full(tray->indicator_, icon_file.c_str(), "");
   app_indicator_set_menu(tray->indicator_, GTK_MENU(tray->menu_));
   app_indicator_set_status(tray->indicator_, APP_INDICATOR_STATUS_ACTIVE);
-  g_signal_connect(
-      tray->indicator_, "secondary-activate",
-      G_CALLBACK(+[](AppIndicator*, guint, gpointer data) { static_cast<Tray*>(data)->click(); }),
-      tray.get());
   return tray;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The tray icon with its menu (ayatana-appindicator; it falls back to an XEmbed icon by itself when no
-// StatusNotifier host is running). A left click opens the menu; the indicator protocol does not tell
-// the program about plain clicks on the icon, only the middle click ("secondary activate").
+// StatusNotifier host is running). A click on the icon opens the menu; the indicator does not tell
+// the program about clicks on the icon itself, so `click` is reached only through the test aid.
 #include <filesystem>
 #include <functional>
 #include <memory>

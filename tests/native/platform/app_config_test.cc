@@ -1,5 +1,7 @@
 #include "platform/app_config.h"
 
+#include "platform/app_context.h"
+
 #include <gtest/gtest.h>
 
 namespace vorendale {
@@ -37,6 +39,15 @@ TEST(AppConfig, VersionMustBeSemantic) {
         R"(","identifier":"x","windows":[],"defaultWindowIcon":"i","security":{"csp":{}},"build":{}})";
     EXPECT_FALSE(parse_app_config(text));
   }
+}
+
+TEST(AppContext, KeepsTheDefaultWindowIconDecoded) {
+  auto context = platform::build_app_context();
+  ASSERT_TRUE(context) << context.error();
+  EXPECT_EQ(context->icon.width, 32);
+  EXPECT_EQ(context->icon.height, 32);
+  EXPECT_EQ(context->icon.rgba.size(), 4096u);
+  EXPECT_EQ(context->permissions->entries.size(), 131u);
 }
 
 }  // namespace
