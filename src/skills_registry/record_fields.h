@@ -83,17 +83,14 @@ class Reader {
   std::optional<std::string> error_;
 };
 
-// The reader's name for a value's kind, as in "invalid type: <kind>, expected <what>".
-std::string kind_name(const json::Value& value);
-
 // A JSON array whose items are read with `read`.
 template <class Read>
 auto read_list(const json::Value& value, Read read)
     -> Result<std::vector<typename std::invoke_result_t<Read, const json::Value&>::value_type>> {
   using Item = typename std::invoke_result_t<Read, const json::Value&>::value_type;
   const json::Array* items = value.array();
-  if (items == nullptr)
-    return fail(json::at(value, "invalid type: " + kind_name(value) + ", expected a sequence"));
+  // Not an array: the toolkit's sequence reader words the error ("invalid type: ..., expected a sequence").
+  if (items == nullptr) return fail(json::read_string_array(value).error());
   std::vector<Item> out;
   out.reserve(items->size());
   for (const json::Value& item : *items) {
