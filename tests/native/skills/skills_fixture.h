@@ -36,10 +36,23 @@ class FakeApp : public AppHandle {
   std::optional<fs::path> resource_dir_;
 };
 
-// A fresh HOME for one test.
+// Changes the working folder for the guard's lifetime (the development fallbacks look below it).
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~ScopedCwd() { fs::current_path(old_); }
+  ScopedCwd(const ScopedCwd&) = delete;
+  ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+ private:
+  fs::path old_;
+};
+
+// A fresh HOME for one test, also the working folder.
 struct SkillsHome {
   TempDir dir;
   ScopedEnv env{{"HOME", dir.path().string()}};
+  ScopedCwd cwd{dir.path()};
   SkillRuntimePaths paths = SkillRuntimePaths::from_home(dir.path());
   const fs::path& home() const { return dir.path(); }
 };
