@@ -273,6 +273,18 @@ TEST(MigrationRun, FailsBeforeTouchingAnythingWithoutAHomeOrItsFolders) {
   EXPECT_FALSE(fs::exists(box.data_root() / "logs" / "data-migration.jsonl"));
 }
 
+TEST(MigrationRun, AFirstStateWriteThatFailsEndsTheRunWithItsMessage) {
+  Sandbox box;
+  const auto state_file = box.data_root() / "migrations" / "state.json";
+  fs::create_directories(state_file);  // a folder where the file belongs
+  const auto result = run_with(box.inputs());
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("Failed to write state " + state_file.string() + ": "))
+      << result.error();
+  EXPECT_EQ(box.event_names(), Names{"migration.started"});
+  EXPECT_TRUE(box.backups().empty());
+}
+
 class HeadlessApp : public AppHandle {
  public:
   Result<fs::path> resource_dir() const override { return fs::path("/nonexistent"); }
