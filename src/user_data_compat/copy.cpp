@@ -36,8 +36,8 @@ bool is_ancestor_or_self(const fs::path& ancestor, const fs::path& path) {
 }
 
 // True when walking into `folder` (`st` its metadata, links followed) would walk back into a tree
-// already being walked: a folder of the chain, or, for a symbolic link, one of the folders above the
-// link's own location (the root included).
+// already being walked: a folder of the chain (those being read and those being written), or, for a
+// symbolic link, one of the folders above the link's own location (the root included).
 bool leads_back(const fs::path& folder, const struct stat& st, const WalkChain& chain) {
   if (std::ranges::find(chain, id_of(st)) != chain.end()) return true;
   struct stat link {};
@@ -162,13 +162,30 @@ struct Entry {
   bool is_folder() const { return found && S_ISDIR(st.st_mode); }
 };
 
+// Puts a folder on the walk chain for the guard's lifetime (when its metadata can be read).
+class OnChain {
+ public:
+  OnChain(WalkChain& chain, const fs::path& folder) : chain_(chain) {
+    struct stat st {};
+    pushed_ = ::stat(folder.c_str(), &st) == 0;
+    if (pushed_) chain_.push_back(id_of(st));
+  }
+  ~OnChain() {
+    if (pushed_) chain_.pop_back();
+  }
+  OnChain(const OnChain&) = delete;
+  OnChain& operator=(const OnChain&) = delete;
+
+ private:
+  WalkChain& chain_;
+  bool pushed_ = false;
+};
+
 // Lists `folder` in listing order and hands each entry to `visit`; a folder entry that leads back
-// into the walk is reported and left out. The folder stays on the chain while its entries are visited.
+// into the walk is reported and left out.
 template <class Visit>
 Result<void> for_each_entry(const fs::path& folder, WalkChain& chain, Visit visit) {
-  struct stat self {};
-  const bool identified = ::stat(folder.c_str(), &self) == 0;
-  if (identified) chain.push_back(id_of(self));
+  const OnChain on_chain(chain, folder);
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return fail(fmt::format("Failed to read {}: {}", display_text(folder), ec.message()));
@@ -183,7 +200,6 @@ Result<void> for_each_entry(const fs::path& folder, WalkChain& chain, Visit visi
     if (auto visited = visit(entry); !visited) return visited;
   }
   if (ec) return fail(ec.message());
-  if (identified) chain.pop_back();
   return {};
 }
 
@@ -201,6 +217,7 @@ Result<void> stats_walk(const fs::path& folder, Stats& stats, WalkChain& chain) 
 
 Result<void> copy_walk(const fs::path& source, const fs::path& target, bool overwrite, WalkChain& chain) {
   if (auto created = create_folder(target); !created) return created;
+  const OnChain output(chain, target);  // a copy never walks into its own output
   return for_each_entry(source, chain, [&](const Entry& entry) -> Result<void> {
     const fs::path child_target = target / entry.path.filename();
     if (entry.is_folder()) return copy_walk(entry.path, child_target, overwrite, chain);

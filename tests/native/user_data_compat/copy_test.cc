@@ -204,6 +204,16 @@ TEST(CopyPathIfExists, DoesNotFollowLinksThatLeadBackAboveThemselves) {
   EXPECT_FALSE(fs::exists(dir / "root-copy"));
 }
 
+TEST(CopyPathIfExists, NeverWalksIntoItsOwnOutput) {
+  TempDir dir;
+  write_text(dir / "src" / "file", "1");
+  ::testing::internal::CaptureStderr();
+  const auto copied = copy_path_if_exists(dir / "src", dir / "src" / "copy", true);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_EQ(tree(dir / "src"), (Tree{{"copy/file", "1"}, {"file", "1"}}));
+}
+
 TEST(CopyPathIfExists, AnInterruptedCopyNeverLeavesAFileUnderItsFinalName) {
   TempDir dir;
   const std::string content(256 * 1024, 'k');
