@@ -244,10 +244,12 @@ void play_execution(Run& run, const std::string& scenario, const std::string& to
           {"options", Json::array({{{"label", "Markdown"}, {"description", "A result.md file"}},
                                    {{"label", "Web page"}, {"description", "An index.html file"}}})},
           {"multiSelect", false}}});
+    // The question waits for the user's answer, which comes back as the next turn: no tool result.
     if (run.text_final("Before I start, one question.") &&
-        run.tool("AskUserQuestion", Json{{"questions", questions}}, [] {
-          return std::pair<std::string, bool>{"Waiting for the user's answer", false};
-        })) {
+        run.emit(Json{{"type", "tool_use"},
+                      {"id", fmt::format("toolu-{}-question", run.out().session_id())},
+                      {"name", "AskUserQuestion"},
+                      {"input", {{"questions", questions}}}})) {
       run.out().hold();
     }
   } else if (scenario == "permission") {
