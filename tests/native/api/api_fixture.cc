@@ -93,8 +93,8 @@ ApiOptions ApiFixture::options() const {
 
 httplib::Client ApiFixture::client(const httplib::Headers& extra) const {
   httplib::Client c("127.0.0.1", port());
-  httplib::Headers headers = {{"Host", fmt::format("localhost:{}", port())}};
-  headers.insert(extra.begin(), extra.end());
+  httplib::Headers headers = extra;
+  if (!headers.contains("Host")) headers.emplace("Host", fmt::format("localhost:{}", port()));
   c.set_default_headers(headers);
   c.set_read_timeout(20, 0);
   return c;
