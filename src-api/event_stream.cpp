@@ -51,9 +51,10 @@ void start_event_stream(httplib::Response& res, AgentSessions& sessions, StreamB
   // events back in the compressor.
   res.set_chunked_content_provider(
       "text/event-stream",
-      [session, body = std::move(body)](std::size_t, httplib::DataSink& sink) {
+      [&sessions, session, body = std::move(body)](std::size_t, httplib::DataSink& sink) {
         EventWriter writer(sink, session);
         body(writer);
+        sessions.close(session->id());  // before the end reaches the client
         sink.done();
         return true;
       },

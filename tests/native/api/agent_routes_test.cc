@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -159,18 +161,17 @@ TEST_F(AgentRoutes, ToolUseOutsideTheAllowedFoldersFailsWithoutWriting) {
 TEST_F(AgentRoutes, StopEndsAHeldStreamAndUnknownSessionsAreReported) {
   struct Case {
     const char* prompt;
-    const char* last;  // the last event before the hold
+    const char* held;  // the events sent before the stream waits
   };
-  for (const Case c : {Case{"#scenario:slow", "progress"}, Case{"#scenario:ask-question", "tool_use"}}) {
+  for (const Case c : {Case{"#scenario:slow", "session progress"},
+                       Case{"#scenario:ask-question", "session text_final tool_use"}}) {
     SCOPED_TRACE(c.prompt);
     LiveStream live(client(), "/agent", agent_body(c.prompt));
-    auto first = live.wait_events(1);
-    ASSERT_FALSE(first.empty());
-    const std::string id = first[0]["sessionId"];
+    auto held = live.wait_events(std::count(c.held, c.held + std::strlen(c.held), ' ') + 1);
+    ASSERT_EQ(event_types(held), c.held);
+    const std::string id = held[0]["sessionId"];
     EXPECT_EQ(post("/agent/stop/" + id, Json::object()).json, (Json{{"success", true}}));
-    auto events = live.finish();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back()["type"], c.last);
+    EXPECT_EQ(event_types(live.finish()), c.held);
     EXPECT_EQ(post("/agent/stop/" + id, Json::object()).json,
               (Json{{"success", false}, {"error", "Session not found"}}));
   }
