@@ -1,34 +1,12 @@
 #include "platform/opener_commands.h"
 
-#include <gio/gio.h>
-
-#include <cstdlib>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "common/files.h"
 #include "platform/ipc_args.h"
 
 namespace vorendale::opener {
-
-Result<void> open_with_system(std::string_view uri) {
-  if (const char* log = std::getenv("VORENDALE_OPENER_LOG"); log != nullptr && *log != '\0') {
-    return files::append_line(log, uri);
-  }
-  const std::string text(uri);
-  g_app_info_launch_default_for_uri_async(
-      text.c_str(), nullptr, nullptr,
-      [](GObject*, GAsyncResult* result, gpointer data) {
-        g_autofree char* uri = static_cast<char*>(data);
-        g_autoptr(GError) error = nullptr;
-        if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-          fmt::print(stderr, "Failed to open {}: {}\n", uri, error->message);
-        }
-      },
-      g_strdup(text.c_str()));
-  return {};
-}
 
 Result<json::Json> run_opener_command(const UrlCheck& check, const Open& open, std::string_view command,
                                       const json::Json& args) {

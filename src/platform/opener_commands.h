@@ -12,12 +12,8 @@ namespace vorendale::opener {
 
 // The opener scope: the refusal text when the address is not allowed.
 using UrlCheck = std::function<Result<void>(std::string_view command, std::string_view url)>;
+// Hands the address to the system (the program's opener).
 using Open = std::function<Result<void>(std::string_view uri)>;
-
-// Asks the desktop's default handler to open `uri` and returns without waiting for it. With
-// VORENDALE_OPENER_LOG set, appends the URI as one line to that file instead (a test aid).
-// Call on the main thread.
-Result<void> open_with_system(std::string_view uri);
 
 Result<json::Json> run_opener_command(const UrlCheck& check, const Open& open, std::string_view command,
                                       const json::Json& args);

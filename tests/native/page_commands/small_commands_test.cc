@@ -1,8 +1,7 @@
-// The path, application-info, opener and dialog-option commands.
+// The path, opener and dialog-option commands.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "platform/app_commands.h"
 #include "platform/dialog_commands.h"
 #include "platform/opener_commands.h"
 #include "platform/path_commands.h"
@@ -51,14 +50,6 @@ TEST(PathCommands, ResolveTheInterfacesFolders) {
             "Unknown command: path:basename");
 }
 
-TEST(AppCommands, AnswerNameAndVersion) {
-  const app_commands::AppIdentity identity{"Vorendale", "1.6.14"};
-  EXPECT_EQ(app_commands::run_app_command(identity, "app:name").value(), "Vorendale");
-  EXPECT_EQ(app_commands::run_app_command(identity, "app:version").value(), "1.6.14");
-  EXPECT_EQ(app_commands::run_app_command(identity, "app:identifier").error(),
-            "Unknown command: app:identifier");
-}
-
 TEST(OpenerCommands, OpenOnlyWhatTheScopeAllows) {
   std::vector<std::string> opened;
   const opener::UrlCheck check = [](std::string_view command, std::string_view url) -> Result<void> {
@@ -78,13 +69,6 @@ TEST(OpenerCommands, OpenOnlyWhatTheScopeAllows) {
   EXPECT_EQ(opener::run_opener_command(check, open, "opener:open_path", {{"path", "/"}}).error(),
             "Unknown command: opener:open_path");
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a", "mailto:a@example.org"}));
-}
-
-TEST(OpenerCommands, TheTestLogReceivesTheAddress) {
-  TempDir dir;
-  ScopedEnv env({{"VORENDALE_OPENER_LOG", (dir / "opened.log").string()}});
-  ASSERT_TRUE(opener::open_with_system("https://example.org/x"));
-  EXPECT_EQ(vorendale::testing::read_text(dir / "opened.log"), "https://example.org/x\n");
 }
 
 TEST(DialogCommands, ReadTheChoosersOptions) {
