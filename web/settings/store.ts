@@ -5,6 +5,7 @@ import { openDatabase, type SqlDatabase } from '../data/sqlDatabase';
 import { API_BASE_URL } from '../service/apiBase';
 import { defaultSettings } from './defaults';
 import { clearInterfaceStorage, keyValueStorageKey, mirrorSettings, readStoredSettings } from './localStore';
+import { createLatestWinsQueue } from './latestWins';
 import { mergeProviders } from './mergeProviders';
 import { getDataDir, getMcpConfigPath } from './paths';
 import type { Settings } from './types';
@@ -13,8 +14,7 @@ const UPSERT = "INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES 
 
 let cache: Settings | null = null;
 let database: SqlDatabase | null = null;
-let writeChain: Promise<void> = Promise.resolve();
-let latestSave = 0;
+let enqueueSave = createLatestWinsQueue();
 
 async function settingsDatabase(): Promise<SqlDatabase | null> {
   if (!isDesktopShell()) return null;
@@ -121,14 +121,10 @@ async function writeRows(settings: Settings): Promise<void> {
  */
 export function saveSettingsToDatabase(settings: Settings): Promise<void> {
   cache = settings;
-  const ticket = ++latestSave;
-  const run = writeChain.then(async () => {
-    if (ticket !== latestSave) return;
+  return enqueueSave(async (isLatest) => {
     await writeRows(settings);
-    if (ticket === latestSave) mirrorSettings(settings);
+    if (isLatest()) mirrorSettings(settings);
   });
-  writeChain = run.catch(() => undefined);
-  return run;
 }
 
 /** The save the pages use: cache, mirror and event at once, then the rows in the background. */
@@ -229,6 +225,5 @@ export async function syncSettingsWithBackend(settings: Settings = getSettings()
 export function resetSettingsStoreForTests(): void {
   cache = null;
   database = null;
-  writeChain = Promise.resolve();
-  latestSave = 0;
+  enqueueSave = createLatestWinsQueue();
 }
