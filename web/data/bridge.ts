@@ -48,7 +48,6 @@ export interface FileMetadata {
   size: number;
 }
 export const homeDir = () => invoke<string>('path:resolve_directory', { directory: 'home' });
-export const pathSeparator = () => invoke<string>('path:sep');
 export const exists = (path: string) => invoke<boolean>('fs:exists', { path });
 export const mkdir = (path: string, recursive = true) => invoke<void>('fs:mkdir', { path, recursive });
 export const readTextFile = (path: string) => invoke<string>('fs:read_text_file', { path });

@@ -1,22 +1,11 @@
 // Paths of the data folder as the interface computes them. Outside the desktop shell the fallbacks apply.
-import { homeDir, isDesktopShell, pathSeparator } from '../data/bridge';
+import { homeDir, isDesktopShell } from '../data/bridge';
 
-let separator: string | null = null;
 let dataDir: string | null = null;
 
+/** The platform's path separator: this desktop program runs on Linux only. */
 export async function getPathSeparator(): Promise<string> {
-  if (separator === null) {
-    let sep = '/';
-    if (isDesktopShell()) {
-      try {
-        sep = (await pathSeparator()) || '/';
-      } catch {
-        sep = '/';
-      }
-    }
-    separator = sep;
-  }
-  return separator;
+  return '/';
 }
 
 function withoutTrailingSeparator(path: string): string {
@@ -80,6 +69,5 @@ export function baseNameOf(path: string): string {
 
 /** Forgets the computed folders (tests). */
 export function resetPathCache(): void {
-  separator = null;
   dataDir = null;
 }

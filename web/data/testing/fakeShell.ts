@@ -16,8 +16,6 @@ export function installFakeShell(home = '/home/ada'): FakeShell {
       switch (cmd) {
         case 'path:resolve_directory':
           return home;
-        case 'path:sep':
-          return '/';
         case 'fs:exists':
           return files.has(path);
         case 'fs:mkdir':
