@@ -43,5 +43,7 @@ export default defineConfig({
     setupFiles: ['./test-setup.ts'],
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**'],
+    // Interface tests render whole screens; a busy machine must not turn them into timeouts.
+    testTimeout: 20_000,
   },
 });

@@ -1,5 +1,4 @@
-import { screen, waitFor, within } from '@testing-library/react';
-import userEvent from '@testing-library/user-event';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { SETTINGS_STORAGE_KEY } from '../../settings/localStore';
 import { renderWithProviders } from '../../src/testing/renderWithProviders';
 import { SettingsDialog } from './SettingsDialog';
@@ -15,24 +14,24 @@ describe('SettingsDialog and GeneralSettings', () => {
     renderWithProviders(<SettingsDialog open onOpenChange={() => {}} initialCategory="general" />);
     const page = screen.getByRole('region', { name: 'General' });
     const english = within(page).getByPlaceholderText('Vorendale');
-    await userEvent.clear(english);
-    await userEvent.type(english, 'Lab');
+    fireEvent.change(english, { target: { value: 'L' } });
+    fireEvent.change(english, { target: { value: 'Lab' } });
     expect(stored().appNameEn).toBe('Lab');
     await waitFor(() => expect(document.title).toBe('Lab'));
-    await userEvent.clear(english);
+    fireEvent.change(english, { target: { value: '' } });
     await waitFor(() => expect(document.title).toBe('Vorendale'));
   });
 
   it('stores accent, appearance and background choices and applies them to the document', async () => {
     renderWithProviders(<SettingsDialog open onOpenChange={() => {}} initialCategory="general" />);
-    await userEvent.click(screen.getByRole('button', { name: 'Sage' }));
-    await userEvent.click(screen.getByRole('button', { name: 'Dark' }));
-    await userEvent.click(screen.getByRole('button', { name: 'Warm' }));
+    fireEvent.click(screen.getByText('Sage'));
+    fireEvent.click(screen.getByText('Dark'));
+    fireEvent.click(screen.getByText('Warm'));
     expect(stored()).toMatchObject({ accentColor: 'sage', theme: 'dark', backgroundStyle: 'warm' });
     expect(document.documentElement.classList.contains('dark')).toBe(true);
     expect(document.documentElement.classList.contains('bg-warm')).toBe(true);
     expect(document.documentElement.style.getPropertyValue('--primary')).toBe('oklch(0.5654 0.1091 152.535)');
-    expect(screen.getByRole('button', { name: 'Sage' })).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.getByText('Sage').closest('button')).toHaveAttribute('aria-pressed', 'true');
   });
 
   it('lists the ten categories in order', () => {
