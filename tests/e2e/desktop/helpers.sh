@@ -47,10 +47,26 @@ PY
 }
 
 # start_probe_server DIR: serves DIR on a free loopback port (IPv4 and IPv6), recording every POST
-# body to DIR/posted.log; prints the port.
+# body to DIR/posted.log; sets PROBE_PORT (and PROBE_SERVER_PID).
 start_probe_server() {
   python3 "$DESKTOP_TEST_DIR/probe_server.py" "$1" >"$1/port" 2>"$1/server.log" &
   PROBE_SERVER_PID=$!
-  wait_for 10 test -s "$1/port" || fail "probe server did not start"
-  cat "$1/port"
+  wait_for 20 test -s "$1/port" || fail "probe server did not start"
+  PROBE_PORT=$(cat "$1/port")
+}
+
+# start_app [ARGS...]: starts the program in the background with a test control FIFO; sets APP_PID.
+# `control LINE` then stands in for the window system and the tray ("close", "tray show", …).
+start_app() {
+  CONTROL="$TEST_ROOT/control.$RANDOM"
+  mkfifo "$CONTROL"
+  VORENDALE_TEST_CONTROL="$CONTROL" "$APP" "$@" >>"$TEST_ROOT/out.log" 2>&1 &
+  APP_PID=$!
+}
+control() { echo "$*" >"$CONTROL"; }
+
+# stop_app: SIGTERM, then the exit code must be 0.
+stop_app() {
+  kill -TERM "$APP_PID"
+  wait "$APP_PID" || fail "exit code $? after SIGTERM"
 }
