@@ -1,25 +1,22 @@
-#include "platform/opener_commands.h"
+// The opener family as the page reaches it: `opener:open_url` hands an address the opener scope
+// allows to the system's default handler. (The click watcher of the bridge script uses it too.)
+#include "lib/app_handle.h"
+#include "platform/opener.h"
+#include "platform/permissions.h"
+#include "platform/shell_commands.h"
 
-#include <string>
+namespace vorendale::platform {
 
-#include <fmt/format.h>
-
-#include "platform/ipc_args.h"
-
-namespace vorendale::opener {
-
-Result<json::Json> run_opener_command(const UrlCheck& check, const Open& open, std::string_view command,
-                                      const json::Json& args) {
-  if (command != "opener:open_url") return fail(ipc::unknown_command_error(command));
-  auto url = ipc::string_arg(command, args, "url");
-  if (!url) return fail(std::move(url.error()));
-  auto with = ipc::optional_string_arg(command, args, "with");
-  if (!with) return fail(std::move(with.error()));
-  if (*with)
-    return fail(fmt::format("Command {}: opening with a chosen application is not supported", command));
-  if (auto allowed = check(command, *url); !allowed) return fail(std::move(allowed.error()));
-  if (auto opened = open(*url); !opened) return fail(std::move(opened.error()));
-  return nullptr;
+void register_opener_commands(ShellCommandTable& table) {
+  table.add("opener:open_url", CommandKind::kSync,
+            [](ShellCall& call, const json::Json& args) -> Result<json::Json> {
+              auto url = ipc::string_arg("opener:open_url", args, "url");
+              if (!url) return fail(url.error());
+              if (auto allowed = permissions::check_opener_url("opener:open_url", *url); !allowed)
+                return fail(allowed.error());
+              if (auto opened = call.app.open_with_system(*url); !opened) return fail(opened.error());
+              return json::Json();
+            });
 }
 
-}  // namespace vorendale::opener
+}  // namespace vorendale::platform

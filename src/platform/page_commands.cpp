@@ -3,11 +3,9 @@
 #include <memory>
 
 #include "common/paths.h"
-#include "lib/app_handle.h"
 #include "platform/dialog_commands.h"
 #include "platform/fs_commands.h"
 #include "platform/http_client.h"
-#include "platform/opener_commands.h"
 #include "platform/path_commands.h"
 #include "platform/permissions.h"
 #include "platform/sql_store.h"
@@ -26,18 +24,6 @@ void add_each(ShellCommandTable& table, std::initializer_list<const char*> names
 }
 
 }  // namespace
-
-void register_opener_commands(ShellCommandTable& table) {
-  add_each(table, {"opener:open_url"}, CommandKind::kSync,
-           [](ShellCall& call, std::string_view name, const json::Json& args) {
-             return opener::run_opener_command(
-                 [](std::string_view command, std::string_view url) {
-                   return permissions::check_opener_url(command, url);
-                 },
-                 [&call](std::string_view uri) { return call.app.open_with_system(std::string(uri)); }, name,
-                 args);
-           });
-}
 
 void register_dialog_commands(ShellCommandTable& table) {
   // Synchronous: the chooser is modal and runs the main loop while it is open.

@@ -2,7 +2,6 @@
 # read back under ~/.vorendale, a read outside the home and temporary folders refused, an HTTP client
 # request outside its scope refused before any traffic, and the application's version.
 source "$(dirname "$0")/lib.sh"
-source "$DESKTOP_TEST_DIR/page_commands_lib.sh"
 
 mkdir -p "$TEST_ROOT/web"
 python3 -u -m http.server --bind 127.0.0.1 0 --directory "$TEST_ROOT/web" >"$TEST_ROOT/web.out" 2>"$TEST_ROOT/web.log" &
@@ -12,7 +11,6 @@ wait_for 10 grep -q 'port' "$TEST_ROOT/web.out" || fail "test server did not sta
 export PORT=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$TEST_ROOT/web.out")
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
-source "$DESKTOP_TEST_DIR/page_commands_lib.sh"
 eval_in_app '
   const ipc = window.__VORENDALE_IPC__;
   const error = (p) => p.then((v) => ({ resolved: v }), (e) => (typeof e === "string" ? e : e.message));

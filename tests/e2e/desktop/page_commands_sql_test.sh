@@ -1,10 +1,8 @@
 # The SQL store through the real page: the first load creates and migrates the database in the per-app
 # configuration folder, and the page reads the schema back.
 source "$(dirname "$0")/lib.sh"
-source "$DESKTOP_TEST_DIR/page_commands_lib.sh"
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
-source "$DESKTOP_TEST_DIR/page_commands_lib.sh"
 eval_in_app '
   const ipc = window.__VORENDALE_IPC__;
   const db = await ipc.invoke("sql:load", { db: "sqlite:vorendale.db" });

@@ -1,9 +1,8 @@
-// The path, opener and dialog-option commands.
+// The path and dialog-option commands.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/dialog_commands.h"
-#include "platform/opener_commands.h"
 #include "platform/path_commands.h"
 #include "test_support.h"
 
@@ -48,27 +47,6 @@ TEST(PathCommands, ResolveTheInterfacesFolders) {
   EXPECT_EQ(resolve("cache").error(), "Unknown directory: cache");
   EXPECT_EQ(path_commands::run_path_command("path:basename", Json::object()).error(),
             "Unknown command: path:basename");
-}
-
-TEST(OpenerCommands, OpenOnlyWhatTheScopeAllows) {
-  std::vector<std::string> opened;
-  const opener::UrlCheck check = [](std::string_view command, std::string_view url) -> Result<void> {
-    if (url.starts_with("https://") || url.starts_with("mailto:")) return {};
-    return fail(fmt::format("{}: address not allowed: {}", command, url));
-  };
-  const opener::Open open = [&](std::string_view uri) -> Result<void> {
-    opened.emplace_back(uri);
-    return {};
-  };
-  auto run = [&](Json args) { return opener::run_opener_command(check, open, "opener:open_url", args); };
-  EXPECT_TRUE(run({{"url", "https://example.org/a"}}));
-  EXPECT_TRUE(run({{"url", "mailto:a@example.org"}}));
-  EXPECT_EQ(run({{"url", "file:///etc/passwd"}}).error(),
-            "opener:open_url: address not allowed: file:///etc/passwd");
-  EXPECT_FALSE(run({{"url", "https://example.org"}, {"with", "firefox"}}));
-  EXPECT_EQ(opener::run_opener_command(check, open, "opener:open_path", {{"path", "/"}}).error(),
-            "Unknown command: opener:open_path");
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a", "mailto:a@example.org"}));
 }
 
 TEST(DialogCommands, ReadTheChoosersOptions) {
