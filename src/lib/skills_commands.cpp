@@ -21,8 +21,9 @@ using ipc::CommandKind;
 
 namespace {
 
-// ---- the skills operations. The skills subsystem is being built beside this; until it lands each
-// operation succeeds with an empty result. Every one receives exactly what the real one will.
+// ---- the skills operations still to come (private configuration, import, install, uninstall):
+// until they land each succeeds with an empty result. Every one receives exactly what the real one
+// will. The registry commands below call the skills registry itself.
 
 struct FormInput {
   std::string file;
