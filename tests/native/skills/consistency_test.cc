@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "skills_fixture.h"
@@ -230,6 +233,34 @@ TEST(Refresh, AValidatorFailureWritesNothing) {
   auto no_script = refresh_registry(without_script.app(), home.paths, "repo");
   ASSERT_FALSE(no_script);
   EXPECT_EQ(no_script.error(), "Unable to locate skill-validator script");
+}
+
+TEST(Refresh, ConcurrentOperationsNeverInterleaveTheirWrites) {
+  SkillsHome home;
+  Resources resources;
+  ASSERT_TRUE(home.paths.ensure_base_dirs());
+  write_skill(home.paths.skills_dir, "a", skill_md("A", "d"));
+  write_skill(home.paths.skills_dir, "b", skill_md("B", "d"));
+  constexpr int kRounds = 20;
+  std::vector<std::string> errors;
+  std::mutex errors_mutex;
+  auto worker = [&](auto operation) {
+    for (int i = 0; i < kRounds; ++i) {
+      if (auto done = operation(); !done) {
+        std::lock_guard guard(errors_mutex);
+        errors.push_back(done.error());
+      }
+    }
+  };
+  std::thread refresher(worker, [&] { return refresh_registry(resources.app(), home.paths, std::nullopt); });
+  std::thread repairer(worker, [&] { return repair_registry(resources.app(), home.paths); });
+  refresher.join();
+  repairer.join();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(registry_store::load_registry(home.paths));
+  const auto lines = read_lines(home.paths.transaction_log_path);
+  EXPECT_EQ(lines.size(), 2u * kRounds);
+  for (const auto& line : lines) EXPECT_TRUE(json::parse(line)) << line;
 }
 
 }  // namespace
