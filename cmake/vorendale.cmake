@@ -30,9 +30,7 @@ function(vorendale_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LOCKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorendale_test_main GTest::gtest GTest::gmock)
-  # One variable per property: a list value would be split into separate property arguments.
-  set(props ENVIRONMENT "VORENDALE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      ENVIRONMENT_MODIFICATION "VORENDALE_APP_DIR=set:${VORENDALE_APP_DIR}")
+  set(props TIMEOUT 300)
   if(ARG_LOCKS)
     list(APPEND props RESOURCE_LOCK "${ARG_LOCKS}")
   endif()
