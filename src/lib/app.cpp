@@ -1,31 +1,209 @@
 #include "lib/app.h"
 
-#include <csignal>
-#include <initializer_list>
+#include <pthread.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include "common/paths.h"
+#include "lib/desktop_app.h"
+#include "lib/ipc_handler.h"
+#include "lib/migrations.h"
+#include "lib/navigation_guard.h"
+#include "lib/window_events.h"
+#include "platform/asset_protocol.h"
+#include "platform/bridge_script.h"
+#include "platform/ipc_bridge.h"
+#include "platform/main_window.h"
+#include "platform/shell_commands.h"
+#include "platform/single_instance.h"
+#include "platform/test_hooks.h"
 
 namespace vorendale {
 
 namespace {
 
-gboolean on_exit_signal(gpointer) {
-  gtk_main_quit();
-  return G_SOURCE_CONTINUE;
+constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+constexpr std::size_t kWorkerThreads = 4;
+constexpr int kFatalExitCode = 101;
+
+// The start-up hook, run once when the event loop is ready and the main window exists. For now it
+// only does its window-system steps (the tray icon, then the main window's close handler).
+Result<void> startup_hook(AppHandle& app) {
+  if (auto tray = app.install_tray(); !tray) return tray;
+  app.install_close_handler();
+  return {};
+}
+
+// The exit step of the run-event handler: stops the API server.
+void stop_api_server() {}
+
+int fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return kFatalExitCode;
+}
+
+// The application context is built on a thread of its own with an 8 MiB stack.
+Result<Result<platform::AppContext>> build_context_on_thread() {
+  struct Job {
+    Result<platform::AppContext> context = fail("not built");
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kContextStackBytes);
+  pthread_t thread;
+  int error = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        pthread_setname_np(pthread_self(), "gen-app-context");
+        static_cast<Job*>(data)->context = platform::build_app_context();
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (error != 0)
+    return fail(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(error)));
+  pthread_join(thread, nullptr);
+  return std::move(job.context);
+}
+
+// WebDriver may drive the window only when both the environment and the command line ask for it.
+bool automation_requested() {
+  const char* allowed = std::getenv("VORENDALE_AUTOMATION");
+  if (allowed == nullptr || std::string_view(allowed) != "1") return false;
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(cmdline)), {});
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\0', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, end - start, "--automation") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The single-instance guard: nullptr when this launch handed over to the running instance.
+std::optional<std::unique_ptr<platform::SingleInstance>> acquire_single_instance() {
+  auto folder = paths::data_dir();
+  if (!folder) return std::unique_ptr<platform::SingleInstance>();
+  auto guard = platform::SingleInstance::acquire(*folder);
+  if (!guard) {
+    std::fprintf(stderr, "[App] Single-instance guard unavailable: %s\n", guard.error().c_str());
+    return std::unique_ptr<platform::SingleInstance>();
+  }
+  if ((*guard)->role() == platform::SingleInstance::Role::kHandedOver) return std::nullopt;
+  return std::move(*guard);
+}
+
+platform::WebViewSettings web_view_settings(const platform::AppContext& context, const std::string& token) {
+  const auto data = paths::app_data_dir().value_or(paths::temp_dir() / paths::kAppIdentifier);
+  return {
+      .content_security_policy = context.config.content_security_policy,
+      .bridge_script = platform::bridge_script(token),
+      .storage_dir = data / "webview",
+      .downloads_dir =
+          paths::xdg_user_dir("DOWNLOAD").value_or(paths::home_dir().value_or(paths::temp_dir())),
+      .automation = automation_requested(),
+      .product_name = context.config.product_name,
+      .version = context.config.version,
+  };
+}
+
+// What the test aids of VORENDALE_TEST_CONTROL stand in for.
+void on_test_command(DesktopApp& app, platform::MainWindow& window, const std::string& line) {
+  if (line == "close")
+    window.request_close();
+  else if (line == "minimize")
+    gtk_window_iconify(window.window());
+  else if (line == "tray-click" && app.tray() != nullptr)
+    app.tray()->click();
+  else if (line.starts_with("tray ") && app.tray() != nullptr)
+    app.tray()->activate(line.substr(5));
 }
 
 }  // namespace
 
 int run() {
-  gtk_init(nullptr, nullptr);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "");
-  gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
-  gtk_widget_show_all(window);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, on_exit_signal, nullptr);
+  // Migrations: only listed here; the SQL store applies them when the page first loads the database.
+  platform::MigrationsByUrl migrations{{kDatabaseUrl, database_migrations()}};
+
+  // The single-instance guard comes first: a later launch hands over and ends before any window.
+  auto guard = acquire_single_instance();
+  if (!guard) return 0;
+
+  // GTK sees the program's name only: arguments never change what the program does.
+  int argc = 1;
+  char name[] = "vorendale";
+  char* argv_storage[] = {name, nullptr};
+  char** argv = argv_storage;
+  gtk_init(&argc, &argv);
+
+  auto context = build_context_on_thread();
+  if (!context) return fatal(context.error());
+  if (!*context) return fatal(fmt::format("creating the generated context failed: {}", context->error()));
+  const platform::AppContext& app_context = **context;
+
+  DesktopApp app(app_context, stop_api_server);
+  platform::WorkerPool workers(kWorkerThreads);
+  const std::string token = platform::new_bridge_token();
+  platform::IpcBridge bridge(
+      app, workers, token, platform::build_shell_command_table({app_context.config, migrations}),
+      {.kind = [](std::string_view name) { return command_kind(name); },
+       .invoke = [&app](std::string_view name,
+                        const json::Json& args) { return invoke_command(app, name, args); }});
+
+  // Build the application: the main window of the configuration with its page.
+  const auto& window_config = app_context.config.windows.front();
+  g_autoptr(GBytes) icon_bytes = g_bytes_new(app_context.icon.rgba.data(), app_context.icon.rgba.size());
+  g_autoptr(GdkPixbuf) icon =
+      gdk_pixbuf_new_from_bytes(icon_bytes, GDK_COLORSPACE_RGB, TRUE, 8, app_context.icon.width,
+                                app_context.icon.height, app_context.icon.width * 4);
+  gtk_window_set_default_icon(icon);
+  auto window = platform::MainWindow::create(window_config, web_view_settings(app_context, token));
+  if (!window) return fatal(fmt::format("failed to build the application: {}", window.error()));
+  app.attach_window(window->get());
+  bridge.attach((*window)->view(), (*window)->content_manager());
+  (*window)->set_navigation_hook([&app](const std::string& url) { return guard_navigation(app, url); });
+  (*window)->on_destroyed([&app] { app.request_exit(0); });
+  (*window)->on_first_load([&app, view = (*window)->view()] {
+    platform::run_test_eval(view, [&app](int code) { app.request_exit(code); });
+  });
+  if (*guard) (*guard)->listen([&app](const std::string&) { on_second_launch(app); });
+  auto control = platform::TestControl::from_environment(
+      [&app, &window](const std::string& line) { on_test_command(app, **window, line); });
+
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(
+        sig,
+        [](gpointer data) -> gboolean {
+          static_cast<DesktopApp*>(data)->request_exit(0);
+          return G_SOURCE_CONTINUE;
+        },
+        &app);
+
+  // When the loop is ready: the page, then the start-up hook.
+  std::optional<std::string> hook_error;
+  platform::post_to_main([&] {
+    (*window)->load(assets::kPageUrl);  // serves the configured index.html
+    if (auto ok = startup_hook(app); !ok) {
+      hook_error = ok.error();
+      gtk_main_quit();
+    }
+  });
   gtk_main();
-  return 0;
+  if (hook_error) return fatal(fmt::format("error while running the start-up hook: {}", *hook_error));
+  return app.exit_code();
 }
 
 }  // namespace vorendale

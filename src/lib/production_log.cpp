@@ -21,11 +21,16 @@ struct LevelInfo {
 
 LevelInfo level_info(LogLevel level) {
   switch (level) {
-    case LogLevel::kDebug: return {"debug", "debug.log"};
-    case LogLevel::kInfo: return {"info", "app.log"};
-    case LogLevel::kWarn: return {"warn", "warn.log"};
-    case LogLevel::kError: return {"error", "error.log"};
-    case LogLevel::kCrash: return {"crash", "crash.log"};
+    case LogLevel::kDebug:
+      return {"debug", "debug.log"};
+    case LogLevel::kInfo:
+      return {"info", "app.log"};
+    case LogLevel::kWarn:
+      return {"warn", "warn.log"};
+    case LogLevel::kError:
+      return {"error", "error.log"};
+    case LogLevel::kCrash:
+      return {"crash", "crash.log"};
   }
   return {"info", "app.log"};  // callers pass only the five levels
 }
@@ -66,8 +71,10 @@ void append_production_log(LogLevel level, std::string_view module, std::string_
   try {
     const auto dir = ensure_log_dir();
     if (!dir) return;
-    const std::string line = format_production_log_line(level, module, event, message, data, time::rfc3339_now());
-    (void)files::append_line(*dir / level_info(level).file, line);  // one write on O_APPEND; failures are silent
+    const std::string line =
+        format_production_log_line(level, module, event, message, data, time::rfc3339_now());
+    (void)files::append_line(*dir / level_info(level).file,
+                             line);  // one write on O_APPEND; failures are silent
   } catch (...) {
     // Every failure is silent (allocation included).
   }
@@ -83,7 +90,8 @@ void write_production_manifest() {
       std::error_code ec;
       const auto size = fs::file_size(path, ec);
       if (ec) continue;
-      listed[level_info(level).file] = {{"path", path.string()}, {"sizeBytes", static_cast<std::uint64_t>(size)}};
+      listed[level_info(level).file] = {{"path", path.string()},
+                                        {"sizeBytes", static_cast<std::uint64_t>(size)}};
     }
     json::Json manifest = json::Json::object();
     manifest["config"] = {{"debugEnabled", false}, {"format", "jsonl"}};

@@ -1,0 +1,40 @@
+#include "lib/headless_app.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+#include <gio/gio.h>
+
+#include "common/files.h"
+
+namespace vorendale {
+
+namespace fs = std::filesystem;
+
+Result<fs::path> default_resource_dir() {
+  if (const char* dir = std::getenv("VORENDALE_RESOURCE_DIR"); dir != nullptr && *dir != '\0')
+    return fs::path(dir);
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fail(fmt::format("cannot locate the executable: {}", ec.message()));
+  return exe.parent_path();
+}
+
+Result<void> HeadlessApp::open_with_system(const std::string& path_or_url) {
+  // Tests ask the opener to write down what it was given instead of launching anything.
+  if (const char* log = std::getenv("VORENDALE_OPENER_LOG"); log != nullptr && *log != '\0') {
+    return files::append_line(log, path_or_url);
+  }
+  GError* error = nullptr;
+  g_autofree gchar* uri = g_uri_is_valid(path_or_url.c_str(), G_URI_FLAGS_NONE, nullptr)
+                              ? g_strdup(path_or_url.c_str())
+                              : g_filename_to_uri(path_or_url.c_str(), nullptr, &error);
+  if (uri == nullptr || !g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+    std::string message = error != nullptr ? error->message : "cannot open";
+    if (error != nullptr) g_error_free(error);
+    return fail(message);
+  }
+  return {};
+}
+
+}  // namespace vorendale

@@ -1,0 +1,31 @@
+#pragma once
+// The application handle without a window, for vorendale-cli: no window to hold on top, a tray and
+// close handler that do nothing, and an exit request that is only recorded.
+#include <filesystem>
+#include <optional>
+
+#include "common/result.h"
+#include "lib/app_handle.h"
+
+namespace vorendale {
+
+// The folder of the running executable, or VORENDALE_RESOURCE_DIR when that is set and not empty.
+Result<std::filesystem::path> default_resource_dir();
+
+class HeadlessApp final : public AppHandle {
+ public:
+  Result<std::filesystem::path> resource_dir() const override { return default_resource_dir(); }
+  void request_exit(int code) override { exit_code_ = code; }
+  Result<void> set_always_on_top(bool) override { return fail("no window"); }
+  void restore_main_window() override {}
+  Result<void> open_with_system(const std::string& path_or_url) override;
+  Result<void> install_tray() override { return {}; }
+  void install_close_handler() override {}
+
+  std::optional<int> requested_exit() const { return exit_code_; }
+
+ private:
+  std::optional<int> exit_code_;
+};
+
+}  // namespace vorendale

@@ -1,0 +1,258 @@
+#include "lib/skills_commands.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "common/paths.h"
+
+namespace vorendale::skills_commands {
+
+namespace fs = std::filesystem;
+using ipc::CommandKind;
+
+namespace {
+
+// ---- the skills operations. The skills subsystem is being built beside this; until it lands each
+// operation succeeds with an empty result. Every one receives exactly what the real one will.
+
+struct FormInput {
+  std::string file;
+  std::string path;
+  std::string value;
+};
+
+namespace pending {
+Result<void> ensure_skill_runtime_ready(AppHandle&) { return {}; }
+Result<json::Json> list_skills_for_app(AppHandle&, const fs::path&) { return json::Json::array(); }
+Result<json::Json> set_skill_status(const fs::path&, const std::string&, const std::string&) {
+  return json::Json::object();
+}
+Result<json::Json> refresh_registry(AppHandle&, const fs::path&, const std::optional<std::string>&) {
+  return json::Json::array();
+}
+Result<json::Json> inspect_registry_consistency(const fs::path&) { return json::Json::object(); }
+Result<json::Json> repair_registry(AppHandle&, const fs::path&) { return json::Json::object(); }
+Result<json::Json> get_skill_private_config_status(const fs::path&, const std::string&) {
+  return json::Json::object();
+}
+Result<json::Json> init_skill_private_config(const fs::path&, const std::string&) {
+  return json::Json::object();
+}
+Result<fs::path> get_skill_private_config_open_path(const fs::path& home, const std::string&) {
+  return home / ".vorendale" / "skills";
+}
+Result<json::Json> get_skill_private_config_form_data(const fs::path&, const std::string&) {
+  return json::Json::object();
+}
+Result<json::Json> save_skill_private_config_form_data(const fs::path&, const std::string&,
+                                                       const std::vector<FormInput>&) {
+  return json::Json::object();
+}
+Result<json::Json> preview_skill_import(AppHandle&, const fs::path&, const std::string&) {
+  return json::Json::object();
+}
+Result<json::Json> install_skill_import(AppHandle&, const fs::path&, const std::string&, bool) {
+  return json::Json::object();
+}
+Result<json::Json> rename_skill_import_preview(AppHandle&, const fs::path&, const std::string&,
+                                               const std::string&) {
+  return json::Json::object();
+}
+Result<json::Json> uninstall_skill(AppHandle&, const fs::path&, const std::string&) {
+  return json::Json::array();
+}
+Result<json::Json> install_remote_skill(AppHandle&, const std::string&, const std::optional<std::string>&) {
+  return json::Json::object();
+}
+}  // namespace pending
+
+// ---- the steps before an operation
+
+enum class Bootstrap { kRun, kSkip };
+
+// Runs the bootstrap (when asked), looks up the home folder, then the operation with it.
+template <class Operation>
+Result<json::Json> with_runtime(AppHandle& app, Bootstrap bootstrap, Operation operation) {
+  if (bootstrap == Bootstrap::kRun) {
+    if (auto ready = ensure_skill_runtime_ready(app); !ready) return fail(ready.error());
+  }
+  auto home = paths::home_dir();
+  if (!home) return fail("Unable to determine home directory");
+  return operation(*home);
+}
+
+Result<std::vector<FormInput>> form_inputs_arg(std::string_view command, const json::Json& args) {
+  auto values = ipc::array_arg(command, args, "values");
+  if (!values) return fail(values.error());
+  const std::string invalid =
+      ipc::invalid_argument_error(command, "values", "an array of {file, path, value} with string fields");
+  std::vector<FormInput> inputs;
+  for (const json::Json& element : *values) {
+    std::array<const json::Json*, 3> fields{};
+    if (element.is_object()) {
+      for (std::size_t i = 0; const char* key : {"file", "path", "value"}) {
+        auto it = element.find(key);
+        fields[i++] = it == element.end() ? nullptr : &*it;
+      }
+    } else if (element.is_array() && element.size() == 3) {
+      for (std::size_t i = 0; i < 3; ++i) fields[i] = &element[i];
+    }
+    for (const json::Json* field : fields) {
+      if (field == nullptr || !field->is_string()) return fail(invalid);
+    }
+    inputs.push_back(
+        {fields[0]->get<std::string>(), fields[1]->get<std::string>(), fields[2]->get<std::string>()});
+  }
+  return inputs;
+}
+
+// Shorthands for taking arguments inside a command body: on an argument error, return it.
+#define TAKE(var, expr) \
+  auto var = (expr);    \
+  if (!var) return fail(std::move(var).error())
+
+using Handler = std::function<Result<json::Json>(AppHandle&, std::string_view, const json::Json&)>;
+
+struct SkillsCommand {
+  std::string_view name;
+  CommandKind kind;
+  Handler run;
+};
+
+// A command whose only argument is `skillCode`, without the bootstrap.
+template <class Operation>
+SkillsCommand by_skill_code(std::string_view name, Operation operation) {
+  return {
+      name, CommandKind::kSync,
+      [operation](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+        TAKE(code, ipc::string_arg(command, args, "skillCode"));
+        return with_runtime(app, Bootstrap::kSkip,
+                            [&](const fs::path& home) { return operation(home, *code); });
+      }};
+}
+
+const std::vector<SkillsCommand>& commands() {
+  static const std::vector<SkillsCommand> table = {
+      {"list_installed_skills", CommandKind::kSync,
+       [](AppHandle& app, std::string_view, const json::Json&) {
+         return with_runtime(app, Bootstrap::kRun,
+                             [&](const fs::path& home) { return pending::list_skills_for_app(app, home); });
+       }},
+      {"set_installed_skill_status", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(code, ipc::string_arg(command, args, "skillCode"));
+         TAKE(next, ipc::string_arg(command, args, "nextStatus"));
+         return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
+           return pending::set_skill_status(home, *code, *next);
+         });
+       }},
+      {"refresh_installed_skills_registry", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(source_type, ipc::optional_string_arg(command, args, "defaultSourceTypeForNew"));
+         return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
+           return pending::refresh_registry(app, home, *source_type);
+         });
+       }},
+      {"inspect_installed_skills_consistency", CommandKind::kSync,
+       [](AppHandle& app, std::string_view, const json::Json&) {
+         return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
+           return pending::inspect_registry_consistency(home);
+         });
+       }},
+      {"repair_installed_skills_registry", CommandKind::kSync,
+       [](AppHandle& app, std::string_view, const json::Json&) {
+         return with_runtime(app, Bootstrap::kSkip,
+                             [&](const fs::path& home) { return pending::repair_registry(app, home); });
+       }},
+      by_skill_code("get_installed_skill_private_config_status", pending::get_skill_private_config_status),
+      by_skill_code("init_installed_skill_private_config", pending::init_skill_private_config),
+      {"open_installed_skill_private_config", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(code, ipc::string_arg(command, args, "skillCode"));
+         return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) -> Result<json::Json> {
+           TAKE(path, pending::get_skill_private_config_open_path(home, *code));
+           if (auto opened = app.open_with_system(path->string()); !opened) {
+             return fail(fmt::format("Failed to open {}: {}", path->string(), opened.error()));
+           }
+           return json::Json(path->string());
+         });
+       }},
+      by_skill_code("get_installed_skill_private_config_form", pending::get_skill_private_config_form_data),
+      {"save_installed_skill_private_config_form", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(code, ipc::string_arg(command, args, "skillCode"));
+         TAKE(values, form_inputs_arg(command, args));
+         return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
+           return pending::save_skill_private_config_form_data(home, *code, *values);
+         });
+       }},
+      {"preview_skill_import", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(source, ipc::string_arg(command, args, "sourcePath"));
+         return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
+           return pending::preview_skill_import(app, home, *source);
+         });
+       }},
+      {"install_skill_import", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(token, ipc::string_arg(command, args, "importToken"));
+         TAKE(replace, ipc::bool_arg(command, args, "replaceExisting"));
+         return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
+           return pending::install_skill_import(app, home, *token, *replace);
+         });
+       }},
+      {"rename_skill_import_preview", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(token, ipc::string_arg(command, args, "importToken"));
+         TAKE(code, ipc::string_arg(command, args, "newSkillCode"));
+         return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
+           return pending::rename_skill_import_preview(app, home, *token, *code);
+         });
+       }},
+      {"uninstall_installed_skill", CommandKind::kSync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(code, ipc::string_arg(command, args, "skillCode"));
+         return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
+           return pending::uninstall_skill(app, home, *code);
+         });
+       }},
+      {"install_remote_skill", CommandKind::kAsync,
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+         TAKE(url, ipc::string_arg(command, args, "packageUrl"));
+         TAKE(version, ipc::optional_string_arg(command, args, "expectedVersion"));
+         // The remote installation runs its own bootstrap and home steps.
+         return pending::install_remote_skill(app, *url, *version);
+       }},
+  };
+  return table;
+}
+
+const SkillsCommand* find(std::string_view name) {
+  for (const auto& command : commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<CommandKind> kind(std::string_view name) {
+  const SkillsCommand* command = find(name);
+  return command ? std::optional(command->kind) : std::nullopt;
+}
+
+Result<json::Json> invoke(AppHandle& app, std::string_view name, const json::Json& args) {
+  const SkillsCommand* command = find(name);
+  if (command == nullptr) return fail(ipc::unknown_command_error(name));
+  return command->run(app, name, args);
+}
+
+Result<void> ensure_skill_runtime_ready(AppHandle& app) { return pending::ensure_skill_runtime_ready(app); }
+
+}  // namespace vorendale::skills_commands

@@ -1,0 +1,147 @@
+#include "platform/ipc_bridge.h"
+
+#include <memory>
+
+#include <fmt/format.h>
+#include <webkit2/webkit2.h>
+
+#include "platform/asset_protocol.h"
+
+namespace vorendale::platform {
+
+namespace {
+
+constexpr const char* kHandlerName = "ipc";
+constexpr const char* kMainWindow = "main";
+
+// Keeps a reply (and its script context) alive until an asynchronous command answers.
+struct PendingReply {
+  explicit PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Result<json::Json>& result) {
+  if (!result) {
+    webkit_script_message_reply_return_error_message(reply, result.error().c_str());
+    return;
+  }
+  const std::string text = result->dump(-1, ' ', false, json::Json::error_handler_t::replace);
+  g_autoptr(JSCValue) value = jsc_value_new_from_json(context, text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+}
+
+// A command's result; an exception that escapes a handler becomes its error text.
+Result<json::Json> guarded(const std::string& name, const std::function<Result<json::Json>()>& run) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    return fail(fmt::format("Command {} failed: {}", name, e.what()));
+  }
+}
+
+}  // namespace
+
+Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view token) {
+  json::Json doc = json::Json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return fail("IPC refused: the message is not a JSON object");
+  auto sent = doc.find("token");
+  if (sent == doc.end() || !sent->is_string() || sent->get<std::string>() != token)
+    return fail("IPC refused: the call does not come from the main window's page");
+  auto cmd = doc.find("cmd");
+  if (cmd == doc.end() || !cmd->is_string() || cmd->get<std::string>().empty())
+    return fail("IPC refused: the message names no command");
+  IpcMessage message{cmd->get<std::string>(), json::Json::object()};
+  if (auto args = doc.find("args"); args != doc.end() && !args->is_null()) {
+    if (!args->is_object())
+      return fail(fmt::format("Command {}: the arguments must be an object", message.command));
+    message.args = std::move(*args);
+  }
+  return message;
+}
+
+bool is_own_page(std::string_view uri) { return uri.starts_with(std::string(assets::kPageOrigin) + "/"); }
+
+IpcBridge::IpcBridge(AppHandle& app, WorkerPool& workers, std::string token, ShellCommandTable shell_commands,
+                     ProgramCommands program_commands)
+    : app_(app),
+      workers_(workers),
+      token_(std::move(token)),
+      shell_commands_(std::move(shell_commands)),
+      program_commands_(std::move(program_commands)),
+      folders_(permissions::scope_folders_from_environment()) {}
+
+IpcBridge::~IpcBridge() {
+  if (manager_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(manager_, this);
+    g_object_unref(manager_);
+  }
+}
+
+void IpcBridge::attach(WebKitWebView* view, WebKitUserContentManager* manager) {
+  view_ = view;
+  manager_ = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager));
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::ipc", G_CALLBACK(on_message), this);
+}
+
+int IpcBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                          void* self) {
+  static_cast<IpcBridge*>(self)->dispatch(message, reply);
+  return TRUE;
+}
+
+void IpcBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
+  JSCContext* context = jsc_value_get_context(value);
+  auto refuse = [&](const std::string& error) {
+    webkit_script_message_reply_return_error_message(reply, error.c_str());
+  };
+
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (uri == nullptr || !is_own_page(uri))
+    return refuse("IPC refused: the window does not show the program's own page");
+  if (!jsc_value_is_string(value)) return refuse("IPC refused: the message is not JSON text");
+  g_autofree char* text = jsc_value_to_string(value);
+  auto message = read_ipc_message(text, token_);
+  if (!message) return refuse(message.error());
+
+  // Find the command and how it runs.
+  std::function<Result<json::Json>()> run;
+  CommandKind kind = CommandKind::kSync;
+  const std::string& name = message->command;
+  if (name.find(':') != std::string::npos) {
+    auto allowed = permissions::check_command(permissions::compiled_permission_set(), folders_, name,
+                                              {kMainWindow, assets::kPageOrigin}, message->args);
+    if (!allowed) return refuse(allowed.error());
+    const ShellCommand* command = shell_commands_.find(name);
+    if (command == nullptr) return refuse(ipc::unknown_command_error(name));
+    kind = command->kind;
+    run = [this, command, args = std::move(message->args)] {
+      ShellCall call{app_};
+      return command->handler(call, args);
+    };
+  } else {
+    auto program_kind = program_commands_.kind ? program_commands_.kind(name) : std::nullopt;
+    if (!program_kind) return refuse(ipc::unknown_command_error(name));
+    kind = *program_kind;
+    run = [this, name, args = std::move(message->args)] { return program_commands_.invoke(name, args); };
+  }
+
+  if (kind == CommandKind::kSync) return send_reply(reply, context, guarded(name, run));
+  // The reply is released on the main thread only: the worker hands its reference over.
+  auto pending = std::make_shared<PendingReply>(reply, context);
+  workers_.post([pending = std::move(pending), name, run = std::move(run)]() mutable {
+    auto result = std::make_shared<Result<json::Json>>(guarded(name, run));
+    post_to_main(
+        [pending = std::move(pending), result] { send_reply(pending->reply, pending->context, *result); });
+  });
+}
+
+}  // namespace vorendale::platform
