@@ -1,0 +1,371 @@
+#include "platform/sql_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/ipc_args.h"
+
+namespace vorendale::sql {
+
+namespace {
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct DatabaseDeleter {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
+
+std::string error_text(sqlite3* db) { return sqlite3_errmsg(db); }
+
+// Prepares the first statement of `sql`; `rest` receives what follows it.
+// A text holding only white space and comments gives a null statement.
+Result<Statement> prepare_next(sqlite3* db, std::string_view sql, std::string_view& rest) {
+  rest = std::string_view();
+  if (sql.empty()) return Statement();
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+  if (tail != nullptr) rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
+  if (rc != SQLITE_OK) return fail(error_text(db));
+  return Statement(raw);
+}
+
+// The query's one statement. Anything but white space, ";" and comments after it is refused.
+Result<Statement> prepare_single(sqlite3* db, std::string_view query) {
+  std::string_view rest;
+  auto stmt = prepare_next(db, query, rest);
+  if (!stmt) return stmt;
+  if (!*stmt) return fail("The query holds no SQL statement");
+  while (!rest.empty()) {
+    std::string_view after;
+    auto next = prepare_next(db, rest, after);
+    if (!next) return fail(std::move(next.error()));
+    if (*next) return fail("The query holds more than one SQL statement; run them one at a time");
+    if (after.size() >= rest.size()) break;
+    rest = after;
+  }
+  return stmt;
+}
+
+// The 1-based position of the value that a parameter named "$n" (or "?n") takes; an anonymous "?"
+// takes the value at its own index.
+Result<std::size_t> parameter_position(sqlite3_stmt* stmt, int index) {
+  const char* name = sqlite3_bind_parameter_name(stmt, index);
+  if (name == nullptr) return static_cast<std::size_t>(index);
+  std::string_view text(name);
+  std::size_t n = 0;
+  bool numbered = text.size() > 1 && (text[0] == '$' || text[0] == '?');
+  for (std::size_t i = 1; numbered && i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9' || n > 1'000'000) numbered = false;
+    n = n * 10 + static_cast<std::size_t>(text[i] - '0');
+  }
+  if (!numbered || n == 0) return fail(fmt::format("Unsupported query parameter {}: use $1, $2, …", text));
+  return n;
+}
+
+int bind_value(sqlite3_stmt* stmt, int index, const json::Json& value) {
+  using Type = json::Json::value_t;
+  switch (value.type()) {
+    case Type::null:
+    case Type::discarded:
+      return sqlite3_bind_null(stmt, index);
+    case Type::boolean:
+      return sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
+    case Type::number_integer:
+      return sqlite3_bind_int64(stmt, index, value.get<std::int64_t>());
+    case Type::number_unsigned: {
+      const auto n = value.get<std::uint64_t>();
+      if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(n));
+      }
+      return sqlite3_bind_double(stmt, index, static_cast<double>(n));
+    }
+    case Type::number_float: {
+      // The page's numbers are all doubles: an integral one within 64 bits is an INTEGER.
+      const double d = value.get<double>();
+      if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 &&
+          d < 9223372036854775808.0) {
+        return sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(d));
+      }
+      return sqlite3_bind_double(stmt, index, d);
+    }
+    case Type::string: {
+      const auto& s = value.get_ref<const std::string&>();
+      return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    default: {
+      const std::string text = value.dump(-1, ' ', false, json::Json::error_handler_t::replace);
+      return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+  }
+}
+
+Result<void> bind_values(sqlite3* db, sqlite3_stmt* stmt, const json::Json& values) {
+  const std::size_t given = values.is_array() ? values.size() : 0;
+  const int count = sqlite3_bind_parameter_count(stmt);
+  for (int i = 1; i <= count; ++i) {
+    auto position = parameter_position(stmt, i);
+    if (!position) return fail(std::move(position.error()));
+    if (*position > given) {
+      return fail(fmt::format(
+          "Query parameter {} has no value ({} given)",
+          sqlite3_bind_parameter_name(stmt, i) ? sqlite3_bind_parameter_name(stmt, i) : "?", given));
+    }
+    if (bind_value(stmt, i, values[*position - 1]) != SQLITE_OK) return fail(error_text(db));
+  }
+  return {};
+}
+
+json::OrderedJson column_value(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(stmt, column);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt, column);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
+      json::OrderedJson array = json::OrderedJson::array();
+      for (int i = 0; i < size; ++i) array.push_back(bytes[i]);
+      return array;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// Steps the statement to its end; with `rows`, collects every row as an object.
+Result<void> run_statement(sqlite3* db, sqlite3_stmt* stmt, json::OrderedJson* rows) {
+  for (;;) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) return fail(error_text(db));
+    if (rows == nullptr) continue;
+    json::OrderedJson row = json::OrderedJson::object();
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) row[sqlite3_column_name(stmt, c)] = column_value(stmt, c);
+    rows->push_back(std::move(row));
+  }
+}
+
+// The text after the first complete statement of `sql` (SQLite's own tail is not reliable after a
+// failed prepare).
+std::string_view after_first_statement(std::string_view sql) {
+  for (std::size_t i = sql.find(';'); i != std::string_view::npos; i = sql.find(';', i + 1)) {
+    if (sqlite3_complete(std::string(sql.substr(0, i + 1)).c_str())) return sql.substr(i + 1);
+  }
+  return {};
+}
+
+// Runs every statement of a text in order, without parameters or results. With
+// `tolerate_duplicate_column`, an ALTER TABLE that adds a column the table already has counts as done:
+// a file made by an earlier build may hold the column without our bookkeeping row.
+Result<void> run_script(sqlite3* db, std::string_view sql, bool tolerate_duplicate_column = false) {
+  while (!sql.empty()) {
+    std::string_view rest;
+    auto stmt = prepare_next(db, sql, rest);
+    if (!stmt && tolerate_duplicate_column && stmt.error().starts_with("duplicate column name")) {
+      sql = after_first_statement(sql);
+      continue;
+    }
+    if (!stmt) return fail(std::move(stmt.error()));
+    if (*stmt) {
+      if (auto ran = run_statement(db, stmt->get(), nullptr); !ran) return ran;
+    }
+    sql = rest;
+  }
+  return {};
+}
+
+Result<std::set<std::int64_t>> applied_versions(sqlite3* db) {
+  auto created = run_script(db, fmt::format("CREATE TABLE IF NOT EXISTS {} (version INTEGER PRIMARY KEY, "
+                                            "description TEXT NOT NULL, applied_at TEXT NOT NULL)",
+                                            kMigrationsTable));
+  if (!created) return fail(std::move(created.error()));
+  std::string_view rest;
+  auto stmt = prepare_next(db, fmt::format("SELECT version FROM {}", kMigrationsTable), rest);
+  if (!stmt) return fail(std::move(stmt.error()));
+  std::set<std::int64_t> versions;
+  int rc;
+  while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
+    versions.insert(sqlite3_column_int64(stmt->get(), 0));
+  if (rc != SQLITE_DONE) return fail(error_text(db));
+  return versions;
+}
+
+Result<void> apply_migration(sqlite3* db, const Migration& migration) {
+  if (auto begun = run_script(db, "BEGIN IMMEDIATE"); !begun) return begun;
+  auto record = [&]() -> Result<void> {
+    std::string_view rest;
+    auto stmt = prepare_next(db,
+                             fmt::format("INSERT INTO {} (version, description, applied_at) "
+                                         "VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))",
+                                         kMigrationsTable),
+                             rest);
+    if (!stmt) return fail(std::move(stmt.error()));
+    sqlite3_bind_int64(stmt->get(), 1, migration.version);
+    sqlite3_bind_text64(stmt->get(), 2, migration.description.data(), migration.description.size(),
+                        SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (auto ran = run_statement(db, stmt->get(), nullptr); !ran) return ran;
+    return run_script(db, "COMMIT");
+  };
+  auto applied = run_script(db, migration.sql, true);
+  if (applied) applied = record();
+  if (!applied) {
+    if (!sqlite3_get_autocommit(db)) run_script(db, "ROLLBACK");
+    return fail(fmt::format("Migration {} ({}) failed: {}", migration.version, migration.description,
+                            applied.error()));
+  }
+  return {};
+}
+
+Result<void> apply_migrations(sqlite3* db, std::vector<Migration> migrations) {
+  auto done = applied_versions(db);
+  if (!done) return fail(std::move(done.error()));
+  std::stable_sort(migrations.begin(), migrations.end(),
+                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
+  for (const auto& migration : migrations) {
+    if (migration.kind != MigrationKind::kUp || done->contains(migration.version)) continue;
+    if (auto applied = apply_migration(db, migration); !applied) return applied;
+  }
+  return {};
+}
+
+Result<Database> open_database(const fs::path& file) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) return fail(fmt::format("Failed to create {}: {}", file.parent_path().string(), ec.message()));
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Database db(raw);
+  if (rc != SQLITE_OK) {
+    return fail(db ? error_text(db.get()) : std::string(sqlite3_errstr(rc)));
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), 5000);
+  if (auto on = run_script(db.get(), "PRAGMA foreign_keys = ON"); !on) return fail(std::move(on.error()));
+  return db;
+}
+
+}  // namespace
+
+struct SqlStore::Connection {
+  Database db;
+};
+
+SqlStore::SqlStore(std::optional<fs::path> folder) : folder_(std::move(folder)) {}
+SqlStore::~SqlStore() = default;
+
+void SqlStore::register_database(std::string url, std::vector<Migration> migrations) {
+  std::lock_guard lock(mutex_);
+  registered_[std::move(url)] = std::move(migrations);
+}
+
+Result<std::string> SqlStore::load(std::string_view url) {
+  std::lock_guard lock(mutex_);
+  auto registered = registered_.find(url);
+  if (registered == registered_.end()) return fail(fmt::format("database not allowed: {}", url));
+  if (open_.contains(url)) return std::string(url);
+  const std::string name(url.substr(url.find(':') + 1));
+  if (!url.starts_with("sqlite:") || name.empty() || name == "." || name == ".." ||
+      name.find('/') != std::string::npos) {
+    return fail(fmt::format("database not allowed: {}", url));
+  }
+  if (!folder_) return fail("Unable to determine the application configuration folder");
+  auto db = open_database(*folder_ / name);
+  if (!db) return fail(std::move(db.error()));
+  if (auto migrated = apply_migrations(db->get(), registered->second); !migrated) {
+    return fail(std::move(migrated.error()));
+  }
+  open_.emplace(std::string(url), std::make_unique<Connection>(Connection{std::move(*db)}));
+  return std::string(url);
+}
+
+Result<sqlite3*> SqlStore::run(std::string_view url, std::string_view query, const json::Json& values,
+                               json::OrderedJson* rows) {
+  if (!registered_.contains(url)) return fail(fmt::format("database not allowed: {}", url));
+  auto it = open_.find(url);
+  if (it == open_.end()) return fail(fmt::format("database not loaded: {}", url));
+  sqlite3* db = it->second->db.get();
+  auto stmt = prepare_single(db, query);
+  if (!stmt) return fail(std::move(stmt.error()));
+  if (auto bound = bind_values(db, stmt->get(), values); !bound) return fail(std::move(bound.error()));
+  if (auto ran = run_statement(db, stmt->get(), rows); !ran) return fail(std::move(ran.error()));
+  return db;
+}
+
+Result<ExecuteResult> SqlStore::execute(std::string_view url, std::string_view query,
+                                        const json::Json& values) {
+  std::lock_guard lock(mutex_);
+  auto db = run(url, query, values, nullptr);
+  if (!db) return fail(std::move(db.error()));
+  return ExecuteResult{sqlite3_changes64(*db), sqlite3_last_insert_rowid(*db)};
+}
+
+Result<json::OrderedJson> SqlStore::select(std::string_view url, std::string_view query,
+                                           const json::Json& values) {
+  std::lock_guard lock(mutex_);
+  json::OrderedJson rows = json::OrderedJson::array();
+  auto db = run(url, query, values, &rows);
+  if (!db) return fail(std::move(db.error()));
+  return rows;
+}
+
+void SqlStore::close(std::optional<std::string_view> url) {
+  std::lock_guard lock(mutex_);
+  if (!url) {
+    open_.clear();
+    return;
+  }
+  if (auto it = open_.find(*url); it != open_.end()) open_.erase(it);
+}
+
+Result<json::OrderedJson> run_sql_command(SqlStore& store, std::string_view command, const json::Json& args) {
+  auto values_of = [&]() -> Result<json::Json> {
+    if (!args.is_object() || !args.contains("values") || args["values"].is_null()) return json::Json::array();
+    return ipc::array_arg(command, args, "values");
+  };
+  if (command == "sql:close") {
+    auto db = ipc::optional_string_arg(command, args, "db");
+    if (!db) return fail(std::move(db.error()));
+    store.close(*db ? std::optional<std::string_view>(**db) : std::nullopt);
+    return true;
+  }
+  auto db = ipc::string_arg(command, args, "db");
+  if (!db) return fail(std::move(db.error()));
+  if (command == "sql:load") {
+    auto url = store.load(*db);
+    if (!url) return fail(std::move(url.error()));
+    return json::OrderedJson(std::move(*url));
+  }
+  const bool is_execute = command == "sql:execute";
+  if (!is_execute && command != "sql:select") return fail(ipc::unknown_command_error(command));
+  auto query = ipc::string_arg(command, args, "query");
+  if (!query) return fail(std::move(query.error()));
+  auto values = values_of();
+  if (!values) return fail(std::move(values.error()));
+  if (!is_execute) return store.select(*db, *query, *values);
+  auto done = store.execute(*db, *query, *values);
+  if (!done) return fail(std::move(done.error()));
+  json::OrderedJson out = json::OrderedJson::object();
+  out["rowsAffected"] = done->rows_affected;
+  out["lastInsertId"] = done->last_insert_id;
+  return out;
+}
+
+}  // namespace vorendale::sql

@@ -1,0 +1,77 @@
+#pragma once
+// The page's SQL store: one SQLite connection per database URL, schema migrations applied before the
+// first load returns, statements with `$n` parameters, rows as JSON objects.
+//
+// Commands (family `sql`; arguments are the JSON of the IPC call):
+//   load    {db}                  -> the URL (the handle the page passes back)
+//   execute {db, query, values?}  -> {rowsAffected, lastInsertId}
+//   select  {db, query, values?}  -> [row objects, keyed by column name in column order]
+//   close   {db?}                 -> true (no `db`: every open database)
+// Errors are SQLite's own message texts ("UNIQUE constraint failed: sessions.id").
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+#include "common/result.h"
+#include "lib/migrations.h"
+
+struct sqlite3;
+
+namespace vorendale::sql {
+
+namespace fs = std::filesystem;
+
+struct ExecuteResult {
+  std::int64_t rows_affected = 0;
+  std::int64_t last_insert_id = 0;
+};
+
+// The table in each database file that records the applied migration versions.
+inline constexpr const char* kMigrationsTable = "_vorendale_migrations";
+
+class SqlStore {
+ public:
+  // `folder` holds the database files ("sqlite:vorendale.db" -> folder/vorendale.db); none when the
+  // user's folders cannot be determined, and then every load fails. Touches no file.
+  explicit SqlStore(std::optional<fs::path> folder);
+  ~SqlStore();
+  SqlStore(const SqlStore&) = delete;
+  SqlStore& operator=(const SqlStore&) = delete;
+
+  // Allows `url` and sets the migrations its first load applies. Touches no file.
+  void register_database(std::string url, std::vector<Migration> migrations);
+
+  // Opens the database (creating its folder and file) and applies the pending migrations, each in one
+  // transaction with its bookkeeping row. Already open: returns at once. A failed migration leaves the
+  // database closed, so the next load tries again.
+  Result<std::string> load(std::string_view url);
+  // Runs exactly one statement (a tail of white space and ";" is allowed).
+  Result<ExecuteResult> execute(std::string_view url, std::string_view query, const json::Json& values);
+  // Runs one statement of any kind (INSERT … RETURNING included, committed) and gives its rows.
+  Result<json::OrderedJson> select(std::string_view url, std::string_view query, const json::Json& values);
+  // Closes one database, or all of them without a URL.
+  void close(std::optional<std::string_view> url);
+
+ private:
+  struct Connection;
+  // Runs one statement on an open database (rows collected when `rows` is given); gives the connection.
+  Result<sqlite3*> run(std::string_view url, std::string_view query, const json::Json& values,
+                       json::OrderedJson* rows);
+
+  std::mutex mutex_;  // calls are served one at a time
+  std::optional<fs::path> folder_;
+  std::map<std::string, std::vector<Migration>, std::less<>> registered_;
+  std::map<std::string, std::unique_ptr<Connection>, std::less<>> open_;
+};
+
+// Runs one `sql:<command>` with the page's JSON arguments.
+Result<json::OrderedJson> run_sql_command(SqlStore& store, std::string_view command, const json::Json& args);
+
+}  // namespace vorendale::sql

@@ -1,0 +1,220 @@
+#include "skills_registry/bootstrap.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "common/files.h"
+#include "common/json.h"
+#include "common/time.h"
+#include "common/unicode.h"
+#include "skills_registry/fs_utils.h"
+#include "skills_registry/record_fields.h"
+#include "skills_registry/registry_builder.h"
+#include "skills_registry/registry_store.h"
+
+namespace vorendale::skills_registry::bootstrap {
+
+const char* const kAppVersion = VORENDALE_APP_VERSION;
+
+namespace {
+
+// The working folder, when it can be read.
+std::optional<fs::path> working_dir() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  if (ec) return std::nullopt;
+  return cwd;
+}
+
+// The text after "Failed to read {path}: " of a files:: error.
+std::string read_reason(const std::string& error, const fs::path& path) {
+  const std::string prefix = fmt::format("Failed to read {}: ", path.string());
+  return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
+}
+
+}  // namespace
+
+std::optional<fs::path> resolve_resource_root(const AppHandle& app) {
+  auto dir = app.resource_dir();
+  if (!dir) return std::nullopt;
+  return *dir / "resources";
+}
+
+std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& resource_root) {
+  std::vector<fs::path> candidates;
+  if (resource_root) candidates.push_back(*resource_root / "skills-manifest.json");
+  // In a source checkout the shipped files live in resources/ at the top of the tree.
+  if (auto cwd = working_dir()) candidates.push_back(*cwd / "resources" / "skills-manifest.json");
+  return candidates;
+}
+
+std::optional<fs::path> resolve_manifest_path(const AppHandle& app) {
+  for (const fs::path& candidate : manifest_path_candidates(resolve_resource_root(app))) {
+    if (fs_utils::path_exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+ManifestIndex index_enabled_manifest_skills(std::vector<ManifestSkill> skills) {
+  ManifestIndex index;
+  for (ManifestSkill& skill : skills) {
+    if (!skill.enabled) continue;
+    std::string id = skill.id;
+    index.insert_or_assign(std::move(id), std::move(skill));
+  }
+  return index;
+}
+
+Result<ManifestIndex> load_manifest_index(const std::optional<fs::path>& manifest_path) {
+  if (!manifest_path) return ManifestIndex{};
+  const std::string path = manifest_path->string();
+  auto text = files::read_file(*manifest_path);
+  if (!text)
+    return fail(
+        fmt::format("Failed to read manifest {}: {}", path, read_reason(text.error(), *manifest_path)));
+  if (!unicode::is_valid_utf8(*text))
+    return fail(fmt::format("Failed to read manifest {}: stream did not contain valid UTF-8", path));
+  auto value = json::parse(*text);
+  if (!value) return fail(fmt::format("Failed to parse manifest {}: {}", path, value.error()));
+  auto manifest = read_skills_manifest(*value);
+  if (!manifest) return fail(fmt::format("Failed to parse manifest {}: {}", path, manifest.error()));
+  return index_enabled_manifest_skills(std::move(manifest->skills));
+}
+
+std::vector<std::string> manifest_skill_ids(const ManifestIndex& index) {
+  std::vector<std::string> ids;
+  ids.reserve(index.size());
+  for (const auto& [id, skill] : index) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::vector<std::string> collect_builtin_skill_codes(const std::vector<SkillRegistryEntry>& entries) {
+  std::vector<std::string> codes;
+  for (const auto& entry : entries) {
+    if (entry.source_type == "builtin") codes.push_back(entry.code);
+  }
+  return codes;
+}
+
+bool legacy_builtin_state_present(const SkillRuntimePaths& paths) {
+  auto text = files::read_file(paths.root_dir / "builtin-skills-state.json");
+  if (!text) return false;
+  auto value = json::parse(*text);
+  if (!value) return false;
+  const json::Object* object = value->object();
+  if (object == nullptr) return false;
+  const json::Value* ids = nullptr;
+  for (const auto& [key, member] : *object) {
+    if (key == "builtinSkillIds") ids = &member;  // a repeated key keeps its last value
+  }
+  return ids != nullptr && ids->array() != nullptr;
+}
+
+Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vector<std::string> seeded_codes) {
+  std::sort(seeded_codes.begin(), seeded_codes.end());
+  BuiltinSeedState state;
+  state.seeded_at = time::rfc3339_now();
+  state.app_version = kAppVersion;
+  state.client_app = kProductName;
+  state.seeded_skill_codes = std::move(seeded_codes);
+
+  const auto& f = BuiltinSeedState::kFields;
+  json::OrderedJson out = json::OrderedJson::object();
+  record_fields::put(out, f[0], state.version);
+  record_fields::put(out, f[1], state.seeded_at);
+  record_fields::put(out, f[2], state.app_version);
+  record_fields::put(out, f[3], state.client_app);
+  record_fields::put(out, f[4], state.seed_manifest_version);
+  record_fields::put(out, f[5], state.seeded_skill_codes);
+  if (auto written = files::write_atomically(paths.seed_state_path, json::dump_pretty(out)); !written) {
+    const std::string prefix = fmt::format("Failed to write {}: ", paths.seed_state_path.string());
+    const std::string& error = written.error();
+    return fail(fmt::format("Failed to write builtin seed state {}: {}", paths.seed_state_path.string(),
+                            error.starts_with(prefix) ? error.substr(prefix.size()) : error));
+  }
+  return {};
+}
+
+namespace {
+
+Result<void> copy_builtin_skills(const fs::path& source, const fs::path& skills_dir) {
+  std::error_code ec;
+  if (!fs::exists(fs::status(source, ec))) return {};  // no shipped built-in skills to copy
+  fs::directory_iterator it(source, ec);
+  if (ec)
+    return fail(fmt::format("Failed to read builtin skills from {}: {}", source.string(), ec.message()));
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path entry = it->path();
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec) return fail(fmt::format("Failed to inspect {}: {}", entry.string(), ec.message()));
+    if (!fs::is_directory(status)) continue;
+    const fs::path target = skills_dir / entry.filename();
+    // The user's own folder of that name always wins.
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    if (auto copied = fs_utils::copy_dir_recursively(entry, target); !copied)
+      return fail(fmt::format("Failed to copy builtin skill to {}: {}", target.string(), copied.error()));
+  }
+  if (ec) return fail(fmt::format("Failed to access builtin skill entry: {}", ec.message()));
+  return {};
+}
+
+// The seed codes: the registry's built-in codes, else the manifest's ids.
+std::vector<std::string> seed_codes(const SkillRuntimePaths& paths, const ManifestIndex& index) {
+  auto registry = registry_store::load_registry(paths);
+  if (!registry) return manifest_skill_ids(index);
+  return collect_builtin_skill_codes(registry->skills);
+}
+
+}  // namespace
+
+Result<void> initialize_registry(const SkillRuntimePaths& paths, InitializationInput input) {
+  auto lock = lock_runtime();
+  if (input.copy_builtin_skills && input.builtin_source_dir) {
+    if (auto copied = copy_builtin_skills(*input.builtin_source_dir, paths.skills_dir); !copied)
+      return copied;
+  }
+  auto index = load_manifest_index(input.manifest_path);
+  if (!index) return fail(index.error());
+  auto registry = registry_builder::build_registry_with_existing(paths, *index, nullptr, std::nullopt);
+  if (!registry) return fail(registry.error());
+  if (auto written = registry_store::write_registry_atomically(paths, *registry); !written) return written;
+  return registry_store::append_transaction_log(paths, "bootstrap", "completed", &registry->skills);
+}
+
+Result<void> ensure_skill_runtime_ready(const AppHandle& app) {
+  auto lock = lock_runtime();
+  auto home = require_home_dir();
+  if (!home) return fail(home.error());
+  const SkillRuntimePaths paths = SkillRuntimePaths::from_home(*home);
+
+  const bool registry_missing = !fs_utils::path_exists(paths.registry_path);
+  const bool skills_dir_missing = !fs_utils::path_exists(paths.skills_dir);
+  const bool root_missing = !fs_utils::path_exists(paths.root_dir);
+
+  if (auto created = paths.ensure_base_dirs(); !created) return created;
+  const auto resource_root = resolve_resource_root(app);
+  std::optional<fs::path> builtin_source;
+  if (resource_root) builtin_source = *resource_root / "skills-builtin";
+  const auto manifest_path = resolve_manifest_path(app);
+  auto index = load_manifest_index(manifest_path);
+  if (!index) return fail(index.error());
+
+  const bool seed_state_present = fs_utils::path_exists(paths.seed_state_path);
+  InitializationInput input{builtin_source, manifest_path, false};
+  if (seed_state_present) {
+    if (!registry_missing) return {};
+    return initialize_registry(paths, input);
+  }
+  if (registry_missing) {
+    const bool upgrade = fs_utils::dir_has_entries(paths.skills_dir) ||
+                         fs_utils::dir_has_entries(paths.inactive_skills_dir) ||
+                         legacy_builtin_state_present(paths);
+    input.copy_builtin_skills = !upgrade && (root_missing || skills_dir_missing);
+    if (auto initialized = initialize_registry(paths, input); !initialized) return initialized;
+  }
+  return write_builtin_seed_state(paths, seed_codes(paths, *index));
+}
+
+}  // namespace vorendale::skills_registry::bootstrap

@@ -1,0 +1,61 @@
+#pragma once
+// The skill runtime made ready: folders, the shipped manifest of built-in skills, built-in seeding
+// on a fresh data folder, the registry when missing and the seed state.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "lib/app_handle.h"
+#include "skills_registry/runtime_paths.h"
+#include "skills_registry/types.h"
+
+namespace vorendale::skills_registry::bootstrap {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kProductName = "Vorendale";
+extern const char* const kAppVersion;
+
+// The shell's resource folder joined with "resources"; none when the shell cannot name it.
+std::optional<fs::path> resolve_resource_root(const AppHandle& app);
+
+// The resource-root candidate, then the development copy below the working folder.
+std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& resource_root);
+// The first candidate that exists, or none.
+std::optional<fs::path> resolve_manifest_path(const AppHandle& app);
+
+// No path: an empty index. Errors: "Failed to read manifest {}: {}", "Failed to parse manifest {}: {}".
+Result<ManifestIndex> load_manifest_index(const std::optional<fs::path>& manifest_path);
+// The enabled skills of a manifest by id; the later of two enabled entries with one id wins.
+ManifestIndex index_enabled_manifest_skills(std::vector<ManifestSkill> skills);
+// The index's ids in ascending byte order.
+std::vector<std::string> manifest_skill_ids(const ManifestIndex& index);
+
+// The codes of entries whose source type is exactly "builtin", in order.
+std::vector<std::string> collect_builtin_skill_codes(const std::vector<SkillRegistryEntry>& entries);
+// Whether builtin-skills-state.json holds an object with an array under "builtinSkillIds".
+bool legacy_builtin_state_present(const SkillRuntimePaths& paths);
+
+struct BuiltinSeedState {
+  std::uint32_t version = 1;
+  std::string seeded_at;
+  std::string app_version;
+  std::string client_app;
+  std::string seed_manifest_version = "1.0.0";
+  std::vector<std::string> seeded_skill_codes;
+
+  static constexpr std::array<std::string_view, 6> kFields{
+      "version", "seededAt", "appVersion", "clientApp", "seedManifestVersion", "seededSkillCodes"};
+};
+
+Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vector<std::string> seeded_codes);
+
+// Copies the built-in skills (when asked), builds the registry, writes it and journals "bootstrap".
+Result<void> initialize_registry(const SkillRuntimePaths& paths, InitializationInput input);
+
+// Creates the folders, loads the manifest and acts on the seed state and registry as found.
+Result<void> ensure_skill_runtime_ready(const AppHandle& app);
+
+}  // namespace vorendale::skills_registry::bootstrap

@@ -1,0 +1,43 @@
+#pragma once
+// The skills commands' operations: listing, status changes, refresh and repair. The IPC command
+// table builds SkillRuntimePaths from the home folder and calls one of these per command.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "lib/app_handle.h"
+#include "skills_registry/runtime_paths.h"
+#include "skills_registry/types.h"
+
+namespace vorendale::skills_registry {
+
+// The display order's status rank: active 0, inactive 1, broken 2, missing 3, other text 4.
+unsigned skill_status_rank(std::string_view status);
+// Pinned first, then by status rank, then by the names lower-cased (full Unicode mapping) as bytes.
+// Negative, zero or positive.
+int compare_skill_list_entries(const SkillRegistryEntry& a, const SkillRegistryEntry& b);
+
+// The registry's entries with their private-configuration state, in display order. Never writes.
+Result<std::vector<SkillRegistryEntry>> list_skills(const SkillRuntimePaths& paths);
+
+// Brings built-in entries into line with the manifest and their SKILL.md (writing only on change),
+// then lists.
+Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const AppHandle& app,
+                                                            const SkillRuntimePaths& paths);
+
+// Moves a skill between "active" and "inactive".
+Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std::string_view skill_code,
+                                            std::string_view next_status);
+
+// Rebuilds the registry from the folders (validating new skills of `default_source_type`),
+// writes it, journals "refresh_registry" and lists.
+Result<std::vector<SkillRegistryEntry>> refresh_registry(
+    const AppHandle& app, const SkillRuntimePaths& paths,
+    const std::optional<std::string>& default_source_type);
+
+// Inspects, then rebuilds the registry unless a blocking issue stands.
+Result<SkillRegistryRepairResult> repair_registry(const AppHandle& app, const SkillRuntimePaths& paths);
+
+}  // namespace vorendale::skills_registry

@@ -1,0 +1,220 @@
+#include "skills_registry/validator.h"
+
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "common/process.h"
+#include "common/time.h"
+#include "common/unicode.h"
+#include "skills_registry/bootstrap.h"
+#include "skills_registry/fs_utils.h"
+#include "skills_registry/importer.h"
+#include "skills_registry/record_fields.h"
+#include "skills_registry/runtime_paths.h"
+
+namespace vorendale::skills_registry::validator {
+
+using record_fields::Reader;
+
+namespace {
+
+Result<ValidatorIssue> read_issue(const json::Value& value) {
+  using R = ValidatorIssue;
+  auto reader = Reader::open(value, R::kWhat, R::kFields);
+  if (!reader) return fail(reader.error());
+  R out;
+  const auto& f = R::kFields;
+  auto done = reader->required(f[0], out.file, json::read_string)
+                  .optional(f[1], out.line, record_fields::read_u32)
+                  .required(f[2], out.message, json::read_string)
+                  .done();
+  if (!done) return fail(done.error());
+  return out;
+}
+
+Result<ValidatorFinding> read_finding(const json::Value& value) {
+  using R = ValidatorFinding;
+  auto reader = Reader::open(value, R::kWhat, R::kFields);
+  if (!reader) return fail(reader.error());
+  R out;
+  const auto& f = R::kFields;
+  auto done = reader->required(f[0], out.severity, json::read_string)
+                  .required(f[1], out.category, json::read_string)
+                  .required(f[2], out.file, json::read_string)
+                  .optional(f[3], out.line, record_fields::read_u32)
+                  .required(f[4], out.message, json::read_string)
+                  .optional(f[5], out.evidence, json::read_string)
+                  .done();
+  if (!done) return fail(done.error());
+  return out;
+}
+
+Result<ValidatorCompleteness> read_completeness(const json::Value& value) {
+  using R = ValidatorCompleteness;
+  auto reader = Reader::open(value, R::kWhat, R::kFields);
+  if (!reader) return fail(reader.error());
+  R out;
+  auto read_issues = [](const json::Value& list) { return record_fields::read_list(list, read_issue); };
+  auto done = reader->required(R::kFields[0], out.passed, json::read_bool)
+                  .required(R::kFields[1], out.issues, read_issues)
+                  .done();
+  if (!done) return fail(done.error());
+  return out;
+}
+
+Result<ValidatorSecurity> read_security(const json::Value& value) {
+  using R = ValidatorSecurity;
+  auto reader = Reader::open(value, R::kWhat, R::kFields, 2);
+  if (!reader) return fail(reader.error());
+  R out;
+  auto read_findings = [](const json::Value& list) { return record_fields::read_list(list, read_finding); };
+  auto done = reader->required(R::kFields[0], out.status, json::read_string)
+                  .optional(R::kFields[1], out.risk_level, json::read_string)
+                  .defaulted(R::kFields[2], out.findings, read_findings)
+                  .done();
+  if (!done) return fail(done.error());
+  return out;
+}
+
+}  // namespace
+
+Result<ValidatorOutput> parse_validator_output(std::string_view text) {
+  auto value = json::parse(text);
+  if (!value) return fail(value.error());
+  using R = ValidatorOutput;
+  auto reader = Reader::open(*value, R::kWhat, R::kFields);
+  if (!reader) return fail(reader.error());
+  R out;
+  auto done = reader->required(R::kFields[0], out.completeness, read_completeness)
+                  .required(R::kFields[1], out.security, read_security)
+                  .done();
+  if (!done) return fail(done.error());
+  return out;
+}
+
+Result<fs::path> resolve_validator_script(const AppHandle& app) {
+  const fs::path relative = fs::path("skill-validator") / "scripts" / "validate.py";
+  if (auto root = bootstrap::resolve_resource_root(app)) {
+    fs::path shipped = *root / "skills-builtin" / relative;
+    if (fs_utils::path_exists(shipped)) return shipped;
+  }
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  if (!ec) {
+    // The copy in a source checkout.
+    fs::path development = cwd / "resources" / "skills-builtin" / relative;
+    if (fs_utils::path_exists(development)) return development;
+  }
+  return fail("Unable to locate skill-validator script");
+}
+
+fs::path resolve_python_executable(const AppHandle& app) {
+  auto root = bootstrap::resolve_resource_root(app);
+  if (!root) return "python3";
+  fs::path shipped = *root / "python" / "bin" / "python3";
+  return fs_utils::path_exists(shipped) ? shipped : fs::path("python3");
+}
+
+Result<ValidatorOutput> run_validator(const fs::path& python, const fs::path& script,
+                                      const fs::path& skill_dir, std::chrono::seconds timeout) {
+  process::RunOptions options;
+  options.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(timeout);
+  options.max_output_bytes = kMaxValidatorOutputBytes;
+  auto run = process::run({python.string(), script.string(), skill_dir.string()}, options);
+  const std::string interpreter = unicode::make_valid_utf8(python.native());
+  if (!run)
+    return fail(fmt::format("Failed to execute skill-validator with {}: {}", interpreter, run.error()));
+  if (run->timed_out)
+    return fail(fmt::format("Failed to execute skill-validator with {}: timed out after {} s", interpreter,
+                            timeout.count()));
+  if (run->output_truncated)
+    return fail(fmt::format("Failed to execute skill-validator with {}: output exceeded {} MiB", interpreter,
+                            kMaxValidatorOutputBytes / (1024 * 1024)));
+  const std::string output = unicode::make_valid_utf8(run->stdout_text);
+  auto report = parse_validator_output(output);
+  if (!report)
+    return fail(fmt::format("Failed to parse validator output from {}: {}. Output: {}",
+                            unicode::make_valid_utf8(script.native()), report.error(), output));
+  return report;
+}
+
+SkillValidationSummary default_validation(std::string_view source_type) {
+  if (source_type == "builtin") return {5, "low", "builtin skill"};
+  return {20, "medium", "Initialized from local skill directory"};
+}
+
+SkillDependencyInfo extract_dependency_info(const json::Json& metadata_raw) {
+  SkillDependencyInfo info;
+  if (metadata_raw.is_object()) {
+    for (const char* key : {"requires-software", "requires-python-packages", "requires-node-packages"}) {
+      if (auto found = metadata_raw.find(key); found != metadata_raw.end())
+        info.items.push_back(json::Json{{"type", key}, {"value", *found}});
+    }
+    if (auto found = metadata_raw.find("requires-network");
+        found != metadata_raw.end() && found->is_string() && found->get<std::string>() == "true")
+      info.items.push_back(json::Json{{"type", "requires-network"}, {"value", true}});
+  }
+  info.requires_confirmation = !info.items.empty();
+  return info;
+}
+
+SkillImportIssue completeness_issue_to_import_issue(const ValidatorIssue& issue) {
+  return {"error", "completeness", issue.file, issue.line, issue.message, std::nullopt};
+}
+
+SkillImportIssue finding_to_import_issue(const ValidatorFinding& finding) {
+  return {unicode::to_lower(finding.severity),
+          finding.category,
+          finding.file,
+          finding.line,
+          finding.message,
+          finding.evidence};
+}
+
+std::vector<SkillImportIssue> completeness_import_issues(const ValidatorOutput& report) {
+  std::vector<SkillImportIssue> issues;
+  for (const auto& issue : report.completeness.issues)
+    issues.push_back(completeness_issue_to_import_issue(issue));
+  return issues;
+}
+
+std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& report) {
+  std::vector<SkillImportIssue> issues;
+  for (const auto& finding : report.security.findings) issues.push_back(finding_to_import_issue(finding));
+  return issues;
+}
+
+Result<void> annotate_new_skills_with_validation(const AppHandle& app, SkillRegistry& registry,
+                                                 const SkillRegistry* stored,
+                                                 const std::optional<std::string>& default_source_type) {
+  if (!default_source_type) return {};
+  std::unordered_set<std::string> known;
+  if (stored) {
+    for (const auto& entry : stored->skills) known.insert(entry.code);
+  }
+  auto script = resolve_validator_script(app);
+  if (!script) return fail(script.error());
+  const fs::path python = resolve_python_executable(app);
+
+  for (auto& entry : registry.skills) {
+    if (known.contains(entry.code) || entry.source_type != *default_source_type) continue;
+    fs::path skill_dir = entry.install_path;
+    if (entry.install_path.starts_with("~/")) {
+      auto home = require_home_dir();
+      if (!home) return fail(home.error());
+      skill_dir = *home / entry.install_path.substr(2);
+    }
+    auto report = run_validator(python, *script, skill_dir);
+    if (!report) return fail(report.error());
+    const auto risk = importer::summarize_import_risk(
+        report->completeness.passed, report->security.status, report->security.risk_level,
+        completeness_import_issues(*report), security_import_issues(*report), std::nullopt);
+    entry.validation = {risk.score, risk.level, risk.summary};
+    entry.dependency_info = extract_dependency_info(entry.metadata_raw);
+    entry.last_validated_at = time::rfc3339_now();
+  }
+  return {};
+}
+
+}  // namespace vorendale::skills_registry::validator

@@ -1,0 +1,103 @@
+#pragma once
+// Judging a skill folder with the shipped validator script, and the validation values of entries.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+#include "common/result.h"
+#include "lib/app_handle.h"
+#include "skills_registry/types.h"
+
+namespace vorendale::skills_registry::validator {
+
+namespace fs = std::filesystem;
+
+// The validator script's report on standard output.
+struct ValidatorIssue {
+  std::string file;
+  std::optional<std::uint32_t> line;
+  std::string message;
+
+  static constexpr std::string_view kWhat = "struct ValidatorIssue";
+  static constexpr std::array<std::string_view, 3> kFields{"file", "line", "message"};
+};
+
+struct ValidatorCompleteness {
+  bool passed = false;
+  std::vector<ValidatorIssue> issues;
+
+  static constexpr std::string_view kWhat = "struct ValidatorCompleteness";
+  static constexpr std::array<std::string_view, 2> kFields{"passed", "issues"};
+};
+
+struct ValidatorFinding {
+  std::string severity;
+  std::string category;
+  std::string file;
+  std::optional<std::uint32_t> line;
+  std::string message;
+  std::optional<std::string> evidence;
+
+  static constexpr std::string_view kWhat = "struct ValidatorFinding";
+  static constexpr std::array<std::string_view, 6> kFields{"severity", "category", "file",
+                                                           "line",     "message",  "evidence"};
+};
+
+struct ValidatorSecurity {
+  std::string status;
+  std::optional<std::string> risk_level;
+  std::vector<ValidatorFinding> findings;  // absent means empty; null is an error
+
+  static constexpr std::string_view kWhat = "struct ValidatorSecurity";
+  static constexpr std::array<std::string_view, 3> kFields{"status", "risk_level", "findings"};
+};
+
+struct ValidatorOutput {
+  ValidatorCompleteness completeness;
+  ValidatorSecurity security;
+
+  static constexpr std::string_view kWhat = "struct ValidatorOutput";
+  static constexpr std::array<std::string_view, 2> kFields{"completeness", "security"};
+};
+
+Result<ValidatorOutput> parse_validator_output(std::string_view text);
+
+inline constexpr std::chrono::seconds kValidatorTimeout{120};
+inline constexpr std::size_t kMaxValidatorOutputBytes = 8 * 1024 * 1024;
+
+// <resource root>/skills-builtin/skill-validator/scripts/validate.py, else the development copy
+// below the working folder, else "Unable to locate skill-validator script".
+Result<fs::path> resolve_validator_script(const AppHandle& app);
+
+// The shipped interpreter when present, else the bare "python3".
+fs::path resolve_python_executable(const AppHandle& app);
+
+// Runs `python script skill_dir` in its own process group with empty stdin, a time limit and a cap
+// on its output, and reads the report from standard output (exit status and stderr are ignored).
+Result<ValidatorOutput> run_validator(const fs::path& python, const fs::path& script,
+                                      const fs::path& skill_dir,
+                                      std::chrono::seconds timeout = kValidatorTimeout);
+
+// The validation summary of a skill never evaluated.
+SkillValidationSummary default_validation(std::string_view source_type);
+
+// The needs a skill declares in its front matter (the requires- keys).
+SkillDependencyInfo extract_dependency_info(const json::Json& metadata_raw);
+
+SkillImportIssue completeness_issue_to_import_issue(const ValidatorIssue& issue);
+SkillImportIssue finding_to_import_issue(const ValidatorFinding& finding);
+std::vector<SkillImportIssue> completeness_import_issues(const ValidatorOutput& report);
+std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& report);
+
+// Validates the entries of `registry` that `stored` lacks and whose source type equals
+// `default_source_type`, and records the outcome in them. Without a default type, does nothing.
+Result<void> annotate_new_skills_with_validation(const AppHandle& app, SkillRegistry& registry,
+                                                 const SkillRegistry* stored,
+                                                 const std::optional<std::string>& default_source_type);
+
+}  // namespace vorendale::skills_registry::validator
