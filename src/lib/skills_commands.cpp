@@ -10,6 +10,9 @@
 #include <fmt/format.h>
 
 #include "common/paths.h"
+#include "skills_registry/import_staging.h"
+#include "skills_registry/installer.h"
+#include "skills_registry/remote_install.h"
 
 namespace vorendale::skills_commands {
 
@@ -54,23 +57,43 @@ Result<json::Json> save_skill_private_config_form_data(const fs::path&, const st
                                                        const std::vector<FormInput>&) {
   return json::Json::object();
 }
-Result<json::Json> preview_skill_import(AppHandle&, const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> install_skill_import(AppHandle&, const fs::path&, const std::string&, bool) {
-  return json::Json::object();
-}
-Result<json::Json> rename_skill_import_preview(AppHandle&, const fs::path&, const std::string&,
-                                               const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> uninstall_skill(AppHandle&, const fs::path&, const std::string&) {
-  return json::Json::array();
-}
-Result<json::Json> install_remote_skill(AppHandle&, const std::string&, const std::optional<std::string>&) {
-  return json::Json::object();
-}
 }  // namespace pending
+
+// ---- the import operations
+
+// A record's JSON as the command answers it (each record's to_json is found beside the record).
+template <class Record>
+Result<json::Json> as_json(Result<Record> result) {
+  if (!result) return fail(std::move(result).error());
+  return json::Json(to_json(*result));
+}
+
+namespace import_ops {
+namespace importer = skills_registry::importer;
+using skills_registry::SkillRuntimePaths;
+
+Result<json::Json> preview_skill_import(AppHandle& app, const fs::path& home, const std::string& source) {
+  return as_json(importer::preview_skill_import(app, SkillRuntimePaths::from_home(home), source));
+}
+Result<json::Json> install_skill_import(AppHandle& app, const fs::path& home, const std::string& token,
+                                        bool replace) {
+  return as_json(importer::install_skill_import(app, SkillRuntimePaths::from_home(home), token, replace));
+}
+Result<json::Json> rename_skill_import_preview(AppHandle& app, const fs::path& home, const std::string& token,
+                                               const std::string& code) {
+  return as_json(importer::rename_skill_import_preview(app, SkillRuntimePaths::from_home(home), token, code));
+}
+Result<json::Json> uninstall_skill(AppHandle& app, const fs::path& home, const std::string& code) {
+  return as_json(importer::uninstall_skill(app, SkillRuntimePaths::from_home(home), code));
+}
+Result<json::Json> install_remote_skill(AppHandle& app, const std::string& url,
+                                        const std::optional<std::string>& version) {
+  if (auto ready = ensure_skill_runtime_ready(app); !ready) return fail(ready.error());
+  auto home = paths::home_dir();
+  if (!home) return fail("Unable to determine home directory");
+  return as_json(importer::install_remote_skill(app, SkillRuntimePaths::from_home(*home), url, version));
+}
+}  // namespace import_ops
 
 // ---- the steps before an operation
 
@@ -196,7 +219,7 @@ const std::vector<SkillsCommand>& commands() {
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(source, ipc::string_arg(command, args, "sourcePath"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::preview_skill_import(app, home, *source);
+           return import_ops::preview_skill_import(app, home, *source);
          });
        }},
       {"install_skill_import", CommandKind::kSync,
@@ -204,7 +227,7 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(replace, ipc::bool_arg(command, args, "replaceExisting"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::install_skill_import(app, home, *token, *replace);
+           return import_ops::install_skill_import(app, home, *token, *replace);
          });
        }},
       {"rename_skill_import_preview", CommandKind::kSync,
@@ -212,14 +235,14 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(code, ipc::string_arg(command, args, "newSkillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::rename_skill_import_preview(app, home, *token, *code);
+           return import_ops::rename_skill_import_preview(app, home, *token, *code);
          });
        }},
       {"uninstall_installed_skill", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::uninstall_skill(app, home, *code);
+           return import_ops::uninstall_skill(app, home, *code);
          });
        }},
       {"install_remote_skill", CommandKind::kAsync,
@@ -227,7 +250,7 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(url, ipc::string_arg(command, args, "packageUrl"));
          TAKE(version, ipc::optional_string_arg(command, args, "expectedVersion"));
          // The remote installation runs its own bootstrap and home steps.
-         return pending::install_remote_skill(app, *url, *version);
+         return import_ops::install_remote_skill(app, *url, *version);
        }},
   };
   return table;

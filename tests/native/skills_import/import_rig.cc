@@ -38,6 +38,16 @@ int ImportRig::validator_runs() const {
 
 void ImportRig::break_manifest() const { resources.write_manifest("{ not json"); }
 
+process::RunOutput invoke_cli(const ImportRig& rig, const std::string& command, const std::string& args) {
+  process::RunOptions options;
+  options.set_env = {{"HOME", rig.home.home().string()},
+                     {"VORENDALE_RESOURCE_DIR", rig.resources.dir.path().string()}};
+  options.timeout = std::chrono::seconds(60);
+  auto ran = process::run({VORENDALE_CLI_PATH, "invoke", command, args}, options);
+  if (!ran) throw std::runtime_error(ran.error());
+  return *ran;
+}
+
 std::string tree_snapshot(const fs::path& root) {
   std::vector<std::string> lines;
   std::error_code ec;

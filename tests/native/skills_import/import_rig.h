@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/process.h"
 #include "skills_fixture.h"
 
 namespace vorendale::skills_registry::testing {
@@ -19,6 +20,9 @@ struct ImportRig {
   // Breaks the manifest, so the next registry refresh fails.
   void break_manifest() const;
 };
+
+// Runs `vorendale-cli invoke <command> <args>` with the rig's HOME and resource folder.
+process::RunOutput invoke_cli(const ImportRig& rig, const std::string& command, const std::string& args);
 
 // Every folder and file below `root` with the files' bytes, one per line, sorted: equal snapshots
 // mean nothing was touched.

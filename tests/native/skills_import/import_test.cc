@@ -147,6 +147,23 @@ TEST(ImportTokens, OnlyTheFormThePreviewIssuesIsAccepted) {
                   .starts_with("Failed to read staged import source: "));
 }
 
+TEST(ImportTokens, StaleStagingIsRemovedAfterADay) {
+  ImportRig rig;
+  const fs::path installs = rig.paths().installs_dir;
+  for (const char* name : {"skill-import-20200101000000000", "skill-remote-download-20200101000000000",
+                           "skill-import-20261213150000123", "unrelated-folder"})
+    write_text(installs / name / "f", "x");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  for (const char* name :
+       {"skill-import-20200101000000000", "skill-remote-download-20200101000000000", "unrelated-folder"})
+    fs::last_write_time(installs / name, old);
+  remove_stale_staging(rig.paths(), std::chrono::hours(24));
+  EXPECT_FALSE(fs::exists(installs / "skill-import-20200101000000000"));
+  EXPECT_FALSE(fs::exists(installs / "skill-remote-download-20200101000000000"));
+  EXPECT_TRUE(fs::exists(installs / "skill-import-20261213150000123"));  // recent
+  EXPECT_TRUE(fs::exists(installs / "unrelated-folder"));                // not ours
+}
+
 TEST(ImportRename, AcceptsOnlyKebabAndSnakeCodes) {
   for (const std::string code : {"my-skill", "my_skill", "a1", "a-_b", "x"})
     EXPECT_TRUE(is_valid_new_skill_code(code));
