@@ -1,1 +1,5 @@
 import '@testing-library/jest-dom/vitest';
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});

@@ -1,8 +1,12 @@
+import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
+import { PlaceholderPage } from '../frame/PlaceholderPage';
+
 export function HomePage() {
+  const { t } = useLanguage();
+  const { appName } = useAppName();
   return (
-    <main>
-      <h1>Vorendale</h1>
-      <p>Your research assistant is getting ready.</p>
-    </main>
+    <PlaceholderPage title={appName} allHandlers>
+      <p>{t.home.welcomeSubtitle}</p>
+    </PlaceholderPage>
   );
 }

@@ -1,0 +1,57 @@
+import { test as base, expect, type Page } from '@playwright/test';
+
+// Every page load records content security policy violations, from the console and from the
+// document's own violation events; a test that ends with one fails.
+export const test = base.extend<{ cspViolations: string[] }>({
+  cspViolations: [
+    async ({ page }, use) => {
+      const violations: string[] = [];
+      page.on('console', (msg) => {
+        if (/Content Security Policy/i.test(msg.text())) violations.push(msg.text());
+      });
+      await page.exposeFunction('__reportCspViolation', (text: string) => violations.push(text));
+      await page.addInitScript(() => {
+        document.addEventListener('securitypolicyviolation', (e) => {
+          (window as unknown as { __reportCspViolation: (t: string) => void }).__reportCspViolation(`${e.violatedDirective} ${e.blockedURI}`);
+        });
+      });
+      await use(violations);
+      expect(violations).toEqual([]);
+    },
+    { auto: true },
+  ],
+});
+
+export { expect };
+
+export interface SeedTask {
+  id: string;
+  prompt: string;
+  created_at: string;
+  pinned?: boolean;
+  favorite?: boolean;
+}
+
+/** Puts tasks into the page's browser-mode store (the page must have opened it once), then reloads. */
+export async function seedTasks(page: Page, tasks: SeedTask[]): Promise<void> {
+  await page.evaluate(async (records) => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open('vorendale', 3);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const tx = db.transaction('tasks', 'readwrite');
+    for (const r of records) {
+      tx.objectStore('tasks').put({
+        session_id: 's', task_index: 1, status: 'completed', cost: null, duration: null,
+        favorite: false, pinned: false, updated_at: r.created_at, ...r,
+      });
+    }
+    await new Promise((resolve, reject) => {
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+  }, tasks);
+  await page.reload();
+}

@@ -1,0 +1,127 @@
+import type { TableName } from '../columns';
+import type { Row } from '../types';
+import { DatabaseAdapter } from './DatabaseAdapter';
+
+export const INDEXED_DB_NAME = 'vorendale';
+export const INDEXED_DB_VERSION = 3;
+
+interface StoreSpec {
+  keyPath: string;
+  autoIncrement: boolean;
+  indexes: string[];
+}
+
+const stores: Record<TableName, StoreSpec> = {
+  sessions: { keyPath: 'id', autoIncrement: false, indexes: ['created_at'] },
+  tasks: { keyPath: 'id', autoIncrement: false, indexes: ['created_at', 'session_id'] },
+  messages: { keyPath: 'id', autoIncrement: true, indexes: ['task_id'] },
+  files: { keyPath: 'id', autoIncrement: true, indexes: ['task_id'] },
+  knowledge_docs: { keyPath: 'id', autoIncrement: true, indexes: ['created_at', 'filename'] },
+};
+
+function done<T>(request: IDBRequest<T>): Promise<T> {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+function setupSchema(db: IDBDatabase): void {
+  console.log('[IndexedDB] Upgrading database schema...');
+  for (const [name, spec] of Object.entries(stores)) {
+    if (db.objectStoreNames.contains(name)) continue;
+    const store = db.createObjectStore(name, { keyPath: spec.keyPath, autoIncrement: spec.autoIncrement });
+    for (const index of spec.indexes) store.createIndex(index, index, { unique: false });
+  }
+  console.log('[IndexedDB] Database schema upgraded successfully');
+}
+
+/** Browser mode: the same records in the browser's IndexedDB; no SQL, no cascades. */
+export class IndexedDbAdapter extends DatabaseAdapter {
+  private db: IDBDatabase | null = null;
+
+  async connect(): Promise<void> {
+    if (this.db) {
+      this.connected = true;
+      return;
+    }
+    try {
+      const request = indexedDB.open(INDEXED_DB_NAME, INDEXED_DB_VERSION);
+      request.onupgradeneeded = () => setupSchema(request.result);
+      this.db = await done(request);
+      this.connected = true;
+      console.log('[IndexedDB] Connected successfully');
+    } catch (error) {
+      console.error('[IndexedDB] Failed to open:', error);
+      throw error;
+    }
+  }
+
+  private store(name: TableName, mode: IDBTransactionMode): IDBObjectStore {
+    this.ensureConnected();
+    if (!this.db) throw new Error('Database not connected. Call connect() first.');
+    return this.db.transaction(name, mode).objectStore(name);
+  }
+
+  async insert<T = Row>(table: TableName, record: Record<string, unknown>): Promise<T> {
+    await done(this.store(table, 'readwrite').add(record));
+    return record as T;
+  }
+
+  async select(): Promise<never> {
+    this.ensureConnected();
+    throw new Error('IndexedDB does not support SQL queries');
+  }
+
+  async execute(): Promise<never> {
+    this.ensureConnected();
+    throw new Error('IndexedDB does not support SQL execution');
+  }
+
+  async update<T = Row>(table: TableName, id: string | number, changes: Record<string, unknown>): Promise<T | null> {
+    const current = await this.getById<Row>(table, id);
+    if (!current) return null;
+    const merged = { ...current, ...changes, id: current.id };
+    await done(this.store(table, 'readwrite').put(merged));
+    return merged as T;
+  }
+
+  async delete(table: TableName, id: string | number): Promise<boolean> {
+    await done(this.store(table, 'readwrite').delete(id));
+    return true;
+  }
+
+  async getAll<T = Row>(table: TableName): Promise<T[]> {
+    return done(this.store(table, 'readonly').getAll()) as Promise<T[]>;
+  }
+
+  async getById<T = Row>(table: TableName, id: string | number): Promise<T | null> {
+    return ((await done(this.store(table, 'readonly').get(id))) as T | undefined) ?? null;
+  }
+
+  async getAllByIndex<T = Row>(table: TableName, index: string, value: IDBValidKey): Promise<T[]> {
+    return done(this.store(table, 'readonly').index(index).getAll(value)) as Promise<T[]>;
+  }
+
+  getByIndex<T = Row>(table: TableName, index: string, value: IDBValidKey): Promise<T[]> {
+    return this.getAllByIndex<T>(table, index, value);
+  }
+
+  async deleteByIndex(table: TableName, index: string, value: IDBValidKey): Promise<number> {
+    const store = this.store(table, 'readwrite');
+    const keys = await done(store.index(index).getAllKeys(value));
+    await Promise.all(keys.map((key) => done(store.delete(key))));
+    return keys.length;
+  }
+
+  async put<T = Row>(table: TableName, record: Record<string, unknown>): Promise<T> {
+    await done(this.store(table, 'readwrite').put(record));
+    return record as T;
+  }
+
+  async close(): Promise<void> {
+    this.db?.close();
+    this.db = null;
+    this.connected = false;
+  }
+}

@@ -1,0 +1,52 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { Logo } from '../pages/frame/Logo';
+import { BUILT_IN_LOGO, defaultClientConfig } from './clientConfig';
+import { ClientConfigProvider, useClientConfig } from './ClientConfigProvider';
+import { LanguageProvider } from './LanguageProvider';
+
+function Shown() {
+  const { config, loaded } = useClientConfig();
+  return <p data-testid="config">{loaded ? `${config.wechatId} ${config.logoPath}` : 'loading'}</p>;
+}
+
+function renderWith(reply: Response | Error) {
+  const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(async () => {
+    if (reply instanceof Error) throw reply;
+    return reply;
+  });
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  render(
+    <ClientConfigProvider>
+      <LanguageProvider>
+        <Shown />
+        <Logo />
+      </LanguageProvider>
+    </ClientConfigProvider>,
+  );
+  return fetchSpy;
+}
+
+describe('ClientConfigProvider', () => {
+  it('loads the file past the cache and shows an id found inside wechat', async () => {
+    const fetchSpy = renderWith(Response.json({ wechat: { id: 'inner' }, logoPath: '/other.png' }));
+    await waitFor(() => expect(screen.getByTestId('config')).toHaveTextContent('inner /other.png'));
+    expect(fetchSpy).toHaveBeenCalledWith('/client-config.json', expect.objectContaining({ cache: 'no-store' }));
+  });
+
+  it.each([
+    ['an array', Response.json(['x'])],
+    ['an error status', new Response('gone', { status: 404 })],
+    ['no answer', new TypeError('Failed to fetch')],
+  ])('keeps the built-in values for %s', async (_, reply) => {
+    renderWith(reply);
+    await waitFor(() => expect(screen.getByTestId('config')).toHaveTextContent(`${defaultClientConfig.wechatId} ${defaultClientConfig.logoPath}`));
+  });
+
+  it('replaces a logo that fails to load with the built-in one', async () => {
+    renderWith(Response.json({}));
+    const logo = screen.getByRole('img');
+    expect(logo).toHaveAttribute('src', '/app-icon.png');
+    fireEvent.error(logo);
+    expect(screen.getByRole('img')).toHaveAttribute('src', BUILT_IN_LOGO);
+  });
+});

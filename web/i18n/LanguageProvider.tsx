@@ -1,0 +1,93 @@
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { SETTINGS_STORAGE_KEY, SETTINGS_UPDATED_EVENT } from '../settings/localStore';
+import { getSettings, saveSettings } from '../settings/store';
+import type { Settings } from '../settings/types';
+import { nameForLanguage, namesInForce, replaceAppName, type AppNames } from './appName';
+import { browserLanguageTag, resolveStartLanguage } from './detect';
+import { dictionaries } from './dictionaries';
+import { translate } from './translate';
+import type { Dictionary, LanguageCode, PlaceholderValues } from './types';
+
+interface LanguageState {
+  language: LanguageCode;
+  setLanguage: (code: LanguageCode) => void;
+  t: Dictionary;
+  tt: (path: string, values?: PlaceholderValues) => string;
+  names: AppNames;
+}
+
+const LanguageContext = createContext<LanguageState | null>(null);
+
+function startLanguage(): LanguageCode {
+  const settings = getSettings();
+  const { language, detected } = resolveStartLanguage(settings.language, browserLanguageTag());
+  if (detected) void saveSettings({ ...settings, language });
+  return language;
+}
+
+export function LanguageProvider({ children }: { children: ReactNode }) {
+  const [language, setLanguageState] = useState<LanguageCode>(startLanguage);
+  const [names, setNames] = useState<AppNames>(() => namesInForce(getSettings()));
+
+  useEffect(() => {
+    const onSettings = (event: Event) => {
+      const detail = (event as CustomEvent<Settings | undefined>).detail;
+      setNames(namesInForce(detail ?? getSettings()));
+    };
+    const onStorage = (event: StorageEvent) => {
+      if (event.key !== SETTINGS_STORAGE_KEY || event.newValue === null) return;
+      try {
+        setNames(namesInForce(JSON.parse(event.newValue) as Settings));
+      } catch {
+        // another page wrote something unreadable: keep the names we have
+      }
+    };
+    window.addEventListener(SETTINGS_UPDATED_EVENT, onSettings);
+    window.addEventListener('storage', onStorage);
+    return () => {
+      window.removeEventListener(SETTINGS_UPDATED_EVENT, onSettings);
+      window.removeEventListener('storage', onStorage);
+    };
+  }, []);
+
+  useEffect(() => {
+    document.documentElement.lang = language;
+  }, [language]);
+
+  useEffect(() => {
+    document.title = nameForLanguage(names, language);
+  }, [names, language]);
+
+  const setLanguage = useCallback((code: LanguageCode) => {
+    setLanguageState(code);
+    void saveSettings({ ...getSettings(), language: code });
+  }, []);
+
+  const value = useMemo<LanguageState>(() => {
+    const t = dictionaries[language];
+    return { language, setLanguage, t, tt: (path, values) => translate(t, path, values), names };
+  }, [language, setLanguage, names]);
+
+  return <LanguageContext.Provider value={value}>{children}</LanguageContext.Provider>;
+}
+
+function useLanguageState(): LanguageState {
+  const state = useContext(LanguageContext);
+  if (!state) throw new Error('useLanguage must be used within a LanguageProvider');
+  return state;
+}
+
+export function useLanguage(): Omit<LanguageState, 'names'> {
+  const { language, setLanguage, t, tt } = useLanguageState();
+  return { language, setLanguage, t, tt };
+}
+
+export function useAppName() {
+  const { language, names } = useLanguageState();
+  return {
+    appName: nameForLanguage(names, language),
+    appNameZh: names.zh,
+    appNameEn: names.en,
+    replaceAppName: (text: string) => replaceAppName(text, names),
+  };
+}

@@ -1,0 +1,7 @@
+import { useLanguage } from '../../i18n/LanguageProvider';
+import { PlaceholderPage } from '../frame/PlaceholderPage';
+
+export function KnowledgePage() {
+  const { t } = useLanguage();
+  return <PlaceholderPage title={t.nav.knowledgeBase} />;
+}

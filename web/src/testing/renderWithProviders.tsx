@@ -1,0 +1,30 @@
+// Test support: renders a screen inside the interface's providers and a memory router, with the
+// settings language chosen up front.
+import { render } from '@testing-library/react';
+import type { ReactElement } from 'react';
+import { createMemoryRouter, RouterProvider, type RouteObject } from 'react-router-dom';
+import { ClientConfigProvider } from '../../i18n/ClientConfigProvider';
+import { LanguageProvider } from '../../i18n/LanguageProvider';
+import type { LanguageCode } from '../../i18n/types';
+import { SETTINGS_STORAGE_KEY } from '../../settings/localStore';
+import { resetSettingsStoreForTests } from '../../settings/store';
+import { ThemeProvider } from '../../settings/ThemeProvider';
+
+export function renderWithProviders(ui: ReactElement, { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[] } = {}) {
+  localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ language }));
+  resetSettingsStoreForTests();
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  const router = createMemoryRouter([{ path, element: ui }, ...routes], { initialEntries: [path] });
+  return {
+    router,
+    ...render(
+      <ClientConfigProvider>
+        <LanguageProvider>
+          <ThemeProvider>
+            <RouterProvider router={router} />
+          </ThemeProvider>
+        </LanguageProvider>
+      </ClientConfigProvider>,
+    ),
+  };
+}
