@@ -304,6 +304,36 @@ TEST(ImportInstall, AFailedRefreshPutsTheReplacedSkillAndRegistryBack) {
   EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
 }
 
+// A code so long that the backup folder's name fits but the private-data folder's name does not
+// (the file system's 255-byte limit) makes the second move fail: the first is undone.
+TEST(ImportInstall, AFailedPrivateDataMovePutsTheReplacedSkillBack) {
+  ImportRig rig;
+  TempDir src;
+  const std::string code(228, 'a');
+  write_package(rig.paths().skills_dir, code, {{".skilldata/secret.json", "old secret"}});
+  write_package(src.path(), code, {{"v2.txt", "new"}});
+  auto preview = preview_skill_import(rig.app, rig.paths(), (src / code).string());
+  ASSERT_TRUE(preview) << preview.error();
+  const std::string before = tree_snapshot(rig.paths().root_dir);
+  const std::string error = error_of(install_skill_import(rig.app, rig.paths(), preview->import_token, true));
+  EXPECT_TRUE(error.starts_with("Failed to preserve skill data ")) << error;
+  EXPECT_TRUE(error.ends_with(": File name too long")) << error;
+  EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+}
+
+TEST(ImportUninstall, AFailedSecondMoveMovesTheFirstBack) {
+  ImportRig rig;
+  const std::string code(219, 'b');  // "-uninstall-active-" fits, "-uninstall-inactive-" does not
+  write_package(rig.paths().skills_dir, code);
+  write_package(rig.paths().inactive_skills_dir, code);
+  ASSERT_TRUE(rig.paths().ensure_base_dirs());
+  const std::string before = tree_snapshot(rig.paths().root_dir);
+  const std::string error = error_of(uninstall_skill(rig.app, rig.paths(), code));
+  EXPECT_EQ(error, "Failed to stage skill " + code + " for uninstall from " +
+                       (rig.paths().inactive_skills_dir / code).string() + ": File name too long");
+  EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+}
+
 TEST(ImportUninstall, RemovesEveryFolderOfTheSkillAndJournals) {
   ImportRig rig;
   write_package(rig.paths().skills_dir, "alpha");
