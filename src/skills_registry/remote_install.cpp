@@ -236,10 +236,12 @@ Result<void> download_package(const std::string& url, const fs::path& file, cons
     return fail(fmt::format("Failed to read remote skill package: the package is larger than {} bytes",
                             limits.max_bytes));
   const std::string reason = error[0] ? std::string(error) : std::string(curl_easy_strerror(rc));
-  if (rc != CURLE_OK && status == 0)
-    return fail(fmt::format("Failed to download remote skill package: {}", reason));
+  // A failure after a successful answer began is a failed read of its body; any other failure
+  // (no answer, a refused redirect) is a failed download.
+  if (rc != CURLE_OK && is_success(status))
+    return fail(fmt::format("Failed to read remote skill package: {}", reason));
+  if (rc != CURLE_OK) return fail(fmt::format("Failed to download remote skill package: {}", reason));
   if (!is_success(status)) return fail(status_message(status));
-  if (rc != CURLE_OK) return fail(fmt::format("Failed to read remote skill package: {}", reason));
   const int fd = std::exchange(d.fd, -1);
   if (::close(fd) != 0)
     return fail(fmt::format("Failed to persist remote skill package: {}", std::strerror(errno)));

@@ -34,6 +34,7 @@ class PackageServer {
     serve("/text", 200, "this body is not a zip archive", "text/plain");
     server_.Get("/moved",
                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/v1.zip"); });
+    server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///etc/passwd");
     });
@@ -111,8 +112,11 @@ TEST(RemoteInstall, FailuresReportTheirTextAndRemoveTheDownload) {
        "Failed to download remote skill package: HTTP 403 Forbidden" + signed_url_hint},
       {rig.server.url("/teapot"), "Failed to download remote skill package: HTTP 418 I'm a teapot"},
       {rig.server.url("/text"), "Failed to read zip archive ", true},
-      {"file:///etc/passwd", "Failed to download remote skill package: ", true},
-      {rig.server.url("/to-file"), "Failed to download remote skill package: ", true},
+      {"file:///etc/passwd", "Failed to download remote skill package: Protocol \"file\" not supported",
+       true},
+      {rig.server.url("/to-file"), "Failed to download remote skill package: Protocol \"file\" not supported",
+       true},
+      {rig.server.url("/loop"), "Failed to download remote skill package: Maximum (10) redirects followed"},
       {"not a url at all", "Failed to download remote skill package: ", true},
       {rig.server.url("/blocked.zip"),
        "Skill remote-skill is blocked from installation: Skill completeness validation failed"},
