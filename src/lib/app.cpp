@@ -121,6 +121,8 @@ void on_test_command(DesktopApp& app, platform::MainWindow& window, const std::s
     app.tray()->click();
   else if (line.starts_with("tray ") && app.tray() != nullptr)
     app.tray()->activate(line.substr(5));
+  else if (line.starts_with("script "))
+    window.run_script(line.substr(7));
 }
 
 }  // namespace
