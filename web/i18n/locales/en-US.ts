@@ -514,7 +514,7 @@ export const enUS = {
     mcpDirectConfig: "Configure",
     mcpImportTitle: "Import by JSON",
     mcpImportDesc: "Please paste your configuration JSON",
-    mcpImportPlaceholder: "{\n  \"mcpServers\": {\n    \"local-tool\": {\n      // a local command\n      \"command\": \"npx\",\n      \"args\": [\"-y\", \"@example/mcp-server\"]\n    },\n    \"remote-tool\": {\n      // a remote address\n      \"url\": \"https://example.com/mcp\"\n    }\n  }\n}",
+    mcpImportPlaceholder: "// A local command (stdio)\n{\n  \"mcpServers\": {\n    \"stdio-server-example\": {\n      \"command\": \"npx\",\n      \"args\": [\"-y\", \"mcp-server-example\"]\n    }\n  }\n}\n\n// A remote address (http)\n{\n  \"mcpServers\": {\n    \"http-server-example\": {\n      \"type\": \"http\",\n      \"url\": \"https://mcp.example.com/mcp\"\n    }\n  }\n}",
     mcpImportButton: "Import",
     mcpConfigTitle: "MCP configuration",
     semanticScholarConfigTitle: "Semantic Scholar config",

@@ -516,7 +516,7 @@ export const zhCN: Dictionary = {
     mcpDirectConfig: "配置",
     mcpImportTitle: "通过 JSON 导入",
     mcpImportDesc: "请粘贴配置 JSON",
-    mcpImportPlaceholder: "{\n  \"mcpServers\": {\n    \"local-tool\": {\n      // 本地命令\n      \"command\": \"npx\",\n      \"args\": [\"-y\", \"@example/mcp-server\"]\n    },\n    \"remote-tool\": {\n      // 远程地址\n      \"url\": \"https://example.com/mcp\"\n    }\n  }\n}",
+    mcpImportPlaceholder: "// 本地命令（stdio）\n{\n  \"mcpServers\": {\n    \"stdio-server-example\": {\n      \"command\": \"npx\",\n      \"args\": [\"-y\", \"mcp-server-example\"]\n    }\n  }\n}\n\n// 远程地址（http）\n{\n  \"mcpServers\": {\n    \"http-server-example\": {\n      \"type\": \"http\",\n      \"url\": \"https://mcp.example.com/mcp\"\n    }\n  }\n}",
     mcpImportButton: "导入",
     mcpConfigTitle: "MCP 配置",
     semanticScholarConfigTitle: "Semantic Scholar 配置",
