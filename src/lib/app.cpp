@@ -17,10 +17,12 @@
 #include <gtk/gtk.h>
 
 #include "common/paths.h"
+#include "lib/api_supervisor.h"
 #include "lib/desktop_app.h"
 #include "lib/ipc_handler.h"
 #include "lib/migrations.h"
 #include "lib/navigation_guard.h"
+#include "lib/startup_hook.h"
 #include "lib/window_events.h"
 #include "platform/asset_protocol.h"
 #include "platform/bridge_script.h"
@@ -37,17 +39,6 @@ namespace {
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 constexpr std::size_t kWorkerThreads = 4;
 constexpr int kFatalExitCode = 101;
-
-// The start-up hook, run once when the event loop is ready and the main window exists. For now it
-// only does its window-system steps (the tray icon, then the main window's close handler).
-Result<void> startup_hook(AppHandle& app) {
-  if (auto tray = app.install_tray(); !tray) return tray;
-  app.install_close_handler();
-  return {};
-}
-
-// The exit step of the run-event handler: stops the API server.
-void stop_api_server() {}
 
 int fatal(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -130,6 +121,8 @@ void on_test_command(DesktopApp& app, platform::MainWindow& window, const std::s
     app.tray()->click();
   else if (line.starts_with("tray ") && app.tray() != nullptr)
     app.tray()->activate(line.substr(5));
+  else if (line.starts_with("script "))
+    window.run_script(line.substr(7));
 }
 
 }  // namespace
@@ -154,7 +147,8 @@ int run() {
   if (!*context) return fatal(fmt::format("creating the generated context failed: {}", context->error()));
   const platform::AppContext& app_context = **context;
 
-  DesktopApp app(app_context, stop_api_server);
+  ApiSidecar api_sidecar;
+  DesktopApp app(app_context, [&api_sidecar] { stop_api_sidecar(api_sidecar); });
   platform::WorkerPool workers(kWorkerThreads);
   const std::string token = platform::new_bridge_token();
   platform::IpcBridge bridge(
@@ -196,7 +190,7 @@ int run() {
   std::optional<std::string> hook_error;
   platform::post_to_main([&] {
     (*window)->load(assets::kPageUrl);  // serves the configured index.html
-    if (auto ok = startup_hook(app); !ok) {
+    if (auto ok = run_startup_hook(app, api_sidecar); !ok) {
       hook_error = ok.error();
       gtk_main_quit();
     }

@@ -1,9 +1,9 @@
 #include "lib/user_data_compat_step.h"
 
+#include "user_data_compat/user_data_compat.h"
+
 namespace vorendale {
 
-// The migration (user_data_compat::run) is being built beside this; until it lands it has nothing
-// to migrate and succeeds.
-Result<void> run_user_data_compat(AppHandle&) { return {}; }
+Result<void> run_user_data_compat(AppHandle& app) { return user_data_compat::run(app); }
 
 }  // namespace vorendale

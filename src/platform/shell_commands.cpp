@@ -14,7 +14,8 @@ const ShellCommand* ShellCommandTable::find(std::string_view name) const {
 ShellCommandTable build_shell_command_table(ShellPlugins plugins) {
   ShellCommandTable table;
   register_app_commands(table, plugins.config);
-  // The opener, dialogs, file system, paths, child processes, HTTP client and SQL store (with
+  register_opener_commands(table);
+  // The dialogs, file system, paths, child processes, HTTP client and SQL store (with
   // `plugins.migrations`) register here, in that order.
   return table;
 }

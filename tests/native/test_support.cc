@@ -61,14 +61,12 @@ std::string read_text(const fs::path& path) {
   return buffer.str();
 }
 
-static fs::path env_path(const char* name) {
+static fs::path env_path(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
-  if (value == nullptr)
-    throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
-  return value;
+  return value != nullptr && *value != '\0' ? fs::path(value) : fs::path(fallback);
 }
 
-fs::path source_dir() { return env_path("VORENDALE_SOURCE_DIR"); }
-fs::path app_dir() { return env_path("VORENDALE_APP_DIR"); }
+fs::path source_dir() { return env_path("VORENDALE_SOURCE_DIR", VORENDALE_SOURCE_DIR_DEFAULT); }
+fs::path app_dir() { return env_path("VORENDALE_APP_DIR", VORENDALE_APP_DIR_DEFAULT); }
 
 }  // namespace vorendale::testing
