@@ -10,6 +10,9 @@
 #include <fmt/format.h>
 
 #include "common/paths.h"
+#include "skills_registry/bootstrap.h"
+#include "skills_registry/consistency.h"
+#include "skills_registry/skills_registry.h"
 
 namespace vorendale::skills_commands {
 
@@ -18,8 +21,9 @@ using ipc::CommandKind;
 
 namespace {
 
-// ---- the skills operations. The skills subsystem is being built beside this; until it lands each
-// operation succeeds with an empty result. Every one receives exactly what the real one will.
+// ---- the skills operations still to come (private configuration, import, install, uninstall):
+// until they land each succeeds with an empty result. Every one receives exactly what the real one
+// will. The registry commands below call the skills registry itself.
 
 struct FormInput {
   std::string file;
@@ -28,16 +32,6 @@ struct FormInput {
 };
 
 namespace pending {
-Result<void> ensure_skill_runtime_ready(AppHandle&) { return {}; }
-Result<json::Json> list_skills_for_app(AppHandle&, const fs::path&) { return json::Json::array(); }
-Result<json::Json> set_skill_status(const fs::path&, const std::string&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> refresh_registry(AppHandle&, const fs::path&, const std::optional<std::string>&) {
-  return json::Json::array();
-}
-Result<json::Json> inspect_registry_consistency(const fs::path&) { return json::Json::object(); }
-Result<json::Json> repair_registry(AppHandle&, const fs::path&) { return json::Json::object(); }
 Result<json::Json> get_skill_private_config_status(const fs::path&, const std::string&) {
   return json::Json::object();
 }
@@ -73,6 +67,17 @@ Result<json::Json> install_remote_skill(AppHandle&, const std::string&, const st
 }  // namespace pending
 
 // ---- the steps before an operation
+
+skills_registry::SkillRuntimePaths runtime_paths(const fs::path& home) {
+  return skills_registry::SkillRuntimePaths::from_home(home);
+}
+
+// A skills result as the command's JSON reply.
+template <class T>
+Result<json::Json> as_json(const Result<T>& result) {
+  if (!result) return fail(result.error());
+  return json::Json(skills_registry::to_json(*result));
+}
 
 enum class Bootstrap { kRun, kSkip };
 
@@ -141,34 +146,36 @@ const std::vector<SkillsCommand>& commands() {
   static const std::vector<SkillsCommand> table = {
       {"list_installed_skills", CommandKind::kSync,
        [](AppHandle& app, std::string_view, const json::Json&) {
-         return with_runtime(app, Bootstrap::kRun,
-                             [&](const fs::path& home) { return pending::list_skills_for_app(app, home); });
+         return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
+           return as_json(skills_registry::list_skills_for_app(app, runtime_paths(home)));
+         });
        }},
       {"set_installed_skill_status", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          TAKE(next, ipc::string_arg(command, args, "nextStatus"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::set_skill_status(home, *code, *next);
+           return as_json(skills_registry::set_skill_status(runtime_paths(home), *code, *next));
          });
        }},
       {"refresh_installed_skills_registry", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(source_type, ipc::optional_string_arg(command, args, "defaultSourceTypeForNew"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::refresh_registry(app, home, *source_type);
+           return as_json(skills_registry::refresh_registry(app, runtime_paths(home), *source_type));
          });
        }},
       {"inspect_installed_skills_consistency", CommandKind::kSync,
        [](AppHandle& app, std::string_view, const json::Json&) {
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
-           return pending::inspect_registry_consistency(home);
+           return as_json(skills_registry::consistency::inspect_registry_consistency(runtime_paths(home)));
          });
        }},
       {"repair_installed_skills_registry", CommandKind::kSync,
        [](AppHandle& app, std::string_view, const json::Json&) {
-         return with_runtime(app, Bootstrap::kSkip,
-                             [&](const fs::path& home) { return pending::repair_registry(app, home); });
+         return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
+           return as_json(skills_registry::repair_registry(app, runtime_paths(home)));
+         });
        }},
       by_skill_code("get_installed_skill_private_config_status", pending::get_skill_private_config_status),
       by_skill_code("init_installed_skill_private_config", pending::init_skill_private_config),
@@ -253,6 +260,8 @@ Result<json::Json> invoke(AppHandle& app, std::string_view name, const json::Jso
   return command->run(app, name, args);
 }
 
-Result<void> ensure_skill_runtime_ready(AppHandle& app) { return pending::ensure_skill_runtime_ready(app); }
+Result<void> ensure_skill_runtime_ready(AppHandle& app) {
+  return skills_registry::bootstrap::ensure_skill_runtime_ready(app);
+}
 
 }  // namespace vorendale::skills_commands
