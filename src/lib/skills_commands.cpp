@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "common/paths.h"
+#include "skills_registry/private_config_commands.h"
 
 namespace vorendale::skills_commands {
 
@@ -38,22 +39,6 @@ Result<json::Json> refresh_registry(AppHandle&, const fs::path&, const std::opti
 }
 Result<json::Json> inspect_registry_consistency(const fs::path&) { return json::Json::object(); }
 Result<json::Json> repair_registry(AppHandle&, const fs::path&) { return json::Json::object(); }
-Result<json::Json> get_skill_private_config_status(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> init_skill_private_config(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<fs::path> get_skill_private_config_open_path(const fs::path& home, const std::string&) {
-  return home / ".vorendale" / "skills";
-}
-Result<json::Json> get_skill_private_config_form_data(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> save_skill_private_config_form_data(const fs::path&, const std::string&,
-                                                       const std::vector<FormInput>&) {
-  return json::Json::object();
-}
 Result<json::Json> preview_skill_import(AppHandle&, const fs::path&, const std::string&) {
   return json::Json::object();
 }
@@ -71,6 +56,13 @@ Result<json::Json> install_remote_skill(AppHandle&, const std::string&, const st
   return json::Json::object();
 }
 }  // namespace pending
+
+// A private-configuration answer as the command's JSON reply.
+template <class T>
+Result<json::Json> private_config_reply(const Result<T>& result) {
+  if (!result) return fail(result.error());
+  return json::Json(skills_registry::to_json(*result));
+}
 
 // ---- the steps before an operation
 
@@ -170,26 +162,43 @@ const std::vector<SkillsCommand>& commands() {
          return with_runtime(app, Bootstrap::kSkip,
                              [&](const fs::path& home) { return pending::repair_registry(app, home); });
        }},
-      by_skill_code("get_installed_skill_private_config_status", pending::get_skill_private_config_status),
-      by_skill_code("init_installed_skill_private_config", pending::init_skill_private_config),
+      by_skill_code("get_installed_skill_private_config_status",
+                    [](const fs::path& home, const std::string& code) {
+                      return private_config_reply(skills_registry::get_skill_private_config_status(
+                          skills_registry::SkillRuntimePaths::from_home(home), code));
+                    }),
+      by_skill_code("init_installed_skill_private_config",
+                    [](const fs::path& home, const std::string& code) {
+                      return private_config_reply(skills_registry::init_skill_private_config(
+                          skills_registry::SkillRuntimePaths::from_home(home), code));
+                    }),
       {"open_installed_skill_private_config", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) -> Result<json::Json> {
-           TAKE(path, pending::get_skill_private_config_open_path(home, *code));
+           TAKE(path, skills_registry::get_skill_private_config_open_path(
+                          skills_registry::SkillRuntimePaths::from_home(home), *code));
            if (auto opened = app.open_with_system(path->string()); !opened) {
              return fail(fmt::format("Failed to open {}: {}", path->string(), opened.error()));
            }
            return json::Json(path->string());
          });
        }},
-      by_skill_code("get_installed_skill_private_config_form", pending::get_skill_private_config_form_data),
+      by_skill_code("get_installed_skill_private_config_form",
+                    [](const fs::path& home, const std::string& code) {
+                      return private_config_reply(skills_registry::get_skill_private_config_form_data(
+                          skills_registry::SkillRuntimePaths::from_home(home), code));
+                    }),
       {"save_installed_skill_private_config_form", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          TAKE(values, form_inputs_arg(command, args));
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
-           return pending::save_skill_private_config_form_data(home, *code, *values);
+           std::vector<skills_registry::SkillPrivateConfigFormInput> inputs;
+           for (auto& value : *values)
+             inputs.push_back({std::move(value.file), std::move(value.path), std::move(value.value)});
+           return private_config_reply(skills_registry::save_skill_private_config_form_data(
+               skills_registry::SkillRuntimePaths::from_home(home), *code, std::move(inputs)));
          });
        }},
       {"preview_skill_import", CommandKind::kSync,
