@@ -50,8 +50,14 @@ void configure(httplib::Server& server, ApiContext& ctx) {
     return refuse_or_preflight(req, res, ctx.origins) ? httplib::Server::HandlerResponse::Handled
                                                       : httplib::Server::HandlerResponse::Unhandled;
   });
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty() && res.status == 404) reply_error(res, 404, "Not found");
+  server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty() || res.status != 404) return;
+    // The account client reads the service's envelope, everything else ours.
+    if (req.path.starts_with("/tarnwick/")) {
+      reply_json(res, 404, Json{{"code", 404}, {"message", "Not found"}, {"data", nullptr}});
+    } else {
+      reply_error(res, 404, "Not found");
+    }
   });
   server.set_post_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
     if (!res.has_header("Access-Control-Allow-Origin")) add_cors_headers(req, res, ctx.origins);

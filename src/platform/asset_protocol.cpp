@@ -83,8 +83,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   }
   // The body is handed to the stream, which frees it when WebKit is done with it.
   auto* body = new std::string(std::move(asset->body));
-  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                                       [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
   g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(body->size()));

@@ -5,14 +5,19 @@
 namespace vorendale::platform {
 
 void post_to_main(std::function<void()> task) {
+  // Always queued (never run inline), so the task runs inside the loop even when posted before it
+  // starts.
   auto* owned = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  g_autoptr(GSource) source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
       [](gpointer data) -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
       owned, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, nullptr);
 }
 
 WorkerPool::WorkerPool(std::size_t threads) {

@@ -11,7 +11,8 @@
 
 namespace vorendale::platform {
 
-// Runs `task` on the main thread's loop, from any thread. Tasks run in the order they were posted.
+// Runs `task` on the main thread's loop, from any thread (queued, also when called on the main
+// thread). Tasks run in the order they were posted.
 void post_to_main(std::function<void()> task);
 
 // The worker threads of the async runtime: tasks run in posting order on the first free thread. The

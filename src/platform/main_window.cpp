@@ -1,5 +1,7 @@
 #include "platform/main_window.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -111,6 +113,8 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowConfig& confi
                      if (event != WEBKIT_LOAD_FINISHED || me->loaded_) return;
                      me->loaded_ = true;
                      if (me->on_first_load_) me->on_first_load_();
+                     for (const auto& script : std::exchange(me->pending_scripts_, {}))
+                       me->run_script(script);
                    }),
                    self.get());
   // WebDriver closes its window through the view.
@@ -169,6 +173,16 @@ int MainWindow::on_decide_policy(WebKitWebView*, void* decision, int type, void*
   if (me->navigation_hook_(uri)) return FALSE;  // WebKit's default: go ahead
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
   return TRUE;
+}
+
+void MainWindow::run_script(const std::string& script) {
+  if (!alive()) return;
+  if (!loaded_) {
+    pending_scripts_.push_back(script);
+    return;
+  }
+  webkit_web_view_call_async_javascript_function(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
 }
 
 void MainWindow::unminimize() {

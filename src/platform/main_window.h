@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "platform/app_config.h"
@@ -53,6 +54,10 @@ class MainWindow {
   // Loads our page (not in automation mode, where the driver navigates).
   void load(const std::string& url);
 
+  // Runs a script in the page, without waiting for its result; before the first page has loaded it
+  // waits for that (a test aid).
+  void run_script(const std::string& script);
+
   // Window operations; each is a request to the window system and fails silently.
   void unminimize();
   void show();
@@ -78,6 +83,7 @@ class MainWindow {
   std::function<void()> on_destroyed_;
   bool hide_on_close_ = false;
   bool loaded_ = false;
+  std::vector<std::string> pending_scripts_;
 };
 
 }  // namespace vorendale::platform

@@ -62,6 +62,9 @@ struct ShellPlugins {
 // Every family's commands.
 ShellCommandTable build_shell_command_table(ShellPlugins plugins);
 
+// The opener family: `opener:open_url`.
+void register_opener_commands(ShellCommandTable& table);
+
 // The application-info family: `app:name` and `app:version`.
 void register_app_commands(ShellCommandTable& table, const AppConfig& config);
 

@@ -6,7 +6,10 @@
 //       exit path (code 0, or 1 when the body throws).
 //   VORENDALE_TEST_CONTROL=<fifo>  reads one command a line from that FIFO, standing in for what the
 //       window system and the tray would deliver: "close" (the close button), "minimize",
-//       "tray <item id>" (a tray menu pick), "tray-click" (a click on the tray icon).
+//       "tray <item id>" (a tray menu pick), "tray-click" (a click on the tray icon), and
+//       "script <JS>" (runs JS in the page once it has loaded, without waiting for it).
+//   VORENDALE_AUTOMATION=1 together with --automation on the command line lets WebKitWebDriver drive
+//       the main window (the driver then opens the page itself).
 #include <functional>
 #include <memory>
 #include <string>

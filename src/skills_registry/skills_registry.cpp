@@ -91,27 +91,9 @@ Result<std::vector<SkillRegistryEntry>> list_skills(const SkillRuntimePaths& pat
     if (auto hydrated = private_config::hydrate_private_config(entry, *home); !hydrated)
       return fail(hydrated.error());
   }
-  // Each entry's keys once, then a stable sort on them.
-  struct Keyed {
-    bool pinned;
-    unsigned rank;
-    std::string name;
-    SkillRegistryEntry* entry;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(registry->skills.size());
-  for (auto& entry : registry->skills)
-    keyed.push_back(
-        {entry.is_pinned, skill_status_rank(entry.status), unicode::to_lower(entry.name), &entry});
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.pinned != b.pinned) return a.pinned;
-    if (a.rank != b.rank) return a.rank < b.rank;
-    return a.name < b.name;
-  });
-  std::vector<SkillRegistryEntry> sorted;
-  sorted.reserve(keyed.size());
-  for (auto& key : keyed) sorted.push_back(std::move(*key.entry));
-  return sorted;
+  std::stable_sort(registry->skills.begin(), registry->skills.end(),
+                   [](const auto& a, const auto& b) { return compare_skill_list_entries(a, b) < 0; });
+  return std::move(registry->skills);
 }
 
 Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const AppHandle& app,

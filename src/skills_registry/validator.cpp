@@ -7,6 +7,7 @@
 #include "common/process.h"
 #include "common/time.h"
 #include "common/unicode.h"
+#include "python_env/python_env_manager.h"
 #include "skills_registry/bootstrap.h"
 #include "skills_registry/fs_utils.h"
 #include "skills_registry/importer.h"
@@ -112,7 +113,7 @@ Result<fs::path> resolve_validator_script(const AppHandle& app) {
 fs::path resolve_python_executable(const AppHandle& app) {
   auto root = bootstrap::resolve_resource_root(app);
   if (!root) return "python3";
-  fs::path shipped = *root / "python" / "bin" / "python3";
+  fs::path shipped = PythonEnvManager::from_resource_dir(*root).get_python_path();
   return fs_utils::path_exists(shipped) ? shipped : fs::path("python3");
 }
 

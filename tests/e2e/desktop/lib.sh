@@ -20,6 +20,8 @@ export APP TEST_ROOT DESKTOP_TEST_DIR
 
 # in_xvfb SCRIPT: runs a bash script inside a fresh virtual display; it may use helpers.sh.
 in_xvfb() {
-  { echo 'source "$DESKTOP_TEST_DIR/helpers.sh"'; cat "$1"; } >"$1.run"
+  { echo 'source "$DESKTOP_TEST_DIR/helpers.sh"'
+    echo 'trap '"'"'kill -9 $(jobs -p) 2>/dev/null'"'"' EXIT'   # no program outlives its scenario
+    cat "$1"; } >"$1.run"
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$1.run"
 }

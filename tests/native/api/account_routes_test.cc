@@ -5,8 +5,6 @@
 namespace vorendale::api::testing {
 namespace {
 
-using vorendale::testing::read_text;
-
 class AccountRoutes : public ApiFixture {
  protected:
   Reply login(const std::string& account, const std::string& password) {

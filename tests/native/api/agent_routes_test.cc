@@ -8,8 +8,6 @@
 namespace vorendale::api::testing {
 namespace {
 
-using vorendale::testing::read_text;
-
 class AgentRoutes : public ApiFixture {};
 
 TEST_F(AgentRoutes, StreamIsFramedAsDataLinesWithTheStreamHeaders) {

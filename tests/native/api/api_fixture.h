@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -17,8 +18,10 @@
 
 namespace vorendale::api::testing {
 
+using vorendale::testing::read_text;
 using vorendale::testing::ScopedEnv;
 using vorendale::testing::TempDir;
+using vorendale::testing::write_text;
 
 struct Reply {
   int status = 0;

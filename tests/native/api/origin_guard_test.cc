@@ -64,6 +64,8 @@ TEST_F(Guard, OurOriginsGetCorsAndPreflights) {
 TEST_F(Guard, CommonRepliesForBadRequests) {
   EXPECT_EQ(get("/no/such/route").json, (Json{{"success", false}, {"error", "Not found"}}));
   EXPECT_EQ(get("/no/such/route").status, 404);
+  EXPECT_EQ(get("/tarnwick/no/such/path").json,
+            (Json{{"code", 404}, {"message", "Not found"}, {"data", nullptr}}));
   auto invalid = client().Post("/mcp/config", "{not json", "application/json");
   ASSERT_TRUE(invalid);
   EXPECT_EQ(invalid->status, 400);

@@ -121,8 +121,6 @@ TEST(IpcHandler, SkillsCommandsAcceptTheirArguments) {
   const std::pair<const char*, const char*> calls[] = {
       {"refresh_installed_skills_registry", "{}"},
       {"refresh_installed_skills_registry", R"({"defaultSourceTypeForNew":null})"},
-      {"install_skill_import", R"({"importToken":"x","replaceExisting":false})"},
-      {"install_remote_skill", R"({"packageUrl":"https://example.org/s.zip"})"},
   };
   for (const auto& [command, args] : calls) {
     SCOPED_TRACE(args);

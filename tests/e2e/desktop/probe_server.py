@@ -1,0 +1,38 @@
+"""A small loopback web server for the desktop tests: serves a folder on a free port on both ::1 and
+127.0.0.1, and appends the body of every POST to posted.log in that folder. Prints the port."""
+import http.server
+import socket
+import sys
+import threading
+from pathlib import Path
+
+root = Path(sys.argv[1])
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=str(root), **kwargs)
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        with open(root / "posted.log", "ab") as log:
+            log.write(body + b"\n")
+        self.send_response(204)
+        self.end_headers()
+
+    def log_message(self, fmt, *args):
+        with open(root / "requests.log", "a") as log:
+            log.write(f"{self.command} {self.path}\n")
+
+
+class IPv6Server(http.server.ThreadingHTTPServer):
+    address_family = socket.AF_INET6
+
+
+# One port on both loopback addresses (never on other interfaces).
+v6 = IPv6Server(("::1", 0), Handler)
+port = v6.server_address[1]
+v4 = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+threading.Thread(target=v6.serve_forever, daemon=True).start()
+print(port, flush=True)
+v4.serve_forever()
