@@ -4,6 +4,7 @@ import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '
 import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
 import type { Settings } from '../../settings/types';
 import { Dialog } from './Dialog';
+import { AccountSettings } from '../account/AccountSettings';
 import { GeneralSettings } from './GeneralSettings';
 import { Icon } from './Icon';
 import { Logo } from './Logo';
@@ -72,6 +73,8 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
           </header>
           {category === 'general' ? (
             <GeneralSettings settings={settings} onSettingsChange={onSettingsChange} />
+          ) : category === 'account' ? (
+            <AccountSettings />
           ) : (
             <p className="placeholder" data-testid={`settings-placeholder-${category}`}>
               {t.common.noData}
