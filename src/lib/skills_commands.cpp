@@ -12,6 +12,9 @@
 #include "common/paths.h"
 #include "skills_registry/bootstrap.h"
 #include "skills_registry/consistency.h"
+#include "skills_registry/import_staging.h"
+#include "skills_registry/installer.h"
+#include "skills_registry/remote_install.h"
 #include "skills_registry/skills_registry.h"
 
 namespace vorendale::skills_commands {
@@ -21,8 +24,8 @@ using ipc::CommandKind;
 
 namespace {
 
-// ---- the skills operations still to come (private configuration, import, install, uninstall):
-// until they land each succeeds with an empty result. Every one receives exactly what the real one
+// ---- the skills operations still to come (private configuration): until they land each
+// succeeds with an empty result. Every one receives exactly what the real one
 // will. The registry commands below call the skills registry itself.
 
 struct FormInput {
@@ -48,22 +51,6 @@ Result<json::Json> save_skill_private_config_form_data(const fs::path&, const st
                                                        const std::vector<FormInput>&) {
   return json::Json::object();
 }
-Result<json::Json> preview_skill_import(AppHandle&, const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> install_skill_import(AppHandle&, const fs::path&, const std::string&, bool) {
-  return json::Json::object();
-}
-Result<json::Json> rename_skill_import_preview(AppHandle&, const fs::path&, const std::string&,
-                                               const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> uninstall_skill(AppHandle&, const fs::path&, const std::string&) {
-  return json::Json::array();
-}
-Result<json::Json> install_remote_skill(AppHandle&, const std::string&, const std::optional<std::string>&) {
-  return json::Json::object();
-}
 }  // namespace pending
 
 // ---- the steps before an operation
@@ -72,11 +59,11 @@ skills_registry::SkillRuntimePaths runtime_paths(const fs::path& home) {
   return skills_registry::SkillRuntimePaths::from_home(home);
 }
 
-// A skills result as the command's JSON reply.
+// A skills result as the command's JSON reply (each record's to_json lives beside the record).
 template <class T>
 Result<json::Json> as_json(const Result<T>& result) {
   if (!result) return fail(result.error());
-  return json::Json(skills_registry::to_json(*result));
+  return json::Json(to_json(*result));
 }
 
 enum class Bootstrap { kRun, kSkip };
@@ -91,6 +78,34 @@ Result<json::Json> with_runtime(AppHandle& app, Bootstrap bootstrap, Operation o
   if (!home) return fail("Unable to determine home directory");
   return operation(*home);
 }
+
+// ---- the import operations
+
+namespace import_ops {
+namespace importer = skills_registry::importer;
+
+Result<json::Json> preview_skill_import(AppHandle& app, const fs::path& home, const std::string& source) {
+  return as_json(importer::preview_skill_import(app, runtime_paths(home), source));
+}
+Result<json::Json> install_skill_import(AppHandle& app, const fs::path& home, const std::string& token,
+                                        bool replace) {
+  return as_json(importer::install_skill_import(app, runtime_paths(home), token, replace));
+}
+Result<json::Json> rename_skill_import_preview(AppHandle& app, const fs::path& home, const std::string& token,
+                                               const std::string& code) {
+  return as_json(importer::rename_skill_import_preview(app, runtime_paths(home), token, code));
+}
+Result<json::Json> uninstall_skill(AppHandle& app, const fs::path& home, const std::string& code) {
+  return as_json(importer::uninstall_skill(app, runtime_paths(home), code));
+}
+Result<json::Json> install_remote_skill(AppHandle& app, const std::string& url,
+                                        const std::optional<std::string>& version) {
+  if (auto ready = ensure_skill_runtime_ready(app); !ready) return fail(ready.error());
+  auto home = paths::home_dir();
+  if (!home) return fail("Unable to determine home directory");
+  return as_json(importer::install_remote_skill(app, runtime_paths(*home), url, version));
+}
+}  // namespace import_ops
 
 Result<std::vector<FormInput>> form_inputs_arg(std::string_view command, const json::Json& args) {
   auto values = ipc::array_arg(command, args, "values");
@@ -203,7 +218,7 @@ const std::vector<SkillsCommand>& commands() {
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(source, ipc::string_arg(command, args, "sourcePath"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::preview_skill_import(app, home, *source);
+           return import_ops::preview_skill_import(app, home, *source);
          });
        }},
       {"install_skill_import", CommandKind::kSync,
@@ -211,7 +226,7 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(replace, ipc::bool_arg(command, args, "replaceExisting"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::install_skill_import(app, home, *token, *replace);
+           return import_ops::install_skill_import(app, home, *token, *replace);
          });
        }},
       {"rename_skill_import_preview", CommandKind::kSync,
@@ -219,14 +234,14 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(code, ipc::string_arg(command, args, "newSkillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::rename_skill_import_preview(app, home, *token, *code);
+           return import_ops::rename_skill_import_preview(app, home, *token, *code);
          });
        }},
       {"uninstall_installed_skill", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::uninstall_skill(app, home, *code);
+           return import_ops::uninstall_skill(app, home, *code);
          });
        }},
       {"install_remote_skill", CommandKind::kAsync,
@@ -234,7 +249,7 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(url, ipc::string_arg(command, args, "packageUrl"));
          TAKE(version, ipc::optional_string_arg(command, args, "expectedVersion"));
          // The remote installation runs its own bootstrap and home steps.
-         return pending::install_remote_skill(app, *url, *version);
+         return import_ops::install_remote_skill(app, *url, *version);
        }},
   };
   return table;

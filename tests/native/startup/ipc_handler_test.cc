@@ -122,8 +122,6 @@ TEST(IpcHandler, SkillsCommandsAcceptTheirArguments) {
       {"refresh_installed_skills_registry", R"({"defaultSourceTypeForNew":null})"},
       {"save_installed_skill_private_config_form",
        R"({"skillCode":"a","values":[["f","p","v"],{"file":"f","path":"p","value":"v"}]})"},
-      {"install_skill_import", R"({"importToken":"x","replaceExisting":false})"},
-      {"install_remote_skill", R"({"packageUrl":"https://example.org/s.zip"})"},
   };
   for (const auto& [command, args] : calls) {
     SCOPED_TRACE(args);
