@@ -79,3 +79,16 @@ export const accountPageTexts = {
 
 /** The account service's own address of the send-code operation, recorded in diagnostics only. */
 export const SEND_CODE_TARGET_URL = 'https://account.pellucast.com/auth/send-code';
+
+export const modelPageTexts = {
+  defaultText: '默认对话模型',
+  defaultImage: '默认绘图模型',
+  choosePlaceholder: '暂时没有可选模型',
+  noneAvailable: '暂无可用模型',
+  textModels: '对话模型',
+  imageModels: '绘图模型',
+  currentDefault: '当前默认',
+  available: '可用',
+  emptyList: '暂时没有可用模型',
+  noModels: '当前账号暂时没有可用模型',
+};

@@ -43,6 +43,9 @@ test('first start asks for sign-in; register, sign in, reload, account page and 
   const settings = page.getByRole('dialog', { name: 'Settings' });
   await settings.getByRole('button', { name: 'Account' }).click();
   await expect(settings.getByLabel('账号', { exact: true })).toHaveValue(account);
+  await settings.getByRole('button', { name: 'Model', exact: true }).click();
+  await expect(settings.getByRole('combobox', { name: '默认对话模型' })).toHaveValue('standin-writer');
+  await settings.getByRole('button', { name: 'Account', exact: true }).click();
   await settings.getByRole('button', { name: '退出登录' }).click();
 
   await expect(page.getByRole('dialog', { name: '欢迎回来' })).toBeVisible();

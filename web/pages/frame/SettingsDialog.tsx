@@ -5,6 +5,8 @@ import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settin
 import type { Settings } from '../../settings/types';
 import { Dialog } from './Dialog';
 import { AccountSettings } from '../account/AccountSettings';
+import { ModelSettings } from '../account/ModelSettings';
+import { WorkspaceSettings } from '../workspace/WorkspaceSettings';
 import { GeneralSettings } from './GeneralSettings';
 import { Icon } from './Icon';
 import { Logo } from './Logo';
@@ -75,6 +77,10 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
             <GeneralSettings settings={settings} onSettingsChange={onSettingsChange} />
           ) : category === 'account' ? (
             <AccountSettings />
+          ) : category === 'workplace' ? (
+            <WorkspaceSettings settings={settings} onSettingsChange={onSettingsChange} />
+          ) : category === 'model' ? (
+            <ModelSettings settings={settings} onSettingsChange={onSettingsChange} />
           ) : (
             <p className="placeholder" data-testid={`settings-placeholder-${category}`}>
               {t.common.noData}
