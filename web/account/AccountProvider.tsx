@@ -1,6 +1,7 @@
 // The account provider, its hook and the account guard. The sign-in dialog lies above everything while
 // nobody is signed in.
 import { createContext, useContext, type ReactNode } from 'react';
+import './account.css';
 import { AuthDialog } from './AuthDialog';
 import { authTexts } from './texts';
 import { useAccountState, type AccountState } from './useAccountState';

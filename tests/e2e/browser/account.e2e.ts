@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { uniqueAccount } from './standin';
+import { STANDIN_URL, uniqueAccount } from './standin';
 
 test.use({ signedIn: false });
 
@@ -51,4 +51,23 @@ test('first start asks for sign-in; register, sign in, reload, account page and 
   await expect(page.getByRole('dialog', { name: '欢迎回来' })).toBeVisible();
   await page.reload();
   await expect(page.getByRole('dialog', { name: '欢迎回来' })).toBeVisible();
+});
+
+test('sign-in by SMS code remembers the mobile number', async ({ page, request }) => {
+  const mobile = `139${String(Date.now()).slice(-8)}`;
+  await page.goto('/');
+  const dialog = page.getByRole('dialog', { name: '欢迎回来' });
+  const sendCode = dialog.getByRole('button', { name: '获取验证码' });
+  await expect(sendCode).toBeDisabled();
+  await dialog.getByLabel('手机号').fill(mobile);
+  await sendCode.click();
+  await expect(dialog.getByText('验证码已发送，请留意短信。')).toBeVisible();
+  await expect(dialog.getByRole('button', { name: /^\d+s$/ })).toBeDisabled();
+
+  const codes = (await (await request.get(`${STANDIN_URL}/__test/sms-codes`)).json()) as { codes: Record<string, string> };
+  await dialog.getByLabel('短信验证码').fill(codes.codes[mobile]);
+  await dialog.getByRole('button', { name: '验证并登录' }).click();
+  await expect(page.getByRole('link', { name: 'New Conversation' })).toBeVisible();
+  const prefs = await page.evaluate(() => JSON.parse(localStorage.getItem('vorendale_tarnwickLoginFormPrefs') ?? '{}'));
+  expect(prefs).toEqual({ lastMobile: mobile, lastAccount: '' });
 });

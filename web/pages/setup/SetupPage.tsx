@@ -1,3 +1,4 @@
+import './setup.css';
 import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
 import type { Dependency } from '../../service/health';
 import { SETUP_ATTEMPTS, useSetupPage } from './useSetupPage';
