@@ -3,6 +3,8 @@ import { STANDIN_URL, uniqueAccount } from './standin';
 
 test.use({ signedIn: false });
 
+const ONE_PIXEL_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
+
 test('first start asks for sign-in; register, sign in, reload, account page and sign out', async ({ page }) => {
   await page.goto('/');
   const dialog = page.getByRole('dialog', { name: '欢迎回来' });
@@ -43,6 +45,12 @@ test('first start asks for sign-in; register, sign in, reload, account page and 
   const settings = page.getByRole('dialog', { name: 'Settings' });
   await settings.getByRole('button', { name: 'Account' }).click();
   await expect(settings.getByLabel('账号', { exact: true })).toHaveValue(account);
+  await settings.getByLabel('昵称').fill('Researcher');
+  await settings.getByLabel('更换头像').setInputFiles({ name: 'me.png', mimeType: 'image/png', buffer: Buffer.from(ONE_PIXEL_PNG, 'base64') });
+  await settings.getByRole('button', { name: '保存' }).click();
+  await expect(settings.getByRole('button', { name: '保存' })).toBeDisabled();
+  await expect(page.getByText('Researcher')).toBeVisible();
+  await expect(settings.getByRole('img', { name: '更换头像' })).toHaveAttribute('src', /^data:image\/(webp|jpeg)/);
   await settings.getByRole('button', { name: 'Model', exact: true }).click();
   await expect(settings.getByRole('combobox', { name: '默认对话模型' })).toHaveValue('standin-writer');
   await settings.getByRole('button', { name: 'Account', exact: true }).click();

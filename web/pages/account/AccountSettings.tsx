@@ -18,7 +18,10 @@ export function AccountSettings() {
   return (
     <div className="account-settings">
       <section className="account-profile">
-        <span className="avatar-large">{user?.avatar ? <img src={user.avatar} alt="" /> : <Icon name="user" />}</span>
+        <label className="avatar-large" title={t.changeAvatar}>
+          {page.avatar ? <img src={page.avatar} alt={t.changeAvatar} /> : <Icon name="user" />}
+          <input type="file" accept="image/*" className="visually-hidden" aria-label={t.changeAvatar} onChange={(e) => void page.chooseAvatar(e)} />
+        </label>
         <label className="settings-field">
           <span>{t.nickname}</span>
           <input value={page.nickname} placeholder={t.nicknamePlaceholder} onChange={(e) => page.setNickname(e.target.value)} />
