@@ -14,6 +14,7 @@
 #include "skills_registry/consistency.h"
 #include "skills_registry/import_staging.h"
 #include "skills_registry/installer.h"
+#include "skills_registry/private_config_commands.h"
 #include "skills_registry/remote_install.h"
 #include "skills_registry/skills_registry.h"
 
@@ -24,34 +25,8 @@ using ipc::CommandKind;
 
 namespace {
 
-// ---- the skills operations still to come (private configuration): until they land each
-// succeeds with an empty result. Every one receives exactly what the real one
-// will. The registry commands below call the skills registry itself.
-
-struct FormInput {
-  std::string file;
-  std::string path;
-  std::string value;
-};
-
-namespace pending {
-Result<json::Json> get_skill_private_config_status(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> init_skill_private_config(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<fs::path> get_skill_private_config_open_path(const fs::path& home, const std::string&) {
-  return home / ".vorendale" / "skills";
-}
-Result<json::Json> get_skill_private_config_form_data(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> save_skill_private_config_form_data(const fs::path&, const std::string&,
-                                                       const std::vector<FormInput>&) {
-  return json::Json::object();
-}
-}  // namespace pending
+// One value of the private-configuration form, as the save command takes it.
+using FormInput = skills_registry::SkillPrivateConfigFormInput;
 
 // ---- the steps before an operation
 
@@ -192,26 +167,38 @@ const std::vector<SkillsCommand>& commands() {
            return as_json(skills_registry::repair_registry(app, runtime_paths(home)));
          });
        }},
-      by_skill_code("get_installed_skill_private_config_status", pending::get_skill_private_config_status),
-      by_skill_code("init_installed_skill_private_config", pending::init_skill_private_config),
+      by_skill_code("get_installed_skill_private_config_status",
+                    [](const fs::path& home, const std::string& code) {
+                      return as_json(
+                          skills_registry::get_skill_private_config_status(runtime_paths(home), code));
+                    }),
+      by_skill_code("init_installed_skill_private_config",
+                    [](const fs::path& home, const std::string& code) {
+                      return as_json(skills_registry::init_skill_private_config(runtime_paths(home), code));
+                    }),
       {"open_installed_skill_private_config", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) -> Result<json::Json> {
-           TAKE(path, pending::get_skill_private_config_open_path(home, *code));
+           TAKE(path, skills_registry::get_skill_private_config_open_path(runtime_paths(home), *code));
            if (auto opened = app.open_with_system(path->string()); !opened) {
              return fail(fmt::format("Failed to open {}: {}", path->string(), opened.error()));
            }
            return json::Json(path->string());
          });
        }},
-      by_skill_code("get_installed_skill_private_config_form", pending::get_skill_private_config_form_data),
+      by_skill_code("get_installed_skill_private_config_form",
+                    [](const fs::path& home, const std::string& code) {
+                      return as_json(
+                          skills_registry::get_skill_private_config_form_data(runtime_paths(home), code));
+                    }),
       {"save_installed_skill_private_config_form", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          TAKE(values, form_inputs_arg(command, args));
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
-           return pending::save_skill_private_config_form_data(home, *code, *values);
+           return as_json(skills_registry::save_skill_private_config_form_data(runtime_paths(home), *code,
+                                                                               std::move(*values)));
          });
        }},
       {"preview_skill_import", CommandKind::kSync,
