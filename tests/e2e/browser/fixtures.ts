@@ -44,6 +44,8 @@ export interface SeedTask {
 
 /** Puts tasks into the page's browser-mode store (the page must have opened it once), then reloads. */
 export async function seedTasks(page: Page, tasks: SeedTask[]): Promise<void> {
+  // The frame appears after the environment and account checks; it opens the store.
+  await page.getByRole('complementary').waitFor();
   await page.evaluate(async (records) => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open('vorendale', 3);
