@@ -3,20 +3,22 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { CenteredSpinner } from '../account/AccountProvider';
 import { useLanguage } from '../i18n/LanguageProvider';
 import { SetupPage } from '../pages/setup/SetupPage';
-import { checkEnvironment } from './environmentCheck';
+import { cachedEnvironmentCheck, checkEnvironment } from './environmentCheck';
 
 type GuardState = 'checking' | 'ready' | 'setup';
 
 export function SetupGuard({ children }: { children: ReactNode }) {
   const { t } = useLanguage();
-  const [state, setState] = useState<GuardState>('checking');
+  // A known good result shows the page at once, without a spinner between routes.
+  const [state, setState] = useState<GuardState>(() => (cachedEnvironmentCheck() === true ? 'ready' : 'checking'));
   useEffect(() => {
+    if (state !== 'checking') return;
     let active = true;
     void checkEnvironment().then((ok) => active && setState(ok ? 'ready' : 'setup'));
     return () => {
       active = false;
     };
-  }, []);
+  }, [state]);
   if (state === 'checking') return <CenteredSpinner text={t.setup.checkingEnvironment} />;
   if (state === 'setup') return <SetupPage onSkip={() => setState('ready')} />;
   return <>{children}</>;

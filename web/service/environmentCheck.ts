@@ -17,6 +17,9 @@ export async function checkEnvironment(): Promise<boolean> {
   }
 }
 
+/** The cached result, or null while it is unknown. */
+export const cachedEnvironmentCheck = (): boolean | null => cached;
+
 export function clearEnvironmentCheck(): void {
   cached = null;
 }
