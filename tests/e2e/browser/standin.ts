@@ -1,0 +1,36 @@
+// Helpers that reach the stand-in local API server of the browser tests (started once, by the web-server
+// entries of web/playwright.config.ts) and sign a test in through its account relay.
+import type { APIRequestContext, Page } from '@playwright/test';
+import { sessionFromTokens } from '../../../web/account/sessionFromTokens';
+import type { TokenReply } from '../../../web/account/types';
+
+export const STANDIN_URL = 'http://localhost:2620';
+
+async function relay<T>(request: APIRequestContext, path: string, body: unknown): Promise<T> {
+  const response = await request.post(`${STANDIN_URL}/tarnwick${path}`, { data: body });
+  const envelope = (await response.json()) as { code: number; message: string; data: T };
+  if (envelope.code !== 0) throw new Error(`${path}: ${envelope.message}`);
+  return envelope.data;
+}
+
+let counter = 0;
+export const uniqueAccount = () => `e2e${process.pid}x${Date.now().toString(36)}x${counter++}`;
+
+/** Registers a fresh account; gives its name and password. */
+export async function registerAccount(request: APIRequestContext): Promise<{ account: string; password: string }> {
+  const account = uniqueAccount();
+  const password = 'correct horse 1';
+  await relay(request, '/auth/register', { account, password, client_app: 'vorendale', client_version: '1.6.14' });
+  return { account, password };
+}
+
+/** Signs a fresh account in and puts its session into the page's storage before the page's scripts run. */
+export async function seedSignedInSession(page: Page, request: APIRequestContext): Promise<void> {
+  const { account, password } = await registerAccount(request);
+  const reply = await relay<TokenReply>(request, '/auth/login', { login_type: 'account_password', account, password });
+  const session = sessionFromTokens(reply);
+  // Only a first load gets the session: a later sign-out stores "null", which stays.
+  await page.addInitScript((text) => {
+    if (localStorage.getItem('vorendale_tarnwickSession') === null) localStorage.setItem('vorendale_tarnwickSession', text);
+  }, JSON.stringify(session));
+}
