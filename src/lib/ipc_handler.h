@@ -20,6 +20,6 @@ std::optional<CommandKind> command_kind(std::string_view name);
 
 // Runs one command to completion on the calling thread: its JSON result, or its error text (argument
 // errors use the bridge's wording from platform/ipc_args.h).
-Result<json::Json> invoke_command(AppHandle& app, std::string_view name, const json::Json& args);
+Result<json::OrderedJson> invoke_command(AppHandle& app, std::string_view name, const json::Json& args);
 
 }  // namespace vorendale

@@ -36,16 +36,16 @@ skills_registry::SkillRuntimePaths runtime_paths(const fs::path& home) {
 
 // A skills result as the command's JSON reply (each record's to_json lives beside the record).
 template <class T>
-Result<json::Json> as_json(const Result<T>& result) {
+Result<json::OrderedJson> as_json(const Result<T>& result) {
   if (!result) return fail(result.error());
-  return json::Json(to_json(*result));
+  return json::OrderedJson(to_json(*result));
 }
 
 enum class Bootstrap { kRun, kSkip };
 
 // Runs the bootstrap (when asked), looks up the home folder, then the operation with it.
 template <class Operation>
-Result<json::Json> with_runtime(AppHandle& app, Bootstrap bootstrap, Operation operation) {
+Result<json::OrderedJson> with_runtime(AppHandle& app, Bootstrap bootstrap, Operation operation) {
   if (bootstrap == Bootstrap::kRun) {
     if (auto ready = ensure_skill_runtime_ready(app); !ready) return fail(ready.error());
   }
@@ -59,22 +59,23 @@ Result<json::Json> with_runtime(AppHandle& app, Bootstrap bootstrap, Operation o
 namespace import_ops {
 namespace importer = skills_registry::importer;
 
-Result<json::Json> preview_skill_import(AppHandle& app, const fs::path& home, const std::string& source) {
+Result<json::OrderedJson> preview_skill_import(AppHandle& app, const fs::path& home,
+                                               const std::string& source) {
   return as_json(importer::preview_skill_import(app, runtime_paths(home), source));
 }
-Result<json::Json> install_skill_import(AppHandle& app, const fs::path& home, const std::string& token,
-                                        bool replace) {
+Result<json::OrderedJson> install_skill_import(AppHandle& app, const fs::path& home, const std::string& token,
+                                               bool replace) {
   return as_json(importer::install_skill_import(app, runtime_paths(home), token, replace));
 }
-Result<json::Json> rename_skill_import_preview(AppHandle& app, const fs::path& home, const std::string& token,
-                                               const std::string& code) {
+Result<json::OrderedJson> rename_skill_import_preview(AppHandle& app, const fs::path& home,
+                                                      const std::string& token, const std::string& code) {
   return as_json(importer::rename_skill_import_preview(app, runtime_paths(home), token, code));
 }
-Result<json::Json> uninstall_skill(AppHandle& app, const fs::path& home, const std::string& code) {
+Result<json::OrderedJson> uninstall_skill(AppHandle& app, const fs::path& home, const std::string& code) {
   return as_json(importer::uninstall_skill(app, runtime_paths(home), code));
 }
-Result<json::Json> install_remote_skill(AppHandle& app, const std::string& url,
-                                        const std::optional<std::string>& version) {
+Result<json::OrderedJson> install_remote_skill(AppHandle& app, const std::string& url,
+                                               const std::optional<std::string>& version) {
   if (auto ready = ensure_skill_runtime_ready(app); !ready) return fail(ready.error());
   auto home = paths::home_dir();
   if (!home) return fail("Unable to determine home directory");
@@ -112,7 +113,7 @@ Result<std::vector<FormInput>> form_inputs_arg(std::string_view command, const j
   auto var = (expr);    \
   if (!var) return fail(std::move(var).error())
 
-using Handler = std::function<Result<json::Json>(AppHandle&, std::string_view, const json::Json&)>;
+using Handler = std::function<Result<json::OrderedJson>(AppHandle&, std::string_view, const json::Json&)>;
 
 struct SkillsCommand {
   std::string_view name;
@@ -123,13 +124,13 @@ struct SkillsCommand {
 // A command whose only argument is `skillCode`, without the bootstrap.
 template <class Operation>
 SkillsCommand by_skill_code(std::string_view name, Operation operation) {
-  return {
-      name, CommandKind::kSync,
-      [operation](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
-        TAKE(code, ipc::string_arg(command, args, "skillCode"));
-        return with_runtime(app, Bootstrap::kSkip,
-                            [&](const fs::path& home) { return operation(home, *code); });
-      }};
+  return {name, CommandKind::kSync,
+          [operation](AppHandle& app, std::string_view command,
+                      const json::Json& args) -> Result<json::OrderedJson> {
+            TAKE(code, ipc::string_arg(command, args, "skillCode"));
+            return with_runtime(app, Bootstrap::kSkip,
+                                [&](const fs::path& home) { return operation(home, *code); });
+          }};
 }
 
 const std::vector<SkillsCommand>& commands() {
@@ -141,7 +142,7 @@ const std::vector<SkillsCommand>& commands() {
          });
        }},
       {"set_installed_skill_status", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          TAKE(next, ipc::string_arg(command, args, "nextStatus"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
@@ -149,7 +150,7 @@ const std::vector<SkillsCommand>& commands() {
          });
        }},
       {"refresh_installed_skills_registry", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(source_type, ipc::optional_string_arg(command, args, "defaultSourceTypeForNew"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
            return as_json(skills_registry::refresh_registry(app, runtime_paths(home), *source_type));
@@ -177,9 +178,9 @@ const std::vector<SkillsCommand>& commands() {
                       return as_json(skills_registry::init_skill_private_config(runtime_paths(home), code));
                     }),
       {"open_installed_skill_private_config", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
-         return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) -> Result<json::Json> {
+         return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) -> Result<json::OrderedJson> {
            TAKE(path, skills_registry::get_skill_private_config_open_path(runtime_paths(home), *code));
            if (auto opened = app.open_with_system(path->string()); !opened) {
              return fail(fmt::format("Failed to open {}: {}", path->string(), opened.error()));
@@ -193,7 +194,7 @@ const std::vector<SkillsCommand>& commands() {
                           skills_registry::get_skill_private_config_form_data(runtime_paths(home), code));
                     }),
       {"save_installed_skill_private_config_form", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          TAKE(values, form_inputs_arg(command, args));
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
@@ -202,14 +203,14 @@ const std::vector<SkillsCommand>& commands() {
          });
        }},
       {"preview_skill_import", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(source, ipc::string_arg(command, args, "sourcePath"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
            return import_ops::preview_skill_import(app, home, *source);
          });
        }},
       {"install_skill_import", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(replace, ipc::bool_arg(command, args, "replaceExisting"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
@@ -217,7 +218,7 @@ const std::vector<SkillsCommand>& commands() {
          });
        }},
       {"rename_skill_import_preview", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(code, ipc::string_arg(command, args, "newSkillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
@@ -225,14 +226,14 @@ const std::vector<SkillsCommand>& commands() {
          });
        }},
       {"uninstall_installed_skill", CommandKind::kSync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
            return import_ops::uninstall_skill(app, home, *code);
          });
        }},
       {"install_remote_skill", CommandKind::kAsync,
-       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
+       [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
          TAKE(url, ipc::string_arg(command, args, "packageUrl"));
          TAKE(version, ipc::optional_string_arg(command, args, "expectedVersion"));
          // The remote installation runs its own bootstrap and home steps.
@@ -256,7 +257,7 @@ std::optional<CommandKind> kind(std::string_view name) {
   return command ? std::optional(command->kind) : std::nullopt;
 }
 
-Result<json::Json> invoke(AppHandle& app, std::string_view name, const json::Json& args) {
+Result<json::OrderedJson> invoke(AppHandle& app, std::string_view name, const json::Json& args) {
   const SkillsCommand* command = find(name);
   if (command == nullptr) return fail(ipc::unknown_command_error(name));
   return command->run(app, name, args);

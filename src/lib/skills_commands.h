@@ -15,7 +15,7 @@ namespace vorendale::skills_commands {
 std::optional<ipc::CommandKind> kind(std::string_view name);
 
 // Runs a skills command (the name must be one of them).
-Result<json::Json> invoke(AppHandle& app, std::string_view name, const json::Json& args);
+Result<json::OrderedJson> invoke(AppHandle& app, std::string_view name, const json::Json& args);
 
 // Makes the skill runtime usable (folders, registry, first-run seeding); also the start-up step.
 Result<void> ensure_skill_runtime_ready(AppHandle& app);

@@ -77,7 +77,7 @@ json::Json millis(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
-Result<json::Json> stat_path(const fs::path& path) {
+Result<json::OrderedJson> stat_path(const fs::path& path) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
     return fail(fmt::format("Failed to get information about {}: {}", path.string(), reason(errno)));
@@ -109,14 +109,15 @@ Result<std::string> contents_arg(std::string_view command, const json::Json& arg
   return bytes;
 }
 
-Result<json::Json> done(Result<void> result) {
+Result<json::OrderedJson> done(Result<void> result) {
   if (!result) return fail(std::move(result.error()));
   return true;
 }
 
 }  // namespace
 
-Result<json::Json> run_fs_command(const PathCheck& check, std::string_view command, const json::Json& args) {
+Result<json::OrderedJson> run_fs_command(const PathCheck& check, std::string_view command,
+                                         const json::Json& args) {
   static constexpr std::string_view kKnown[] = {
       "fs:exists",         "fs:mkdir",           "fs:read_file", "fs:write_file",
       "fs:read_text_file", "fs:write_text_file", "fs:remove",    "fs:stat"};

@@ -31,6 +31,7 @@ using PathCheck = std::function<Result<fs::path>(std::string_view command, std::
 // Files larger than this are not read whole through the bridge.
 inline constexpr std::uintmax_t kMaxReadBytes = 512ull << 20;
 
-Result<json::Json> run_fs_command(const PathCheck& check, std::string_view command, const json::Json& args);
+Result<json::OrderedJson> run_fs_command(const PathCheck& check, std::string_view command,
+                                         const json::Json& args);
 
 }  // namespace vorendale::fs_commands

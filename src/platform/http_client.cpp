@@ -453,7 +453,8 @@ json::Json headers_json(const std::vector<Header>& headers) {
 
 }  // namespace
 
-Result<json::Json> run_http_command(HttpClient& client, std::string_view command, const json::Json& args) {
+Result<json::OrderedJson> run_http_command(HttpClient& client, std::string_view command,
+                                           const json::Json& args) {
   if (command == "http:fetch") {
     auto spec = request_args(command, args);
     if (!spec) return fail(std::move(spec.error()));

@@ -99,6 +99,7 @@ class HttpClient {
 };
 
 // Runs one `http:<command>` with the page's JSON arguments.
-Result<json::Json> run_http_command(HttpClient& client, std::string_view command, const json::Json& args);
+Result<json::OrderedJson> run_http_command(HttpClient& client, std::string_view command,
+                                           const json::Json& args);
 
 }  // namespace vorendale::http

@@ -28,18 +28,20 @@ struct PendingReply {
   JSCContext* context;
 };
 
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Result<json::Json>& result) {
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context,
+                const Result<json::OrderedJson>& result) {
   if (!result) {
     webkit_script_message_reply_return_error_message(reply, result.error().c_str());
     return;
   }
-  const std::string text = result->dump(-1, ' ', false, json::Json::error_handler_t::replace);
+  const std::string text = json::dump_compact(*result);
   g_autoptr(JSCValue) value = jsc_value_new_from_json(context, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
 }
 
 // A command's result; an exception that escapes a handler becomes its error text.
-Result<json::Json> guarded(const std::string& name, const std::function<Result<json::Json>()>& run) {
+Result<json::OrderedJson> guarded(const std::string& name,
+                                  const std::function<Result<json::OrderedJson>()>& run) {
   try {
     return run();
   } catch (const std::exception& e) {
@@ -113,7 +115,7 @@ void IpcBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (!message) return refuse(message.error());
 
   // Find the command and how it runs.
-  std::function<Result<json::Json>()> run;
+  std::function<Result<json::OrderedJson>()> run;
   CommandKind kind = CommandKind::kSync;
   const std::string& name = message->command;
   if (name.find(':') != std::string::npos) {
@@ -138,7 +140,7 @@ void IpcBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
   // The reply is released on the main thread only: the worker hands its reference over.
   auto pending = std::make_shared<PendingReply>(reply, context);
   workers_.post([pending = std::move(pending), name, run = std::move(run)]() mutable {
-    auto result = std::make_shared<Result<json::Json>>(guarded(name, run));
+    auto result = std::make_shared<Result<json::OrderedJson>>(guarded(name, run));
     post_to_main(
         [pending = std::move(pending), result] { send_reply(pending->reply, pending->context, *result); });
   });

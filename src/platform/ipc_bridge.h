@@ -29,7 +29,7 @@ namespace vorendale::platform {
 // The program's own commands (their table lives with the application).
 struct ProgramCommands {
   std::function<std::optional<CommandKind>(std::string_view name)> kind;
-  std::function<Result<json::Json>(std::string_view name, const json::Json& args)> invoke;
+  std::function<Result<json::OrderedJson>(std::string_view name, const json::Json& args)> invoke;
 };
 
 struct IpcMessage {

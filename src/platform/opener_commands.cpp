@@ -9,7 +9,7 @@ namespace vorendale::platform {
 
 void register_opener_commands(ShellCommandTable& table) {
   table.add("opener:open_url", CommandKind::kSync,
-            [](ShellCall& call, const json::Json& args) -> Result<json::Json> {
+            [](ShellCall& call, const json::Json& args) -> Result<json::OrderedJson> {
               auto url = ipc::string_arg("opener:open_url", args, "url");
               if (!url) return fail(url.error());
               if (auto allowed = permissions::check_opener_url("opener:open_url", *url); !allowed)

@@ -28,7 +28,7 @@ void add_each(ShellCommandTable& table, std::initializer_list<const char*> names
 void register_dialog_commands(ShellCommandTable& table) {
   // Synchronous: the chooser is modal and runs the main loop while it is open.
   add_each(table, {"dialog:open", "dialog:save"}, CommandKind::kSync,
-           [](ShellCall&, std::string_view name, const json::Json& args) -> Result<json::Json> {
+           [](ShellCall&, std::string_view name, const json::Json& args) -> Result<json::OrderedJson> {
              auto options = dialogs::parse_dialog_options(name, args);
              if (!options) return fail(std::move(options.error()));
              return dialogs::run_file_dialog(dialogs::dialog_parent(), *options);
@@ -69,7 +69,7 @@ void register_sql_commands(ShellCommandTable& table, const MigrationsByUrl& migr
   auto store = std::make_shared<sql::SqlStore>(paths::app_config_dir());
   for (const auto& [url, list] : migrations) store->register_database(url, list);
   add_each(table, {"sql:load", "sql:execute", "sql:select", "sql:close"}, CommandKind::kAsync,
-           [store](ShellCall&, std::string_view name, const json::Json& args) -> Result<json::Json> {
+           [store](ShellCall&, std::string_view name, const json::Json& args) -> Result<json::OrderedJson> {
              auto result = sql::run_sql_command(*store, name, args);
              if (!result) return fail(std::move(result.error()));
              return json::Json(std::move(*result));

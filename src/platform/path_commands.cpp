@@ -44,7 +44,7 @@ std::string join_paths(const std::vector<std::string>& parts) {
   return normal.empty() ? "." : normal;
 }
 
-Result<json::Json> run_path_command(std::string_view command, const json::Json& args) {
+Result<json::OrderedJson> run_path_command(std::string_view command, const json::Json& args) {
   if (command == "path:resolve_directory") {
     auto name = ipc::string_arg(command, args, "directory");
     if (!name) return fail(std::move(name.error()));

@@ -18,6 +18,6 @@ namespace vorendale::path_commands {
 // ["/a", "b/../c"] -> "/a/c"; an absolute later part does not discard the earlier ones; no part -> ".".
 std::string join_paths(const std::vector<std::string>& parts);
 
-Result<json::Json> run_path_command(std::string_view command, const json::Json& args);
+Result<json::OrderedJson> run_path_command(std::string_view command, const json::Json& args);
 
 }  // namespace vorendale::path_commands

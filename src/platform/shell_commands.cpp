@@ -28,7 +28,7 @@ ShellCommandTable build_shell_command_table(ShellPlugins plugins) {
 
 void register_app_commands(ShellCommandTable& table, const AppConfig& config) {
   auto constant = [](std::string value) {
-    return [value](ShellCall&, const json::Json&) -> Result<json::Json> { return json::Json(value); };
+    return [value](ShellCall&, const json::Json&) -> Result<json::OrderedJson> { return json::Json(value); };
   };
   table.add("app:name", CommandKind::kSync, constant(config.product_name));
   table.add("app:version", CommandKind::kSync, constant(config.version));

@@ -34,7 +34,7 @@ struct ShellCall {
   AppHandle& app;
 };
 
-using ShellHandler = std::function<Result<json::Json>(ShellCall& call, const json::Json& args)>;
+using ShellHandler = std::function<Result<json::OrderedJson>(ShellCall& call, const json::Json& args)>;
 
 struct ShellCommand {
   CommandKind kind = CommandKind::kSync;
