@@ -63,7 +63,8 @@ export const zhCN: Dictionary = {
       agentInterruptedNeedsContinue: "任务未完成即被中断，发送消息即可继续",
       agentStoppedUnexpectedly: "Agent 意外停止，请重试",
       agentStoppedWithReason: "Agent 已停止：{reason}",
-      sessionPlanNotFound: "当前会话状态已失效，请重新发起本次请求"
+      sessionPlanNotFound: "当前会话状态已失效，请重新发起本次请求",
+      streamEnded: "与智能体的连接在任务完成前中断，请重试"
     },
     questionInput: {
       needsInput: "Agent 需要你的输入",
