@@ -92,6 +92,7 @@ export const enUS = {
     logOut: "Log out"
   },
   home: {
+    send: "Send",
     inputPlaceholder: "Describe your research task...",
     reply: "Reply...",
     welcomeTitle: "What shall we research today?",

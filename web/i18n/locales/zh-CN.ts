@@ -94,6 +94,7 @@ export const zhCN: Dictionary = {
     logOut: "退出登录"
   },
   home: {
+    send: "发送",
     inputPlaceholder: "描述你的研究任务...",
     reply: "回复...",
     welcomeTitle: "今天想研究什么？",
