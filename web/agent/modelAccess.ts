@@ -1,6 +1,7 @@
 // The account's model access as the run client needs it. The account client registers its source
-// with `setModelAccessSource`; until one is registered nobody has model access, so every run is
-// refused with "model not configured" before a request is sent.
+// with `setModelAccessSource`. Until it does, the access comes from a plain record the page may carry
+// in `window.__VORENDALE_MODEL_ACCESS__` (how the browser tests give a signed-in account's models);
+// without one nobody has model access, so every run is refused with "model not configured".
 
 export interface AccountModel {
   code: string;
@@ -28,7 +29,27 @@ export const NO_MODEL_ACCESS: ModelAccess = {
   apiKeyFor: () => '',
 };
 
-let source: () => ModelAccess = () => NO_MODEL_ACCESS;
+/** The plain-data form of a model access record placed on the page. */
+export interface ModelAccessRecord extends Omit<ModelAccess, 'apiKeyFor'> {
+  apiKeys: Record<string, string>;
+}
+
+declare global {
+  interface Window {
+    __VORENDALE_MODEL_ACCESS__?: ModelAccessRecord;
+  }
+}
+
+export function modelAccessOfRecord(record: ModelAccessRecord): ModelAccess {
+  return { ...record, apiKeyFor: (code) => record.apiKeys[code] ?? '' };
+}
+
+function pageRecordSource(): ModelAccess {
+  const record = typeof window === 'undefined' ? undefined : window.__VORENDALE_MODEL_ACCESS__;
+  return record ? modelAccessOfRecord(record) : NO_MODEL_ACCESS;
+}
+
+let source: () => ModelAccess = pageRecordSource;
 
 /** Points the run client at the account's model access (read anew for every request). */
 export function setModelAccessSource(next: () => ModelAccess): void {
