@@ -1,0 +1,87 @@
+import type { Page } from '@playwright/test';
+import { expect, test } from './fixtures';
+import { recordedRequests, startStandin, STANDIN_URL, type Standin } from './standin';
+
+let standin: Standin;
+
+test.beforeAll(async () => {
+  test.setTimeout(60_000);
+  standin = await startStandin();
+});
+test.afterAll(async () => {
+  await standin?.stop();
+});
+test.beforeEach(async () => {
+  await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
+});
+
+/** A signed-in account with the stand-in's models, as the run client reads it. */
+async function signIn(page: Page) {
+  await page.addInitScript(() => {
+    window.__VORENDALE_MODEL_ACCESS__ = {
+      textModels: [{ code: 'claude-sonnet-4-5', name: 'claude-sonnet-4-5' }],
+      imageModels: [],
+      vendorCode: 'remote',
+      agentBaseUrl: 'http://localhost:2620/tarnwick',
+      modelsBaseUrl: 'http://localhost:2620/tarnwick/v1',
+      apiKeys: { 'claude-sonnet-4-5': 'test-key' },
+    };
+  });
+}
+
+async function ask(page: Page, prompt: string) {
+  await page.goto('/');
+  const box = page.getByPlaceholder('Describe your research task...');
+  await box.fill(prompt);
+  await box.press('Enter');
+}
+
+test('a request is planned, approved, carried out, recorded and reopened', async ({ page }) => {
+  await signIn(page);
+  await ask(page, 'Survey graphene batteries');
+  await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
+  await expect(page.getByText('Write the result files')).toBeVisible();
+  await page.getByRole('button', { name: 'Start execution' }).click();
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  await page.getByRole('button', { name: /Show steps/ }).first().click();
+  await expect(page.getByText('File created successfully').first()).toBeVisible();
+  await expect(page.getByTestId('artifact-list').getByText('result.md')).toBeVisible();
+  const pane = page.getByRole('complementary').first();
+  await expect(pane.getByText('Survey graphene batteries')).toBeVisible();
+
+  const paths = (await recordedRequests()).map((r) => r.path);
+  expect(paths.filter((p) => p.startsWith('/agent'))).toEqual(['/agent/plan', '/agent/execute']);
+
+  await page.goto('/');
+  await page.getByRole('complementary').first().getByText('Survey graphene batteries').click();
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Start execution' })).toHaveCount(0);
+});
+
+test('a missing model shows its text and the settings link', async ({ page }) => {
+  await ask(page, 'Anything at all');
+  await expect(page.getByText('AI model not configured.')).toBeVisible();
+  await page.getByRole('button', { name: 'Configure model' }).click();
+  await expect(page.getByRole('dialog')).toBeVisible();
+  expect((await recordedRequests()).filter((r) => r.path.startsWith('/agent'))).toEqual([]);
+});
+
+test('a question answered in the view goes out with the next turn, and stop ends a run', async ({ page }) => {
+  await signIn(page);
+  await ask(page, 'Make a summary #scenario:ask-question');
+  await page.getByRole('button', { name: 'Start execution' }).click();
+  await expect(page.getByText('Which format should the result have?')).toBeVisible();
+  await page.getByRole('button', { name: /Markdown/ }).click();
+  await page.getByRole('button', { name: 'Submit' }).click();
+  await expect(page.getByText('Conversation:')).toBeVisible();
+  const followUp = (await recordedRequests()).filter((r) => r.path === '/agent').at(-1);
+  expect(followUp?.body.prompt).toBe('Which format should the result have?: Markdown');
+
+  await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
+  await page.getByPlaceholder('Reply...').fill('Keep going #scenario:slow');
+  await page.getByPlaceholder('Reply...').press('Enter');
+  await expect(page.getByText(/^Conversation: \d+ messages$/)).toHaveCount(2);
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
+  await expect.poll(async () => (await recordedRequests()).some((r) => r.path.startsWith('/agent/stop/'))).toBe(true);
+});
