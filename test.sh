@@ -20,6 +20,9 @@ run_suite "native and desktop tests (CTest)" ctest --test-dir build --output-on-
 run_suite "web unit tests (Vitest)" bash -c 'cd web && npx vitest run'
 run_suite "browser tests (Playwright)" bash -c 'cd web && npx playwright test'
 
+# Fuzzing: the zip reader under libFuzzer for about 30 s from its committed seed corpus.
+run_suite "fuzz targets (libFuzzer)" tests/fuzz/run.sh
+
 echo
 if [ $status -eq 0 ]; then echo "All test suites passed."; else echo "Some test suites failed."; fi
 exit $status

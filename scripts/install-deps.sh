@@ -8,7 +8,8 @@ build_pkgs=(cmake g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-a
   libzstd-dev libbrotli-dev libcpp-httplib-dev libgtest-dev libgmock-dev libfmt-dev python3 python3-pip-whl
   clang-format libcrypt-dev)
 run_pkgs=(lsof xdg-utils)
-test_pkgs=(xvfb xauth webkit2gtk-driver chromium x11-utils faketime zstd xz-utils imagemagick)
+test_pkgs=(xvfb xauth webkit2gtk-driver chromium x11-utils faketime zstd xz-utils imagemagick
+  clang libclang-rt-14-dev 7zip)
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build run test)

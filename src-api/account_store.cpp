@@ -17,6 +17,7 @@ namespace vorendale::api {
 namespace {
 
 constexpr std::int64_t kCodeSeconds = 5 * 60;
+constexpr int kCodeTries = 5;  // then the code is void, so six digits cannot be guessed
 constexpr std::size_t kMaxAvatarChars = 6 * 1024 * 1024;
 
 std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -60,7 +61,8 @@ AccountStore::AccountStore(std::filesystem::path file) : file_(std::move(file)) 
   text << in.rdbuf();
   auto parsed = parse_json_text(text.str());
   if (!parsed || !parsed->is_object() || !(*parsed)["accounts"].is_array()) {
-    std::fprintf(stderr, "[tarnwick] Ignoring unreadable account file %s\n", file_.c_str());
+    // Registering would overwrite it: keep the unreadable file aside and start empty.
+    (void)move_aside(file_);
     return;
   }
   for (const auto& item : (*parsed)["accounts"]) {
@@ -113,7 +115,10 @@ Json AccountStore::user_json(const Account& a) const {
 }
 
 AccountResult<Json> AccountStore::issue_tokens(Account& a) {
-  a.last_login_time = now_seconds();
+  const auto now = now_seconds();
+  std::erase_if(access_, [now](const auto& item) { return item.second.expires_at <= now; });
+  std::erase_if(refresh_, [now](const auto& item) { return item.second.expires_at <= now; });
+  a.last_login_time = now;
   if (auto saved = save(); !saved) return std::unexpected(refusal(100500, saved.error()));
   const std::string access = random_hex(32);
   const std::string refresh = random_hex(32);
@@ -172,7 +177,7 @@ AccountResult<std::string> AccountStore::send_code(const std::string& mobile) {
   const std::string hex = random_hex(4);
   const std::string code = fmt::format("{:06}", std::stoul(hex, nullptr, 16) % 1000000);
   std::lock_guard lock(mutex_);
-  codes_[mobile] = Code{code, now_seconds() + kCodeSeconds};
+  codes_[mobile] = Code{code, now_seconds() + kCodeSeconds, 0};
   return code;
 }
 
@@ -181,6 +186,7 @@ AccountResult<Json> AccountStore::login_code(const std::string& mobile, const st
   auto it = codes_.find(mobile);
   if (it == codes_.end() || it->second.expires_at < now_seconds() ||
       !constant_time_equal(it->second.code, code)) {
+    if (it != codes_.end() && ++it->second.wrong_tries >= kCodeTries) codes_.erase(it);
     return std::unexpected(refusal(100103, "验证码错误或已过期"));
   }
   codes_.erase(it);

@@ -74,6 +74,7 @@ class AccountStore {
   struct Code {
     std::string code;
     std::int64_t expires_at = 0;
+    int wrong_tries = 0;
   };
 
   Json user_json(const Account& a) const;

@@ -27,7 +27,7 @@ void serve_scripted(ApiContext& ctx, const ScriptedReply& reply, httplib::Respon
   if (!reply.events) return reply_json(res, reply.status, reply.json.value_or(Json::object()));
   start_event_stream(res, ctx.sessions, [reply](EventWriter& out) {
     for (Json event : *reply.events) {
-      if (event.is_object() && event.value("type", "") == "session" && !event.contains("sessionId")) {
+      if (event.is_object() && string_field(event, "type") == "session" && !event.contains("sessionId")) {
         event["sessionId"] = out.session_id();
       }
       if (!out.emit(event)) return;

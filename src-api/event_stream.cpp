@@ -1,5 +1,8 @@
 #include "event_stream.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace vorendale::api {
 
 namespace {
@@ -53,7 +56,12 @@ void start_event_stream(httplib::Response& res, AgentSessions& sessions, StreamB
       "text/event-stream",
       [&sessions, session, body = std::move(body)](std::size_t, httplib::DataSink& sink) {
         EventWriter writer(sink, session);
-        body(writer);
+        try {
+          body(writer);
+        } catch (const std::exception& e) {
+          // A stream runs outside the library's handler guard: end this one, not the server.
+          std::fprintf(stderr, "[API] stream %s failed: %s\n", session->id().c_str(), e.what());
+        }
         sessions.close(session->id());  // before the end reaches the client
         sink.done();
         return true;

@@ -59,6 +59,20 @@ Json read_json_file(const fs::path& path, bool& exists) {
   return parsed && parsed->is_object() ? *parsed : Json::object();
 }
 
+// The file's object before it is rewritten; an unreadable file is moved aside first.
+Result<Json> read_for_update(const fs::path& path) {
+  bool exists = false;
+  Json value = read_json_file(path, exists);
+  if (!exists || !value.empty()) return value;
+  auto text = files::read_file(path);
+  if (text) {
+    auto parsed = parse_json_text(*text);
+    if (parsed && parsed->is_object()) return value;  // an empty object
+  }
+  if (auto moved = move_aside(path); !moved) return fail(moved.error());
+  return Json::object();
+}
+
 Json tool_names(const char* list) {
   Json out = Json::array();
   std::string_view rest(list);
@@ -150,10 +164,10 @@ void install_mcp_routes(Router& router) {
     auto servers = body->find("mcpServers");
     if (servers == body->end() || !servers->is_object())
       return reply_error(res, 400, "mcpServers must be an object");
-    bool exists = false;
-    Json config = read_json_file(app_config, exists);
-    config["mcpServers"] = *servers;
-    if (auto written = write_private_file(app_config, config.dump(2)); !written) {
+    auto config = read_for_update(app_config);
+    if (!config) return reply_error(res, 500, config.error());
+    (*config)["mcpServers"] = *servers;
+    if (auto written = write_private_file(app_config, config->dump(2)); !written) {
       return reply_error(res, 500, written.error());
     }
     reply_ok(res);
@@ -163,10 +177,10 @@ void install_mcp_routes(Router& router) {
   auto update_keys = [builtin_config](const std::string& provider, Json value) -> Result<void> {
     static std::mutex file_mutex;
     std::lock_guard lock(file_mutex);
-    bool exists = false;
-    Json keys = read_json_file(builtin_config, exists);
-    keys[provider] = std::move(value);
-    return write_private_file(builtin_config, keys.dump(2));
+    auto keys = read_for_update(builtin_config);
+    if (!keys) return fail(keys.error());
+    (*keys)[provider] = std::move(value);
+    return write_private_file(builtin_config, keys->dump(2));
   };
 
   for (const auto& c : kKeyConnectors) {

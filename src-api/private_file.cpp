@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "common/time.h"
 
 namespace vorendale::api {
 
@@ -62,6 +65,16 @@ Result<void> write_private_file(const std::filesystem::path& path, std::string_v
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return {};
+}
+
+Result<std::filesystem::path> move_aside(const std::filesystem::path& path) {
+  auto aside = path;
+  aside += fmt::format(".unreadable-{}", time::utc_stamp_millis(time::now()));
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) return fail(fmt::format("Failed to move {} aside: {}", path.string(), ec.message()));
+  std::fprintf(stderr, "[API] %s could not be read; kept as %s\n", path.c_str(), aside.c_str());
+  return aside;
 }
 
 std::string random_hex(std::size_t bytes) {

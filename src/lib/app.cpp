@@ -149,10 +149,9 @@ int run() {
 
   ApiSidecar api_sidecar;
   DesktopApp app(app_context, [&api_sidecar] { stop_api_sidecar(api_sidecar); });
-  platform::WorkerPool workers(kWorkerThreads);
   const std::string token = platform::new_bridge_token();
   platform::IpcBridge bridge(
-      app, workers, token, platform::build_shell_command_table({app_context.config, migrations}),
+      app, kWorkerThreads, token, platform::build_shell_command_table({app_context.config, migrations}),
       {.kind = [](std::string_view name) { return command_kind(name); },
        .invoke = [&app](std::string_view name,
                         const json::Json& args) { return invoke_command(app, name, args); }});

@@ -12,6 +12,10 @@
 #include "common/paths.h"
 #include "skills_registry/bootstrap.h"
 #include "skills_registry/consistency.h"
+#include "skills_registry/import_staging.h"
+#include "skills_registry/installer.h"
+#include "skills_registry/private_config_commands.h"
+#include "skills_registry/remote_install.h"
 #include "skills_registry/skills_registry.h"
 
 namespace vorendale::skills_commands {
@@ -21,50 +25,8 @@ using ipc::CommandKind;
 
 namespace {
 
-// ---- the skills operations still to come (private configuration, import, install, uninstall):
-// until they land each succeeds with an empty result. Every one receives exactly what the real one
-// will. The registry commands below call the skills registry itself.
-
-struct FormInput {
-  std::string file;
-  std::string path;
-  std::string value;
-};
-
-namespace pending {
-Result<json::Json> get_skill_private_config_status(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> init_skill_private_config(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<fs::path> get_skill_private_config_open_path(const fs::path& home, const std::string&) {
-  return home / ".vorendale" / "skills";
-}
-Result<json::Json> get_skill_private_config_form_data(const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> save_skill_private_config_form_data(const fs::path&, const std::string&,
-                                                       const std::vector<FormInput>&) {
-  return json::Json::object();
-}
-Result<json::Json> preview_skill_import(AppHandle&, const fs::path&, const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> install_skill_import(AppHandle&, const fs::path&, const std::string&, bool) {
-  return json::Json::object();
-}
-Result<json::Json> rename_skill_import_preview(AppHandle&, const fs::path&, const std::string&,
-                                               const std::string&) {
-  return json::Json::object();
-}
-Result<json::Json> uninstall_skill(AppHandle&, const fs::path&, const std::string&) {
-  return json::Json::array();
-}
-Result<json::Json> install_remote_skill(AppHandle&, const std::string&, const std::optional<std::string>&) {
-  return json::Json::object();
-}
-}  // namespace pending
+// One value of the private-configuration form, as the save command takes it.
+using FormInput = skills_registry::SkillPrivateConfigFormInput;
 
 // ---- the steps before an operation
 
@@ -72,11 +34,11 @@ skills_registry::SkillRuntimePaths runtime_paths(const fs::path& home) {
   return skills_registry::SkillRuntimePaths::from_home(home);
 }
 
-// A skills result as the command's JSON reply.
+// A skills result as the command's JSON reply (each record's to_json lives beside the record).
 template <class T>
 Result<json::Json> as_json(const Result<T>& result) {
   if (!result) return fail(result.error());
-  return json::Json(skills_registry::to_json(*result));
+  return json::Json(to_json(*result));
 }
 
 enum class Bootstrap { kRun, kSkip };
@@ -91,6 +53,34 @@ Result<json::Json> with_runtime(AppHandle& app, Bootstrap bootstrap, Operation o
   if (!home) return fail("Unable to determine home directory");
   return operation(*home);
 }
+
+// ---- the import operations
+
+namespace import_ops {
+namespace importer = skills_registry::importer;
+
+Result<json::Json> preview_skill_import(AppHandle& app, const fs::path& home, const std::string& source) {
+  return as_json(importer::preview_skill_import(app, runtime_paths(home), source));
+}
+Result<json::Json> install_skill_import(AppHandle& app, const fs::path& home, const std::string& token,
+                                        bool replace) {
+  return as_json(importer::install_skill_import(app, runtime_paths(home), token, replace));
+}
+Result<json::Json> rename_skill_import_preview(AppHandle& app, const fs::path& home, const std::string& token,
+                                               const std::string& code) {
+  return as_json(importer::rename_skill_import_preview(app, runtime_paths(home), token, code));
+}
+Result<json::Json> uninstall_skill(AppHandle& app, const fs::path& home, const std::string& code) {
+  return as_json(importer::uninstall_skill(app, runtime_paths(home), code));
+}
+Result<json::Json> install_remote_skill(AppHandle& app, const std::string& url,
+                                        const std::optional<std::string>& version) {
+  if (auto ready = ensure_skill_runtime_ready(app); !ready) return fail(ready.error());
+  auto home = paths::home_dir();
+  if (!home) return fail("Unable to determine home directory");
+  return as_json(importer::install_remote_skill(app, runtime_paths(*home), url, version));
+}
+}  // namespace import_ops
 
 Result<std::vector<FormInput>> form_inputs_arg(std::string_view command, const json::Json& args) {
   auto values = ipc::array_arg(command, args, "values");
@@ -177,33 +167,45 @@ const std::vector<SkillsCommand>& commands() {
            return as_json(skills_registry::repair_registry(app, runtime_paths(home)));
          });
        }},
-      by_skill_code("get_installed_skill_private_config_status", pending::get_skill_private_config_status),
-      by_skill_code("init_installed_skill_private_config", pending::init_skill_private_config),
+      by_skill_code("get_installed_skill_private_config_status",
+                    [](const fs::path& home, const std::string& code) {
+                      return as_json(
+                          skills_registry::get_skill_private_config_status(runtime_paths(home), code));
+                    }),
+      by_skill_code("init_installed_skill_private_config",
+                    [](const fs::path& home, const std::string& code) {
+                      return as_json(skills_registry::init_skill_private_config(runtime_paths(home), code));
+                    }),
       {"open_installed_skill_private_config", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) -> Result<json::Json> {
-           TAKE(path, pending::get_skill_private_config_open_path(home, *code));
+           TAKE(path, skills_registry::get_skill_private_config_open_path(runtime_paths(home), *code));
            if (auto opened = app.open_with_system(path->string()); !opened) {
              return fail(fmt::format("Failed to open {}: {}", path->string(), opened.error()));
            }
            return json::Json(path->string());
          });
        }},
-      by_skill_code("get_installed_skill_private_config_form", pending::get_skill_private_config_form_data),
+      by_skill_code("get_installed_skill_private_config_form",
+                    [](const fs::path& home, const std::string& code) {
+                      return as_json(
+                          skills_registry::get_skill_private_config_form_data(runtime_paths(home), code));
+                    }),
       {"save_installed_skill_private_config_form", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          TAKE(values, form_inputs_arg(command, args));
          return with_runtime(app, Bootstrap::kSkip, [&](const fs::path& home) {
-           return pending::save_skill_private_config_form_data(home, *code, *values);
+           return as_json(skills_registry::save_skill_private_config_form_data(runtime_paths(home), *code,
+                                                                               std::move(*values)));
          });
        }},
       {"preview_skill_import", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(source, ipc::string_arg(command, args, "sourcePath"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::preview_skill_import(app, home, *source);
+           return import_ops::preview_skill_import(app, home, *source);
          });
        }},
       {"install_skill_import", CommandKind::kSync,
@@ -211,7 +213,7 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(replace, ipc::bool_arg(command, args, "replaceExisting"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::install_skill_import(app, home, *token, *replace);
+           return import_ops::install_skill_import(app, home, *token, *replace);
          });
        }},
       {"rename_skill_import_preview", CommandKind::kSync,
@@ -219,14 +221,14 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(token, ipc::string_arg(command, args, "importToken"));
          TAKE(code, ipc::string_arg(command, args, "newSkillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::rename_skill_import_preview(app, home, *token, *code);
+           return import_ops::rename_skill_import_preview(app, home, *token, *code);
          });
        }},
       {"uninstall_installed_skill", CommandKind::kSync,
        [](AppHandle& app, std::string_view command, const json::Json& args) -> Result<json::Json> {
          TAKE(code, ipc::string_arg(command, args, "skillCode"));
          return with_runtime(app, Bootstrap::kRun, [&](const fs::path& home) {
-           return pending::uninstall_skill(app, home, *code);
+           return import_ops::uninstall_skill(app, home, *code);
          });
        }},
       {"install_remote_skill", CommandKind::kAsync,
@@ -234,7 +236,7 @@ const std::vector<SkillsCommand>& commands() {
          TAKE(url, ipc::string_arg(command, args, "packageUrl"));
          TAKE(version, ipc::optional_string_arg(command, args, "expectedVersion"));
          // The remote installation runs its own bootstrap and home steps.
-         return pending::install_remote_skill(app, *url, *version);
+         return import_ops::install_remote_skill(app, *url, *version);
        }},
   };
   return table;

@@ -120,8 +120,10 @@ class HttpClient::Request {
   Result<BodyChunk> read() {
     std::unique_lock lock(mutex_);
     if (!started_) return fail("Request not sent");
-    changed_.wait(lock, [&] { return !buffer_.empty() || finished_ || cancelled_; });
+    const bool ready = changed_.wait_for(lock, limits_.read_wait,
+                                         [&] { return !buffer_.empty() || finished_ || cancelled_; });
     touched_ = Clock::now();
+    if (!ready) return BodyChunk{"", false};  // nothing yet: the worker thread is not held for long
     if (cancelled_) return fail("Request cancelled");
     if (!buffer_.empty()) {
       const std::size_t n = std::min(buffer_.size(), limits_.max_chunk);

@@ -10,7 +10,8 @@
 //                     Sends the request and answers once the final response's headers are in
 //                     (redirects followed, each target checked against the scope first).
 //   fetch_read_body   {rid} -> {data: base64, done: bool}
-//                     The next chunk of the body (waits for one); `done` true ends the request.
+//                     The next chunk of the body. Waits up to a second for one: an empty `data` with
+//                     `done` false means nothing has arrived yet. `done` true ends the request.
 //   fetch_cancel      {rid} -> true   Aborts the request at any stage.
 //   fetch_cancel_body {rid} -> true   Stops reading the body and ends the request.
 // Errors: "Request refused: …" (scope), "Request cancelled", "Request failed: <reason>",
@@ -37,8 +38,9 @@ struct HttpLimits {
   std::chrono::seconds idle_timeout{300};  // a response whose body nobody reads is dropped
   std::uint64_t max_request_body = 64ull << 20;
   std::uint64_t max_response_body = 4ull << 30;
-  std::size_t max_buffered = 8u << 20;  // body bytes held before the transfer waits for the reader
-  std::size_t max_chunk = 1u << 20;     // bytes per fetch_read_body answer
+  std::size_t max_buffered = 8u << 20;        // body bytes held before the transfer waits for the reader
+  std::size_t max_chunk = 1u << 20;           // bytes per fetch_read_body answer
+  std::chrono::milliseconds read_wait{1000};  // how long fetch_read_body waits for a chunk
   std::size_t max_open_requests = 64;
   long max_redirections = 20;
 };

@@ -69,14 +69,14 @@ Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view toke
 
 bool is_own_page(std::string_view uri) { return uri.starts_with(std::string(assets::kPageOrigin) + "/"); }
 
-IpcBridge::IpcBridge(AppHandle& app, WorkerPool& workers, std::string token, ShellCommandTable shell_commands,
-                     ProgramCommands program_commands)
+IpcBridge::IpcBridge(AppHandle& app, std::size_t worker_threads, std::string token,
+                     ShellCommandTable shell_commands, ProgramCommands program_commands)
     : app_(app),
-      workers_(workers),
       token_(std::move(token)),
       shell_commands_(std::move(shell_commands)),
       program_commands_(std::move(program_commands)),
-      folders_(permissions::scope_folders_from_environment()) {}
+      folders_(permissions::scope_folders_from_environment()),
+      workers_(worker_threads) {}
 
 IpcBridge::~IpcBridge() {
   if (manager_ != nullptr) {

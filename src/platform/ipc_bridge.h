@@ -45,7 +45,9 @@ bool is_own_page(std::string_view uri);
 
 class IpcBridge {
  public:
-  IpcBridge(AppHandle& app, WorkerPool& workers, std::string token, ShellCommandTable shell_commands,
+  // Asynchronous commands run on `worker_threads` threads of the bridge's own pool, which stops
+  // (letting running commands finish) before the rest of the bridge goes.
+  IpcBridge(AppHandle& app, std::size_t worker_threads, std::string token, ShellCommandTable shell_commands,
             ProgramCommands program_commands);
   ~IpcBridge();
   IpcBridge(const IpcBridge&) = delete;
@@ -60,13 +62,13 @@ class IpcBridge {
   void dispatch(JSCValue* message, WebKitScriptMessageReply* reply);
 
   AppHandle& app_;
-  WorkerPool& workers_;
   std::string token_;
   ShellCommandTable shell_commands_;
   ProgramCommands program_commands_;
   permissions::ScopeFolders folders_;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* manager_ = nullptr;
+  WorkerPool workers_;  // last: joined first
 };
 
 }  // namespace vorendale::platform

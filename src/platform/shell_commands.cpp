@@ -1,5 +1,7 @@
 #include "platform/shell_commands.h"
 
+#include "platform/page_commands.h"
+
 namespace vorendale::platform {
 
 void ShellCommandTable::add(std::string name, CommandKind kind, ShellHandler handler) {
@@ -15,8 +17,12 @@ ShellCommandTable build_shell_command_table(ShellPlugins plugins) {
   ShellCommandTable table;
   register_app_commands(table, plugins.config);
   register_opener_commands(table);
-  // The dialogs, file system, paths, child processes, HTTP client and SQL store (with
-  // `plugins.migrations`) register here, in that order.
+  register_dialog_commands(table);
+  register_fs_commands(table);
+  register_path_commands(table);
+  // Child processes: the page never runs one, so the family has no entries.
+  register_http_commands(table);
+  register_sql_commands(table, plugins.migrations);
   return table;
 }
 

@@ -8,6 +8,8 @@
 //       window system and the tray would deliver: "close" (the close button), "minimize",
 //       "tray <item id>" (a tray menu pick), "tray-click" (a click on the tray icon), and
 //       "script <JS>" (runs JS in the page once it has loaded, without waiting for it).
+//   VORENDALE_AUTOMATION=1 together with --automation on the command line lets WebKitWebDriver drive
+//       the main window (the driver then opens the page itself).
 #include <functional>
 #include <memory>
 #include <string>

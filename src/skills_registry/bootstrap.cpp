@@ -9,6 +9,7 @@
 #include "common/time.h"
 #include "common/unicode.h"
 #include "skills_registry/fs_utils.h"
+#include "skills_registry/import_staging.h"
 #include "skills_registry/record_fields.h"
 #include "skills_registry/registry_builder.h"
 #include "skills_registry/registry_store.h"
@@ -194,6 +195,8 @@ Result<void> ensure_skill_runtime_ready(const AppHandle& app) {
   const bool root_missing = !fs_utils::path_exists(paths.root_dir);
 
   if (auto created = paths.ensure_base_dirs(); !created) return created;
+  // Staged imports and downloads left behind by an interrupted run go after a day.
+  importer::remove_stale_staging(paths, std::chrono::hours(24));
   const auto resource_root = resolve_resource_root(app);
   std::optional<fs::path> builtin_source;
   if (resource_root) builtin_source = *resource_root / "skills-builtin";

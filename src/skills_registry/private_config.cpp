@@ -10,6 +10,7 @@
 #include "common/time.h"
 #include "common/unicode.h"
 #include "skills_registry/fs_utils.h"
+#include "skills_registry/private_config_paths.h"
 #include "skills_registry/record_fields.h"
 #include "skills_registry/runtime_paths.h"
 
@@ -303,6 +304,10 @@ SkillPrivateConfigState compute_private_config_state(const fs::path& install_dir
                                                      const fs::path& home) {
   const fs::path storage = storage_dir_of(install_dir, declaration);
   SkillPrivateConfigState state = state_of(declaration, storage, home, time::rfc3339_now());
+  if (auto outside = names_outside_skill(install_dir, declaration, nullptr); !outside.empty()) {
+    mark_names_outside(state, outside);
+    return state;
+  }
 
   if (!fs_utils::path_exists(storage)) {
     state.status = "missing";
@@ -315,6 +320,10 @@ SkillPrivateConfigState compute_private_config_state(const fs::path& install_dir
     state.status = "invalid";
     state.summary = "配置表单元数据异常：" + form.error();
     state.invalid_fields = {std::string(kDefaultFormFile)};
+    return state;
+  }
+  if (auto outside = names_outside_skill(install_dir, declaration, &*form); !outside.empty()) {
+    mark_names_outside(state, outside);
     return state;
   }
   const auto required_names = required_file_names(declaration.required_files, &*form);

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -68,5 +69,18 @@ static fs::path env_path(const char* name, const char* fallback) {
 
 fs::path source_dir() { return env_path("VORENDALE_SOURCE_DIR", VORENDALE_SOURCE_DIR_DEFAULT); }
 fs::path app_dir() { return env_path("VORENDALE_APP_DIR", VORENDALE_APP_DIR_DEFAULT); }
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  ::getrlimit(RLIMIT_FSIZE, &saved_);
+  rlimit limit = saved_;
+  limit.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &saved_);
+  std::signal(SIGXFSZ, saved_handler_);
+}
 
 }  // namespace vorendale::testing

@@ -1,5 +1,7 @@
 #pragma once
 // Fixtures shared by the native tests.
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -43,5 +45,19 @@ std::string read_text(const fs::path& path);
 // The source tree (tests read committed fixtures) and the built app folder.
 fs::path source_dir();
 fs::path app_dir();
+
+// Lowers the file-size limit for the guard's lifetime (SIGXFSZ ignored), so writes beyond `bytes`
+// fail with EFBIG: a write interrupted half-way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*saved_handler_)(int) = nullptr;
+};
 
 }  // namespace vorendale::testing

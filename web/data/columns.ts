@@ -69,6 +69,18 @@ export function buildUpdate(table: TableName, id: string | number, changes: Reco
   };
 }
 
+/**
+ * The entries of `changes` that name columns of the table (never `id`); empty when nothing but the
+ * update time would change, so the caller writes nothing.
+ */
+export function knownChanges(table: TableName, changes: Record<string, unknown>): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(changes)) {
+    if (key !== 'id' && value !== undefined && tableColumns[table].includes(key)) out[key] = value;
+  }
+  return Object.keys(out).some((key) => key !== 'updated_at') ? out : {};
+}
+
 export function assertColumn(table: TableName, column: string): string {
   if (!tableColumns[table].includes(column)) throw new Error(`Unknown column ${column} of ${table}`);
   return column;

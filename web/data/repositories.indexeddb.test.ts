@@ -30,11 +30,15 @@ describe('repositories over IndexedDB (browser mode)', () => {
     expect((await data.listTasks()).map((t) => t.id)).toEqual(['a', 'c', 'b']);
   });
 
-  it('replaces a session with the same id and answers null for updates of missing tasks', async () => {
+  it('replaces a session with the same id; updates of missing tasks or unknown fields change nothing', async () => {
     await data.createSession({ id: 's1', prompt: 'one' });
     await data.createSession({ id: 's1', prompt: 'two' });
     expect((await data.listSessions()).map((s) => s.prompt)).toEqual(['two']);
     expect(await data.updateTask('missing', { prompt: 'x' })).toBeNull();
+    const task = await seedTask('t1');
+    const hostile = { bogus: 1, id: 'other' } as unknown as Parameters<typeof data.updateTask>[1];
+    expect(await data.updateTask('t1', hostile)).toEqual(task);
+    expect(await data.getTask('other')).toBeNull();
     expect(await data.deleteTask('missing')).toBe(true);
   });
 

@@ -1,12 +1,19 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Logo } from '../pages/frame/Logo';
+import { SETTINGS_STORAGE_KEY } from '../settings/localStore';
+import { resetSettingsStoreForTests } from '../settings/store';
 import { BUILT_IN_LOGO, defaultClientConfig } from './clientConfig';
 import { ClientConfigProvider, useClientConfig } from './ClientConfigProvider';
 import { LanguageProvider } from './LanguageProvider';
 
 function Shown() {
   const { config, loaded } = useClientConfig();
-  return <p data-testid="config">{loaded ? `${config.wechatId} ${config.logoPath}` : 'loading'}</p>;
+  return (
+    <>
+      <p data-testid="config">{loaded ? `${config.wechatId} ${config.logoPath}` : 'loading'}</p>
+      <p data-testid="names">{loaded ? `${config.appName.zh} ${config.appName.en}` : ''}</p>
+    </>
+  );
 }
 
 function renderWith(reply: Response | Error) {
@@ -40,6 +47,15 @@ describe('ClientConfigProvider', () => {
   ])('keeps the built-in values for %s', async (_, reply) => {
     renderWith(reply);
     await waitFor(() => expect(screen.getByTestId('config')).toHaveTextContent(`${defaultClientConfig.wechatId} ${defaultClientConfig.logoPath}`));
+  });
+
+  it('carries the product names in force, not the file’s', async () => {
+    localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ appNameEn: ' Lab ' }));
+    resetSettingsStoreForTests();
+    renderWith(Response.json({ appName: { zh: '别名', en: 'Other' } }));
+    await waitFor(() => expect(screen.getByTestId('names')).toHaveTextContent('砚澜 Lab'));
+    localStorage.clear();
+    resetSettingsStoreForTests();
   });
 
   it('replaces a logo that fails to load with the built-in one', async () => {

@@ -1,5 +1,6 @@
-import { createContext, useContext, useEffect, useState, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { defaultClientConfig, fetchClientConfig, type ClientConfig } from './clientConfig';
+import { useNamesInForce } from './useNamesInForce';
 
 interface ClientConfigState {
   config: ClientConfig;
@@ -25,7 +26,13 @@ export function ClientConfigProvider({ children }: { children: ReactNode }) {
     );
     return () => controller.abort();
   }, []);
-  return <ClientConfigContext.Provider value={state}>{children}</ClientConfigContext.Provider>;
+  // The record carries the product names in force (from the settings), not the file's.
+  const names = useNamesInForce();
+  const value = useMemo(
+    () => ({ loaded: state.loaded, config: { ...state.config, appName: { ...state.config.appName, zh: names.zh, en: names.en } } }),
+    [state, names],
+  );
+  return <ClientConfigContext.Provider value={value}>{children}</ClientConfigContext.Provider>;
 }
 
 export function useClientConfig(): ClientConfigState {

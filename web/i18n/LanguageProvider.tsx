@@ -1,12 +1,11 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { SETTINGS_STORAGE_KEY, SETTINGS_UPDATED_EVENT } from '../settings/localStore';
 import { getSettings, saveSettings } from '../settings/store';
-import type { Settings } from '../settings/types';
-import { nameForLanguage, namesInForce, replaceAppName, type AppNames } from './appName';
+import { nameForLanguage, replaceAppName, type AppNames } from './appName';
 import { browserLanguageTag, resolveStartLanguage } from './detect';
 import { dictionaries } from './dictionaries';
 import { translate } from './translate';
 import type { Dictionary, LanguageCode, PlaceholderValues } from './types';
+import { useNamesInForce } from './useNamesInForce';
 
 interface LanguageState {
   language: LanguageCode;
@@ -27,28 +26,7 @@ function startLanguage(): LanguageCode {
 
 export function LanguageProvider({ children }: { children: ReactNode }) {
   const [language, setLanguageState] = useState<LanguageCode>(startLanguage);
-  const [names, setNames] = useState<AppNames>(() => namesInForce(getSettings()));
-
-  useEffect(() => {
-    const onSettings = (event: Event) => {
-      const detail = (event as CustomEvent<Settings | undefined>).detail;
-      setNames(namesInForce(detail ?? getSettings()));
-    };
-    const onStorage = (event: StorageEvent) => {
-      if (event.key !== SETTINGS_STORAGE_KEY || event.newValue === null) return;
-      try {
-        setNames(namesInForce(JSON.parse(event.newValue) as Settings));
-      } catch {
-        // another page wrote something unreadable: keep the names we have
-      }
-    };
-    window.addEventListener(SETTINGS_UPDATED_EVENT, onSettings);
-    window.addEventListener('storage', onStorage);
-    return () => {
-      window.removeEventListener(SETTINGS_UPDATED_EVENT, onSettings);
-      window.removeEventListener('storage', onStorage);
-    };
-  }, []);
+  const names = useNamesInForce();
 
   useEffect(() => {
     document.documentElement.lang = language;

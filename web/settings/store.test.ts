@@ -113,6 +113,14 @@ describe('saving', () => {
     expect(getSettings().appNameEn).toBe('second');
   });
 
+  it('still mirrors the settings when the database cannot be loaded', async () => {
+    setDatabaseOpener(() => Promise.reject(new Error('database not allowed: sqlite:other.db')));
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const settings = await initializeSettings();
+    expect(settings.workDir).toBe('/home/ada/.vorendale');
+    expect(JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!).workDir).toBe('/home/ada/.vorendale');
+  });
+
   it('resetSettings empties the table and every vorendale key of local storage', async () => {
     await saveSettings({ ...(await getSettingsAsync()), language: 'en-US' });
     localStorage.setItem('vorendale_device_id', 'd');

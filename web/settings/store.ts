@@ -103,9 +103,9 @@ export async function getSettingsAsync(): Promise<Settings> {
 }
 
 async function writeRows(settings: Settings): Promise<void> {
-  const db = await settingsDatabase();
-  if (!db) return;
   try {
+    const db = await settingsDatabase();
+    if (!db) return;
     for (const [key, value] of Object.entries(settings)) {
       await db.execute(UPSERT, [key, JSON.stringify(value ?? null)]);
     }

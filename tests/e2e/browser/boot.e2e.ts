@@ -6,6 +6,17 @@ test('the built page boots in browser mode without a content security policy vio
   await expect(page.getByRole('link', { name: 'New Conversation' })).toBeVisible();
   await expect(page).toHaveTitle('Vorendale');
   await expect(page.locator('html')).toHaveAttribute('lang', 'en-US');
+  const logo = page.getByRole('complementary').getByRole('img', { name: 'Halvenor' }).first();
+  await expect(logo).toHaveAttribute('src', '/app-icon.png');
+  await expect.poll(() => logo.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth > 0)).toBe(true);
+});
+
+test('the client configuration and default prompt documents are served with the page', async ({ request }) => {
+  const config = await (await request.get('/client-config.json')).json();
+  expect(config).toMatchObject({ clientApp: 'vorendale', logoPath: '/app-icon.png', qrCodePath: '/imgs/contact.jpg' });
+  for (const path of ['/imgs/contact.jpg', '/client-defaults/SOUL.md', '/client-defaults/AGENTS.md', '/client-assets/dunmoral/app-icon.png']) {
+    expect((await request.get(path)).status(), path).toBe(200);
+  }
 });
 
 test('an unknown route shows the error page and Back to Home returns', async ({ page }) => {

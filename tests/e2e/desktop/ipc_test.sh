@@ -11,6 +11,9 @@ eval_in_app '
   r.arch = await window.__VORENDALE__.invoke("get_desktop_arch");
   r.name = await window.__VORENDALE__.app.name();
   r.version = await ipc.invoke("app:version", {});
+  // Asynchronous commands answer from the worker pool, each call to its own promise.
+  r.onTop = await Promise.all([true, false, true].map((on) => ipc.invoke("set_always_on_top", { alwaysOnTop: on })));
+  r.onTopMistyped = await error(ipc.invoke("set_always_on_top", { alwaysOnTop: "yes" }));
   r.unknown = await error(ipc.invoke("no_such_command", {}));
   r.unknownShell = await error(ipc.invoke("fs:format_disk", {}));
   r.missing = await error(ipc.invoke("greet", {}));
@@ -49,6 +52,8 @@ json=$(sed -n 1p <<<"$out")
 [ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "eval run: $out $(cat "$TEST_ROOT/stderr.log" 2>/dev/null)"
 expect_json "$json" 'r["greet"].startswith("Hello, Ada!") and r["arch"] == "x86_64"'
 expect_json "$json" 'r["name"] == "Vorendale" and r["version"] == "1.6.14"'
+expect_json "$json" 'r["onTop"] == [None, None, None]'
+expect_json "$json" 'r["onTopMistyped"] == "Command set_always_on_top: argument `alwaysOnTop` must be a boolean"'
 expect_json "$json" 'r["unknown"] == "Unknown command: no_such_command"'
 expect_json "$json" 'r["unknownShell"] == "Command fs:format_disk is not allowed"'
 expect_json "$json" 'r["missing"] == "Command greet: missing argument `name`"'

@@ -140,6 +140,13 @@ TEST_F(AccountRoutes, PhoneCodeSignInCreatesTheAccountOnce) {
   ASSERT_EQ(signed_in.json["code"], 0);
   EXPECT_EQ(signed_in.json["data"]["user"]["mobile"], "13800000000");
   EXPECT_EQ(phone_login(code).json["code"], 100103);  // a code serves once
+
+  // Five wrong guesses void the code.
+  post("/tarnwick/auth/send-code", Json{{"mobile", "13800000000"}, {"biz_type", "login"}});
+  const std::string second = get("/__test/sms-codes").json["codes"]["13800000000"];
+  const std::string wrong = second == "000000" ? "111111" : "000000";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(phone_login(wrong).json["code"], 100103);
+  EXPECT_EQ(phone_login(second).json["code"], 100103);
 }
 
 TEST_F(AccountRoutes, AccountsSurviveARestartOfTheStore) {
@@ -147,6 +154,21 @@ TEST_F(AccountRoutes, AccountsSurviveARestartOfTheStore) {
   AccountStore reread(home() / ".vorendale" / "standin-accounts.json");
   EXPECT_TRUE(reread.login_password("di", "keep-me-1").has_value());
   EXPECT_EQ(reread.login_password("di", "nope").error().code, 100100);
+}
+
+TEST(AccountStore, AnUnreadableFileIsKeptAsideNotOverwritten) {
+  TempDir dir;
+  write_text(dir / "accounts.json", "{broken");
+  AccountStore store(dir / "accounts.json");
+  ASSERT_TRUE(store.register_account("ed", "fresh-pass", "", "", "").has_value());
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().starts_with("accounts.json.unreadable-")) {
+      ++kept;
+      EXPECT_EQ(read_text(entry.path()), "{broken");
+    }
+  }
+  EXPECT_EQ(kept, 1);
 }
 
 }  // namespace

@@ -214,6 +214,19 @@ TEST(HttpClient, CancelEndsAPendingSendAtOnce) {
   EXPECT_TRUE(f.run("http:fetch_cancel_body", {{"rid", rid}})) << "cancelling twice is harmless";
 }
 
+TEST(HttpClient, ClosingTheClientEndsEveryTransfer) {
+  TestServer server;
+  HttpLimits limits;
+  limits.max_buffered = 1000;  // the transfer waits for a reader that never comes
+  auto client = std::make_unique<HttpClient>(allow_prefix(server.url("/")), limits);
+  const auto rid = client->create({.url = server.url("/big")}).value();
+  ASSERT_TRUE(client->send(rid));
+  std::this_thread::sleep_for(50ms);
+  const auto started = std::chrono::steady_clock::now();
+  client.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+}
+
 TEST(HttpClient, CapsTheResponseBody) {
   TestServer server;
   HttpLimits limits;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/process.h"
+#include "skills_registry/registry_store.h"
 #include "startup_fixtures.h"
 
 namespace vorendale::testing {
@@ -120,21 +121,30 @@ TEST(IpcHandler, SkillsCommandsAcceptTheirArguments) {
   const std::pair<const char*, const char*> calls[] = {
       {"refresh_installed_skills_registry", "{}"},
       {"refresh_installed_skills_registry", R"({"defaultSourceTypeForNew":null})"},
-      {"save_installed_skill_private_config_form",
-       R"({"skillCode":"a","values":[["f","p","v"],{"file":"f","path":"p","value":"v"}]})"},
-      {"install_skill_import", R"({"importToken":"x","replaceExisting":false})"},
-      {"install_remote_skill", R"({"packageUrl":"https://example.org/s.zip"})"},
   };
   for (const auto& [command, args] : calls) {
     SCOPED_TRACE(args);
     auto result = invoke_command(app, command, json::Json::parse(args));
     EXPECT_TRUE(result) << (result ? "" : result.error());
   }
+  // A registered skill without private configuration: the save reaches its operation, which refuses.
+  const auto paths = skills_registry::SkillRuntimePaths::from_home(box.home);
+  skills_registry::SkillRegistry registry;
+  registry.skills.emplace_back().code = "a";
+  registry.skills.back().install_path = "~/.vorendale/skills/a";
+  ASSERT_TRUE(paths.ensure_base_dirs());
+  ASSERT_TRUE(skills_registry::registry_store::write_registry_atomically(paths, registry));
+  auto saved = invoke_command(
+      app, "save_installed_skill_private_config_form",
+      json::Json::parse(R"({"skillCode":"a","values":[["f","p","v"],{"file":"f","path":"p","value":"v"}]})"));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "Skill a does not require private config");
   auto opened =
       invoke_command(app, "open_installed_skill_private_config", json::Json::parse(R"({"skillCode":"a"})"));
   ASSERT_TRUE(opened);
   ASSERT_EQ(app.opened.size(), 1u);
   EXPECT_EQ(*opened, app.opened[0]);
+  EXPECT_EQ(app.opened[0], (paths.skills_dir / "a/.skilldata").string());
 }
 
 // vorendale-cli drives the same dispatch without a window.

@@ -1,4 +1,4 @@
-import type { TableName } from '../columns';
+import { knownChanges, type TableName } from '../columns';
 import type { Row } from '../types';
 import { DatabaseAdapter } from './DatabaseAdapter';
 
@@ -81,7 +81,9 @@ export class IndexedDbAdapter extends DatabaseAdapter {
   async update<T = Row>(table: TableName, id: string | number, changes: Record<string, unknown>): Promise<T | null> {
     const current = await this.getById<Row>(table, id);
     if (!current) return null;
-    const merged = { ...current, ...changes, id: current.id };
+    const known = knownChanges(table, changes);
+    if (Object.keys(known).length === 0) return current as T;
+    const merged = { ...current, ...known, id: current.id };
     await done(this.store(table, 'readwrite').put(merged));
     return merged as T;
   }

@@ -127,7 +127,13 @@ export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavori
 
   const footer = (
     <div className="sidebar-footer">
-      <button type="button" className="sidebar-button" onClick={() => setInviteOpen(true)} title={leftOpen ? undefined : t.sidebar.inviteFriends.title}>
+      <button
+        type="button"
+        className="sidebar-button"
+        onClick={() => setInviteOpen(true)}
+        aria-label={t.sidebar.inviteFriends.title}
+        data-tooltip={leftOpen ? undefined : t.sidebar.inviteFriends.title}
+      >
         <Icon name="gift" />
         {leftOpen && (
           <span className="two-lines">
@@ -136,7 +142,13 @@ export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavori
           </span>
         )}
       </button>
-      <button type="button" className="sidebar-button" onClick={() => setSettingsOpen(true)} aria-label={t.nav.settings}>
+      <button
+        type="button"
+        className="sidebar-button"
+        onClick={() => setSettingsOpen(true)}
+        aria-label={t.nav.settings}
+        data-tooltip={leftOpen ? undefined : t.nav.settings}
+      >
         {user?.avatar ? <img className="avatar" src={user.avatar} alt="" /> : <Icon name="user" />}
         {leftOpen && <span>{user?.nickname || GUEST_NICKNAME}</span>}
       </button>
@@ -170,7 +182,14 @@ export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavori
       )}
       <nav className="sidebar-nav">
         {navEntries.map((entry) => (
-          <NavLink key={entry.to} to={entry.to} end className="nav-entry" title={leftOpen ? undefined : t.nav[entry.key]}>
+          <NavLink
+            key={entry.to}
+            to={entry.to}
+            end
+            className="nav-entry"
+            aria-label={t.nav[entry.key]}
+            data-tooltip={leftOpen ? undefined : t.nav[entry.key]}
+          >
             <Icon name={entry.icon} />
             {leftOpen && <span>{t.nav[entry.key]}</span>}
           </NavLink>

@@ -31,6 +31,7 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
   const { appName } = useAppName();
   const [category, setCategory] = useState<SettingsCategoryId>(initialCategory ?? 'account');
   const [settings, setSettings] = useState<Settings>(getSettings);
+  // Resolved once per mount for the workspace page, which receives them when it lands.
   const [, setDefaultPaths] = useState<DefaultPaths | null>(null);
 
   useEffect(() => {

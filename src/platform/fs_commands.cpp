@@ -1,0 +1,156 @@
+#include "platform/fs_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "common/files.h"
+#include "platform/base64.h"
+#include "platform/ipc_args.h"
+
+namespace vorendale::fs_commands {
+
+namespace {
+
+std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+Result<std::string> read_whole(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return fail(fmt::format("Failed to read {}: {}", path.string(), ec.message()));
+  if (size > kMaxReadBytes) {
+    return fail(
+        fmt::format("Failed to read {}: the file is larger than {} bytes", path.string(), kMaxReadBytes));
+  }
+  return files::read_file(path);
+}
+
+Result<void> append_bytes(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(fmt::format("Failed to write {}: {}", path.string(), reason(errno)));
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return fail(fmt::format("Failed to write {}: {}", path.string(), reason(error)));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0) return fail(fmt::format("Failed to write {}: {}", path.string(), reason(errno)));
+  return {};
+}
+
+Result<void> write_bytes(const fs::path& path, std::string_view bytes, bool append) {
+  return append ? append_bytes(path, bytes) : files::write_atomically(path, bytes);
+}
+
+Result<void> make_directory(const fs::path& path, bool recursive) {
+  std::error_code ec;
+  if (recursive) {
+    fs::create_directories(path, ec);
+  } else if (!fs::create_directory(path, ec) && !ec) {
+    ec = std::make_error_code(std::errc::file_exists);
+  }
+  if (ec) return fail(fmt::format("Failed to create directory {}: {}", path.string(), ec.message()));
+  return {};
+}
+
+Result<void> remove_path(const fs::path& path, bool recursive) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    return fail(fmt::format("Failed to remove {}: {}", path.string(), reason(ENOENT)));
+  }
+  if (recursive) {
+    fs::remove_all(path, ec);
+  } else {
+    fs::remove(path, ec);
+  }
+  if (ec) return fail(fmt::format("Failed to remove {}: {}", path.string(), ec.message()));
+  return {};
+}
+
+json::Json millis(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+Result<json::Json> stat_path(const fs::path& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) {
+    return fail(fmt::format("Failed to get information about {}: {}", path.string(), reason(errno)));
+  }
+  struct stat target = link;
+  if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0) target = link;
+  return json::Json{{"isFile", S_ISREG(target.st_mode)},
+                    {"isDirectory", S_ISDIR(target.st_mode)},
+                    {"isSymlink", S_ISLNK(link.st_mode)},
+                    {"size", static_cast<std::uint64_t>(target.st_size)},
+                    {"mtime", millis(target.st_mtim)},
+                    {"atime", millis(target.st_atim)},
+                    {"readonly", (target.st_mode & S_IWUSR) == 0},
+                    {"mode", static_cast<std::uint32_t>(target.st_mode & 07777)}};
+}
+
+Result<bool> flag(std::string_view command, const json::Json& args, std::string_view key) {
+  auto value = ipc::optional_bool_arg(command, args, key);
+  if (!value) return fail(std::move(value.error()));
+  return value->value_or(false);
+}
+
+// The `contents` to write: base64 for the binary command, the text itself otherwise.
+Result<std::string> contents_arg(std::string_view command, const json::Json& args, bool binary) {
+  auto text = ipc::string_arg(command, args, "contents");
+  if (!text || !binary) return text;
+  auto bytes = base64::decode(*text);
+  if (!bytes) return fail(ipc::invalid_argument_error(command, "contents", "base64 text"));
+  return bytes;
+}
+
+Result<json::Json> done(Result<void> result) {
+  if (!result) return fail(std::move(result.error()));
+  return true;
+}
+
+}  // namespace
+
+Result<json::Json> run_fs_command(const PathCheck& check, std::string_view command, const json::Json& args) {
+  static constexpr std::string_view kKnown[] = {
+      "fs:exists",         "fs:mkdir",           "fs:read_file", "fs:write_file",
+      "fs:read_text_file", "fs:write_text_file", "fs:remove",    "fs:stat"};
+  if (std::find(std::begin(kKnown), std::end(kKnown), command) == std::end(kKnown)) {
+    return fail(ipc::unknown_command_error(command));
+  }
+  auto raw = ipc::string_arg(command, args, "path");
+  if (!raw) return fail(std::move(raw.error()));
+  auto path = check(command, *raw);
+  if (!path) return fail(std::move(path.error()));
+
+  if (command == "fs:exists") {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(*path, ec));
+  }
+  if (command == "fs:mkdir" || command == "fs:remove") {
+    auto recursive = flag(command, args, "recursive");
+    if (!recursive) return fail(std::move(recursive.error()));
+    return done(command == "fs:mkdir" ? make_directory(*path, *recursive) : remove_path(*path, *recursive));
+  }
+  if (command == "fs:read_file" || command == "fs:read_text_file") {
+    auto bytes = read_whole(*path);
+    if (!bytes) return fail(std::move(bytes.error()));
+    // Text is sent as it is: the bridge writes invalid UTF-8 as U+FFFD.
+    return command == "fs:read_file" ? json::Json(base64::encode(*bytes)) : json::Json(std::move(*bytes));
+  }
+  if (command == "fs:write_file" || command == "fs:write_text_file") {
+    auto content = contents_arg(command, args, command == "fs:write_file");
+    if (!content) return fail(std::move(content.error()));
+    auto append = flag(command, args, "append");
+    if (!append) return fail(std::move(append.error()));
+    return done(write_bytes(*path, *content, *append));
+  }
+  return stat_path(*path);
+}
+
+}  // namespace vorendale::fs_commands

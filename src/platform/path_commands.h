@@ -1,0 +1,23 @@
+#pragma once
+// The page's path commands: the folders the interface asks for, and joining path parts.
+//
+// Commands (family `path`):
+//   resolve_directory {directory: "home" | "appData" | "download"} -> the folder's absolute path
+//   join              {paths: [text…]}                          -> the joined, normalised path
+// Every other command of the family answers "Unknown command: path:<name>".
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+#include "common/result.h"
+
+namespace vorendale::path_commands {
+
+// Joins the parts with "/" and resolves "." and ".." lexically, without touching the file system:
+// ["/a", "b/../c"] -> "/a/c"; an absolute later part does not discard the earlier ones; no part -> ".".
+std::string join_paths(const std::vector<std::string>& parts);
+
+Result<json::Json> run_path_command(std::string_view command, const json::Json& args);
+
+}  // namespace vorendale::path_commands

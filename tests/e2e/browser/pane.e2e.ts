@@ -1,0 +1,28 @@
+import { expect, seedTasks, test } from './fixtures';
+
+test('the left pane lists ten conversations, leads to the library and collapses', async ({ page }) => {
+  await page.goto('/');
+  const now = Date.now();
+  await seedTasks(
+    page,
+    Array.from({ length: 11 }, (_, i) => ({ id: `t${i}`, prompt: `Conversation ${i}`, created_at: new Date(now - i * 60_000).toISOString() })),
+  );
+  const pane = page.getByRole('complementary');
+  const list = pane.getByRole('region', { name: 'All Conversations' });
+  await expect(list.getByRole('button', { name: /^Conversation \d+/ })).toHaveCount(10);
+  await list.getByRole('link', { name: 'more...' }).click();
+  await expect(page).toHaveURL('/library');
+  await expect(page.getByText('11 chats with Claude')).toBeVisible();
+
+  await list.getByRole('button', { name: /^Conversation 3/ }).click();
+  await expect(page).toHaveURL('/task?taskId=t3');
+  await expect(list.getByRole('button', { name: /^Conversation 3/ })).toHaveAttribute('aria-current', 'true');
+
+  await pane.getByRole('button', { name: 'Vorendale', expanded: true }).click();
+  await expect(list).toBeHidden();
+  await pane.getByRole('button', { name: 'All Conversations' }).hover();
+  await expect(page.getByRole('region', { name: 'All Conversations' }).getByRole('button', { name: /^Conversation 0/ })).toBeVisible();
+  await pane.getByRole('link', { name: 'Skills' }).click();
+  await expect(page).toHaveURL('/skills');
+  await expect(page.getByRole('region', { name: 'All Conversations' })).toBeVisible();
+});

@@ -1,0 +1,110 @@
+#include "platform/fs_commands.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "common/paths.h"
+#include "platform/base64.h"
+#include "test_support.h"
+
+namespace vorendale::fs_commands {
+namespace {
+
+using Json = json::Json;
+using vorendale::testing::read_text;
+using vorendale::testing::TempDir;
+using vorendale::testing::write_text;
+
+// A file scope of one folder, shaped like the program's: absolute paths only, normalised first.
+struct Scoped {
+  TempDir root;
+  TempDir outside;
+  std::vector<std::string> checked;
+  PathCheck check = [this](std::string_view command, std::string_view path) -> Result<fs::path> {
+    checked.emplace_back(path);
+    if (!fs::path(path).is_absolute())
+      return fail(fmt::format("{}: relative path refused: {}", command, path));
+    const fs::path normal = paths::lexically_absolute(path);
+    const auto rel = normal.lexically_relative(root.path());
+    if (rel.empty() || *rel.begin() == "..")
+      return fail(fmt::format("{}: path not allowed: {}", command, path));
+    return normal;
+  };
+
+  Result<Json> run(std::string_view command, Json args) { return run_fs_command(check, command, args); }
+  std::string at(std::string_view rest) const { return (root / fs::path(rest)).string(); }
+};
+
+TEST(FsCommands, WriteReadAndStatFilesInsideTheScope) {
+  Scoped s;
+  ASSERT_TRUE(s.run("fs:mkdir", {{"path", s.at("a/b")}, {"recursive", true}}));
+  ASSERT_TRUE(s.run("fs:write_text_file", {{"path", s.at("a/b/note.txt")}, {"contents", "héllo"}}));
+  ASSERT_TRUE(
+      s.run("fs:write_text_file", {{"path", s.at("a/b/note.txt")}, {"contents", "!"}, {"append", true}}));
+  EXPECT_EQ(s.run("fs:read_text_file", {{"path", s.at("a/b/note.txt")}}).value(), "héllo!");
+
+  const std::string bytes("\0\x01\xff", 3);
+  ASSERT_TRUE(s.run("fs:write_file", {{"path", s.at("a/./b/../bin")}, {"contents", base64::encode(bytes)}}));
+  EXPECT_EQ(read_text(s.root / "a/bin"), bytes);
+  EXPECT_EQ(base64::decode(s.run("fs:read_file", {{"path", s.at("a/bin")}})->get<std::string>()).value(),
+            bytes);
+
+  const auto info = s.run("fs:stat", {{"path", s.at("a/bin")}}).value();
+  EXPECT_EQ(info["isFile"], true);
+  EXPECT_EQ(info["isDirectory"], false);
+  EXPECT_EQ(info["size"], 3);
+  EXPECT_GT(info["mtime"].get<std::int64_t>(), 1'600'000'000'000);
+  EXPECT_EQ(s.run("fs:stat", {{"path", s.at("a")}}).value()["isDirectory"], true);
+
+  EXPECT_EQ(s.run("fs:exists", {{"path", s.at("a/bin")}}).value(), true);
+  EXPECT_EQ(s.run("fs:exists", {{"path", s.at("a/none")}}).value(), false);
+}
+
+TEST(FsCommands, RemoveAndMkdirFollowTheirFlags) {
+  Scoped s;
+  write_text(s.root / "d/f.txt", "x");
+  auto refused = s.run("fs:remove", {{"path", s.at("d")}});
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("Failed to remove ")) << refused.error();
+  ASSERT_TRUE(s.run("fs:remove", {{"path", s.at("d")}, {"recursive", true}}));
+  EXPECT_FALSE(fs::exists(s.root / "d"));
+  EXPECT_FALSE(s.run("fs:remove", {{"path", s.at("d")}}));
+
+  EXPECT_FALSE(s.run("fs:mkdir", {{"path", s.at("x/y")}})) << "no parent without recursive";
+  ASSERT_TRUE(s.run("fs:mkdir", {{"path", s.at("x")}}));
+  EXPECT_FALSE(s.run("fs:mkdir", {{"path", s.at("x")}})) << "exists already";
+}
+
+TEST(FsCommands, EveryPathGoesThroughTheScopeFirst) {
+  Scoped s;
+  write_text(s.outside / "secret.txt", "no");
+  const std::string escape = s.at("../") + s.outside.path().filename().string() + "/secret.txt";
+  struct Case {
+    const char* command;
+    Json args;
+  };
+  const Case cases[] = {
+      {"fs:read_text_file", {{"path", (s.outside / "secret.txt").string()}}},
+      {"fs:read_file", {{"path", escape}}},
+      {"fs:write_text_file", {{"path", (s.outside / "new.txt").string()}, {"contents", "x"}}},
+      {"fs:remove", {{"path", (s.outside / "secret.txt").string()}}},
+      {"fs:exists", {{"path", "relative/secret.txt"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto result = s.run(c.command, c.args);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().starts_with(std::string(c.command) + ": ")) << result.error();
+  }
+  EXPECT_EQ(read_text(s.outside / "secret.txt"), "no");
+  EXPECT_FALSE(fs::exists(s.outside / "new.txt"));
+
+  s.checked.clear();
+  EXPECT_EQ(s.run("fs:copy_file", {{"path", s.at("a")}}).error(), "Unknown command: fs:copy_file");
+  EXPECT_EQ(s.run("fs:read_file", {{"path", 3}}).error(),
+            "Command fs:read_file: argument `path` must be a string");
+  EXPECT_TRUE(s.checked.empty());
+}
+
+}  // namespace
+}  // namespace vorendale::fs_commands
