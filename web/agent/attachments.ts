@@ -1,5 +1,6 @@
 // Copies a turn's attachments into the session folder and describes them for the stored message.
-import { exists, invoke, isDesktopShell, mkdir } from '../data/bridge';
+import { exists, isDesktopShell, mkdir } from '../data/bridge';
+import { readFile, writeFile } from '../shell/fs';
 import type { Attachment } from './events';
 import { extensionOf, randomBase36, safeFileName } from './taskIds';
 
@@ -16,10 +17,14 @@ export interface AttachmentFiles {
 
 export const shellFiles: AttachmentFiles = {
   available: isDesktopShell,
-  mkdir: (path) => mkdir(path, true),
+  mkdir: async (path) => {
+    await mkdir(path, true);
+  },
   exists,
-  readBytes: async (path) => new Uint8Array(await invoke<number[]>('fs:read_file', { path })),
-  writeBytes: (path, bytes) => invoke<void>('fs:write_file', { path, contents: Array.from(bytes) }),
+  readBytes: readFile,
+  writeBytes: async (path, bytes) => {
+    await writeFile(path, bytes);
+  },
 };
 
 function decodeData(data: string): Uint8Array {

@@ -1,6 +1,7 @@
 // Files added to the prompt box, turned into the attachment records a turn sends.
 import type { Attachment } from '../../agent/events';
 import { newAttachmentId } from '../../agent/taskIds';
+import { saveUpload } from './tempUploads';
 
 const IMAGE_EXTENSIONS = ['jpg', 'jpeg', 'png', 'gif', 'webp', 'bmp', 'svg', 'ico'];
 
@@ -18,9 +19,15 @@ export function readAsDataUrl(file: Blob): Promise<string> {
   });
 }
 
-/** The attachment record of a picked or pasted file; a file that cannot be read keeps no data. */
+/**
+ * The attachment record of a picked or pasted file. Documents go to the upload folder in the desktop
+ * shell and are sent by path; images, and anything that cannot be saved there, are read inline. A
+ * file that cannot be read keeps no data.
+ */
 export async function attachmentOf(file: File, pasted = false): Promise<Attachment> {
   const image = isImageFile(file, pasted);
+  const path = image ? null : await saveUpload(file);
+  if (path) return { id: newAttachmentId(), type: 'file', name: file.name, data: '', path, mimeType: file.type };
   let data = '';
   try {
     data = await readAsDataUrl(file);
