@@ -15,6 +15,7 @@ import { fetchWithRetry, httpErrorText, isAbortError, postJson } from './http';
 import { agentUrl, consumeStreamWithRetry, planBody, postAgent, runBody, sessionFolderOf, workDirOf } from './agentRequests';
 import { readPlanStream, type PlanDisplay } from './planStream';
 import { processStream } from './processStream';
+import { startRestorePolling } from './restorePolling';
 import { getConversationAccessError, resolveGenTextConfig, type GenModelConfig } from './runConfig';
 import type { RunDisplay } from './runDisplay';
 import { pendingPlanOf, toDisplayMessages } from './storedMessages';
@@ -64,6 +65,7 @@ export function useAgent() {
   const activeTask = useRef<string | null>(null);
   const abortRef = useRef<AbortController | null>(null);
   const serverSession = useRef<string | undefined>(undefined);
+  const stopPolling = useRef<(() => void) | null>(null);
   const latest = useRef({ taskId, sessionFolder, initialPrompt, messages, isRunning, sessionId, taskIndex });
   latest.current = { taskId, sessionFolder, initialPrompt, messages, isRunning, sessionId, taskIndex };
 
@@ -118,10 +120,20 @@ export function useAgent() {
     addBackgroundTask({ taskId: current, sessionId: serverSession.current ?? '', abortController: abortRef.current, isRunning: true, prompt });
     abortRef.current = null;
     serverSession.current = undefined;
+    // From now on its stream is stored only; nothing of it reaches this view's screen.
+    if (activeTask.current === current) activeTask.current = null;
   }, []);
 
-  // Leaving the view hands the running run to the background.
-  useEffect(() => () => moveRunToBackground(), [moveRunToBackground]);
+  const endPolling = useCallback(() => {
+    stopPolling.current?.();
+    stopPolling.current = null;
+  }, []);
+
+  // Leaving the view hands the running run to the background and ends any polling.
+  useEffect(() => () => {
+    endPolling();
+    moveRunToBackground();
+  }, [endPolling, moveRunToBackground]);
 
   const reportFailure = useCallback(async (id: string, error: unknown) => {
     if (isAbortError(error)) return;
@@ -163,6 +175,7 @@ export function useAgent() {
   const streamContext = useCallback((id: string, abort: AbortController) => ({ taskId: id, abort, display, serverSessionId: () => serverSession.current }), [display]);
 
   const runAgent = useCallback(async (prompt: string, givenTaskId?: string, session?: SessionInfo, attachments?: Attachment[], override?: GenModelConfig): Promise<string> => {
+    endPolling();
     moveRunToBackground();
     setMessages([]);
     setInitialPrompt(prompt);
@@ -207,7 +220,7 @@ export function useAgent() {
       endRunIfActive(id, abort);
     }
     return id;
-  }, [display, endRunIfActive, moveRunToBackground, refusedByAccess, reportFailure, startRun, streamContext]);
+  }, [display, endPolling, endRunIfActive, moveRunToBackground, refusedByAccess, reportFailure, startRun, streamContext]);
 
   /** The conversation rebuilt from the stored rows, for an automatic continuation. */
   const storedHistory = useCallback(async (id: string, prompt: string) => {
@@ -286,6 +299,7 @@ export function useAgent() {
   }, [append, endRunIfActive, refusedByAccess, reportFailure, startRun, storedHistory, streamContext]);
 
   const stopAgent = useCallback(async () => {
+    endPolling();
     abortRef.current?.abort();
     abortRef.current = null;
     const server = serverSession.current;
@@ -295,7 +309,7 @@ export function useAgent() {
     setIsRunning(false);
     clearStreaming();
     setProgressText('');
-  }, [clearStreaming]);
+  }, [clearStreaming, endPolling]);
 
   const respondToPermission = useCallback(async (permissionId: string, approved: boolean) => {
     const server = serverSession.current;
@@ -325,6 +339,7 @@ export function useAgent() {
   }, [continueConversation, pendingQuestion]);
 
   const loadTask = useCallback(async (id: string) => {
+    endPolling();
     if (latest.current.taskId !== id) {
       moveRunToBackground();
       setMessages([]);
@@ -348,7 +363,7 @@ export function useAgent() {
       console.error('Failed to load task:', error);
       return null;
     }
-  }, [moveRunToBackground]);
+  }, [endPolling, moveRunToBackground]);
 
   const loadMessages = useCallback(async (id: string) => {
     const entry = getBackgroundTask(id);
@@ -374,7 +389,19 @@ export function useAgent() {
     } catch (error) {
       console.error('Failed to load messages:', error);
     }
-  }, []);
+    if (!restoring) return;
+    endPolling();
+    stopPolling.current = startRestorePolling({
+      taskId: id,
+      isActive: () => isActive(id),
+      abort: () => abortRef.current,
+      showRows: (rows, ended) => setMessages(toDisplayMessages(rows, { completed: false, stopped: false, restoring: !ended })),
+      end: () => {
+        setIsRunning(false);
+        setPhase('idle');
+      },
+    });
+  }, [endPolling, isActive]);
 
   return {
     messages, isRunning, taskId, sessionId, taskIndex, sessionFolder, phase, plan, pendingQuestion, pendingPermission,

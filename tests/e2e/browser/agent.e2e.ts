@@ -85,3 +85,24 @@ test('a question answered in the view goes out with the next turn, and stop ends
   await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
   await expect.poll(async () => (await recordedRequests()).some((r) => r.path.startsWith('/agent/stop/'))).toBe(true);
 });
+
+test('a run left for another task goes on in the background and is taken back on reopening', async ({ page }) => {
+  await signIn(page);
+  await ask(page, 'Long survey #scenario:slow');
+  await page.getByRole('button', { name: 'Start execution' }).click();
+  await expect(page.getByRole('button', { name: 'Stop' })).toBeVisible();
+
+  await page.getByRole('link', { name: 'New Conversation' }).click();
+  const pane = page.getByRole('complementary').first();
+  await expect(pane.getByTestId('running-dot')).toHaveCount(1);
+  const box = page.getByPlaceholder('Describe your research task...');
+  await box.fill('Short note #scenario:direct-answer');
+  await box.press('Enter');
+  await expect(page.getByText('A direct answer about Short note.')).toBeVisible();
+
+  await pane.getByText('Long survey #scenario:slow').click();
+  await expect(page.getByText('A direct answer about')).toHaveCount(0);
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
+  await expect.poll(async () => (await recordedRequests()).some((r) => r.path.startsWith('/agent/stop/'))).toBe(true);
+});
