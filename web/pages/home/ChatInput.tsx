@@ -114,9 +114,9 @@ export function ChatInput({ initialValue = '', placeholder, isRunning = false, o
           }}
         />
         {isRunning ? (
-          <button type="button" className="send-button" aria-label={t.task.stop} onClick={onStop}>■</button>
+          <button key="stop" type="button" className="send-button" aria-label={t.task.stop} onClick={onStop}>■</button>
         ) : (
-          <button type="button" className="send-button" aria-label={t.home.send} disabled={!canSend} onClick={() => void send()}>↑</button>
+          <button key="send" type="button" className="send-button" aria-label={t.home.send} disabled={!canSend} onClick={() => void send()}>↑</button>
         )}
       </div>
     </div>
