@@ -13,58 +13,16 @@
 
 #include <fmt/format.h>
 
+#include "common/files.h"
 #include "common/time.h"
 
 namespace vorendale::api {
 
-namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-std::string errno_text() { return std::strerror(errno); }
-
-}  // namespace
-
 Result<void> write_private_file(const std::filesystem::path& path, std::string_view bytes) {
-  const auto folder = path.parent_path();
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return fail(fmt::format("Failed to write {}: {}", path.string(), ec.message()));
-  const auto temp = folder / fmt::format(".{}.{}.tmp", path.filename().string(), random_hex(6));
-  auto failed = [&](const std::string& reason) {
-    ::unlink(temp.c_str());
-    return fail(fmt::format("Failed to write {}: {}", path.string(), reason));
-  };
-  {
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return fail(fmt::format("Failed to write {}: {}", path.string(), errno_text()));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return failed(errno_text());
-      done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.get()) != 0) return failed(errno_text());
-    if (::close(fd.release()) != 0) return failed(errno_text());
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return failed(errno_text());
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-  return {};
+  return files::write_atomically(path, bytes, 0600);
 }
 
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path) {

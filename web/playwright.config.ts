@@ -1,4 +1,7 @@
 import { defineConfig } from '@playwright/test';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 // Browser tests drive the built page in Debian's Chromium. One worker: suites that use the API port
 // 2620 must never overlap.
@@ -25,10 +28,27 @@ export default defineConfig({
       ],
     },
   },
-  webServer: {
-    command: 'npx vite preview --port 1420 --strictPort',
-    url: 'http://localhost:1420',
-    reuseExistingServer: false,
-    timeout: 30_000,
-  },
+  webServer: [
+    {
+      command: 'npx vite preview --port 1420 --strictPort',
+      url: 'http://localhost:1420',
+      reuseExistingServer: false,
+      timeout: 30_000,
+    },
+    // The stand-in local API server on the page's fixed port, the one start for every suite. A server
+    // already on 2620 fails the run instead of being reused or stopped.
+    {
+      command: '../build/app/vorendale-api',
+      url: 'http://localhost:2620/health',
+      reuseExistingServer: false,
+      timeout: 30_000,
+      env: {
+        HOME: mkdtempSync(join(tmpdir(), 'vorendale-e2e-home-')),
+        PORT: '2620',
+        VORENDALE_API_TEST: '1',
+        VORENDALE_API_STEP_MS: '0',
+        VORENDALE_API_OPEN_LOG: '/dev/null',
+      },
+    },
+  ],
 });

@@ -1,4 +1,5 @@
 #include "common/files.h"
+#include "common/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,29 +17,6 @@ namespace vorendale::files {
 namespace {
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-// Closes a descriptor it owns.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes now and reports close's own failure (a late write error on some file systems).
-  int close_checked() {
-    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 // Writes all of `bytes`, retrying on EINTR and short writes. Returns 0 or the errno.
 int write_all(int fd, std::string_view bytes) {
@@ -61,7 +39,7 @@ std::string unique_suffix() {
 
 }  // namespace
 
-Result<void> write_atomically(const fs::path& path, std::string_view bytes) {
+Result<void> write_atomically(const fs::path& path, std::string_view bytes, unsigned mode) {
   const auto failed = [&](const std::string& reason) {
     return fail(fmt::format("Failed to write {}: {}", path.string(), reason));
   };
@@ -71,10 +49,10 @@ Result<void> write_atomically(const fs::path& path, std::string_view bytes) {
   if (name.empty()) return failed(errno_text(EISDIR));
 
   fs::path temp;
-  Fd fd;
+  UniqueFd fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = folder / fmt::format(".{}.tmp.{}", name, unique_suffix());
-    const int opened = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int opened = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (opened >= 0) {
       fd.reset(opened);
       break;
@@ -90,7 +68,7 @@ Result<void> write_atomically(const fs::path& path, std::string_view bytes) {
   };
   if (const int err = write_all(fd.get(), bytes); err != 0) return abandon(err);
   if (::fsync(fd.get()) != 0) return abandon(errno);
-  if (fd.close_checked() != 0) return abandon(errno);
+  if (const int err = fd.close_checked(); err != 0) return abandon(err);
   if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
 
   // Make the rename itself durable; a folder that cannot be synced does not undo the write.
@@ -105,14 +83,14 @@ Result<void> append_line(const fs::path& path, std::string_view line) {
   const auto failed = [&](int err) {
     return fail(fmt::format("Failed to write {}: {}", path.string(), errno_text(err)));
   };
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) return failed(errno);
   std::string text;
   text.reserve(line.size() + 1);
   text.append(line);
   text += '\n';
   if (const int err = write_all(fd.get(), text); err != 0) return failed(err);
-  if (fd.close_checked() != 0) return failed(errno);
+  if (const int err = fd.close_checked(); err != 0) return failed(err);
   return {};
 }
 
@@ -120,7 +98,7 @@ Result<std::string> read_file(const fs::path& path) {
   const auto failed = [&](int err) {
     return fail(fmt::format("Failed to read {}: {}", path.string(), errno_text(err)));
   };
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return failed(errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return failed(errno);

@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk, renames it over `path` and
 // syncs the folder. On any failure `path` keeps its old content and the temporary file is removed.
-// Errors: "Failed to write {path}: {reason}".
-Result<void> write_atomically(const fs::path& path, std::string_view bytes);
+// `mode` is the new file's permissions before the umask (0600 for files holding secrets: the
+// temporary file never exists with wider ones). Errors: "Failed to write {path}: {reason}".
+Result<void> write_atomically(const fs::path& path, std::string_view bytes, unsigned mode = 0666);
 
 // Appends `line` plus "\n" with one write(2) on an O_APPEND descriptor (created 0666 before the
 // umask), so concurrent writers never interleave within a line.

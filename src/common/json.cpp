@@ -45,7 +45,8 @@ class Parser {
 
   // An error at the byte about to be read (consumed for the position's sake), or at the end.
   std::string error_here(std::string_view message) {
-    if (!at_end() && text_[pos_] == '\n') return fmt::format("{} at line {} column {}", message, line_, column_ + 1);
+    if (!at_end() && text_[pos_] == '\n')
+      return fmt::format("{} at line {} column {}", message, line_, column_ + 1);
     if (!at_end()) advance();
     return fmt::format("{} at line {} column {}", message, line_, column_);
   }
@@ -263,20 +264,37 @@ class Parser {
         advance();
         return {};
       }
-      if (c < 0x20) return fail(error_here("control character (\\u0000-\\u001F) found while parsing a string"));
+      if (c < 0x20)
+        return fail(error_here("control character (\\u0000-\\u001F) found while parsing a string"));
       if (c == '\\') {
         advance();
         if (at_end()) return fail(error_eof("EOF while parsing a string"));
         const char e = text_[pos_];
         switch (e) {
-          case '"': out += '"'; break;
-          case '\\': out += '\\'; break;
-          case '/': out += '/'; break;
-          case 'b': out += '\b'; break;
-          case 'f': out += '\f'; break;
-          case 'n': out += '\n'; break;
-          case 'r': out += '\r'; break;
-          case 't': out += '\t'; break;
+          case '"':
+            out += '"';
+            break;
+          case '\\':
+            out += '\\';
+            break;
+          case '/':
+            out += '/';
+            break;
+          case 'b':
+            out += '\b';
+            break;
+          case 'f':
+            out += '\f';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 't':
+            out += '\t';
+            break;
           case 'u': {
             advance();
             auto first = parse_hex4();
@@ -290,7 +308,8 @@ class Parser {
               advance();
               auto second = parse_hex4();
               if (!second) return fail(std::move(second.error()));
-              if (*second < 0xDC00 || *second > 0xDFFF) return fail(error_eof("lone leading surrogate in hex escape"));
+              if (*second < 0xDC00 || *second > 0xDFFF)
+                return fail(error_eof("lone leading surrogate in hex escape"));
               cp = 0x10000 + ((cp - 0xD800) << 10) + (*second - 0xDC00);
             }
             append_utf8(out, cp);
@@ -374,7 +393,8 @@ class Parser {
         // Underflow reads as zero; overflow is refused.
         bool huge = false;
         const auto epos = digits.find_first_of("eE");
-        if (epos != std::string_view::npos) huge = digits.substr(epos + 1).find('-') == std::string_view::npos;
+        if (epos != std::string_view::npos)
+          huge = digits.substr(epos + 1).find('-') == std::string_view::npos;
         if (!huge) {
           out.data = negative ? -0.0 : 0.0;
           mark(out);
@@ -425,11 +445,16 @@ std::string invalid_type(const Value& value, std::string_view expected) {
 
 std::string unsigned_name(std::uint64_t max) {
   switch (max) {
-    case 0xFF: return "u8";
-    case 0xFFFF: return "u16";
-    case 0xFFFF'FFFF: return "u32";
-    case std::numeric_limits<std::uint64_t>::max(): return "u64";
-    default: return fmt::format("an integer from 0 to {}", max);
+    case 0xFF:
+      return "u8";
+    case 0xFFFF:
+      return "u16";
+    case 0xFFFF'FFFF:
+      return "u32";
+    case std::numeric_limits<std::uint64_t>::max():
+      return "u64";
+    default:
+      return fmt::format("an integer from 0 to {}", max);
   }
 }
 
@@ -476,7 +501,8 @@ std::string at(const Value& where, std::string_view message) {
 }
 
 Result<RecordReader> RecordReader::open(const Value& value, std::string_view what,
-                                        std::span<const std::string_view> fields, std::size_t min_array_length) {
+                                        std::span<const std::string_view> fields,
+                                        std::size_t min_array_length) {
   RecordReader reader;
   reader.source_ = &value;
   if (const Object* object = value.object()) {
@@ -498,8 +524,8 @@ Result<RecordReader> RecordReader::open(const Value& value, std::string_view wha
   }
   if (const Array* array = value.array()) {
     if (array->size() < min_array_length)
-      return fail(at(value, fmt::format("invalid length {}, expected {} with {} elements", array->size(), what,
-                                        fields.size())));
+      return fail(at(value, fmt::format("invalid length {}, expected {} with {} elements", array->size(),
+                                        what, fields.size())));
     if (array->size() > fields.size()) return fail(at(value, "trailing characters"));
     for (std::size_t i = 0; i < array->size(); ++i) reader.found_.emplace_back(fields[i], &(*array)[i]);
     return reader;

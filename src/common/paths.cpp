@@ -126,8 +126,9 @@ std::optional<fs::path> xdg_user_dir(const std::string& name) {
   }
 
   static const std::pair<const char*, const char*> defaults[] = {
-      {"DOWNLOAD", "Downloads"}, {"DESKTOP", "Desktop"},   {"DOCUMENTS", "Documents"}, {"MUSIC", "Music"},
-      {"PICTURES", "Pictures"},  {"VIDEOS", "Videos"},     {"TEMPLATES", "Templates"}, {"PUBLICSHARE", "Public"},
+      {"DOWNLOAD", "Downloads"},  {"DESKTOP", "Desktop"},    {"DOCUMENTS", "Documents"},
+      {"MUSIC", "Music"},         {"PICTURES", "Pictures"},  {"VIDEOS", "Videos"},
+      {"TEMPLATES", "Templates"}, {"PUBLICSHARE", "Public"},
   };
   for (const auto& [key, folder] : defaults) {
     if (name == key) return *home / folder;

@@ -1,4 +1,5 @@
 #include "common/process.h"
+#include "common/unique_fd.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,26 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Fd read;
-  Fd write;
+  UniqueFd read;
+  UniqueFd write;
   int open() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
@@ -96,7 +80,8 @@ std::vector<std::string> exec_candidates(const std::string& program, const std::
 
 // Child side, between fork and exec: async-signal-safe calls only.
 [[noreturn]] void child_exec(int status_fd, int out_fd, int err_fd, const char* working_dir,
-                             const std::vector<const char*>& candidates, char* const* argv, char* const* envp) {
+                             const std::vector<const char*>& candidates, char* const* argv,
+                             char* const* envp) {
   const auto report = [&](int err) {
     while (::write(status_fd, &err, sizeof err) < 0 && errno == EINTR) {
     }
@@ -209,7 +194,7 @@ Result<RunOutput> run(const std::vector<std::string>& argv, const RunOptions& op
   };
 
   struct Stream {
-    Fd* fd;
+    UniqueFd* fd;
     std::string* text;
   };
   Stream streams[2] = {{&out.read, &result.stdout_text}, {&err.read, &result.stderr_text}};
@@ -225,8 +210,8 @@ Result<RunOutput> run(const std::vector<std::string>& argv, const RunOptions& op
         kill_group();
         continue;
       }
-      wait_ms = static_cast<int>(
-          std::min<std::int64_t>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count(), 3'600'000));
+      wait_ms = static_cast<int>(std::min<std::int64_t>(
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count(), 3'600'000));
     }
     pollfd fds[2];
     nfds_t count = 0;
@@ -252,7 +237,8 @@ Result<RunOutput> run(const std::vector<std::string>& argv, const RunOptions& op
         continue;
       }
       std::string& text = *polled[i]->text;
-      const std::size_t room = options.max_output_bytes > text.size() ? options.max_output_bytes - text.size() : 0;
+      const std::size_t room =
+          options.max_output_bytes > text.size() ? options.max_output_bytes - text.size() : 0;
       const std::size_t keep = std::min(room, static_cast<std::size_t>(n));
       text.append(buffer.data(), keep);
       if (keep < static_cast<std::size_t>(n)) result.output_truncated = true;

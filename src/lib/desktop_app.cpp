@@ -24,14 +24,7 @@ bool DesktopApp::window_visible() const {
   return window_ != nullptr && window_->alive() && gtk_widget_get_visible(GTK_WIDGET(window_->window()));
 }
 
-Result<fs::path> DesktopApp::resource_dir() const {
-  if (const char* dir = std::getenv("VORENDALE_RESOURCE_DIR"); dir != nullptr && *dir != '\0')
-    return fs::path(dir);
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fail(fmt::format("Failed to find the program's folder: {}", ec.message()));
-  return exe.parent_path();
-}
+Result<fs::path> DesktopApp::resource_dir() const { return default_resource_dir(); }
 
 void DesktopApp::request_exit(int code) {
   platform::post_to_main([this, code] {

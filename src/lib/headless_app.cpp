@@ -11,15 +11,6 @@ namespace vorendale {
 
 namespace fs = std::filesystem;
 
-Result<fs::path> default_resource_dir() {
-  if (const char* dir = std::getenv("VORENDALE_RESOURCE_DIR"); dir != nullptr && *dir != '\0')
-    return fs::path(dir);
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fail(fmt::format("cannot locate the executable: {}", ec.message()));
-  return exe.parent_path();
-}
-
 Result<void> HeadlessApp::open_with_system(const std::string& path_or_url) {
   // Tests ask the opener to write down what it was given instead of launching anything.
   if (const char* log = std::getenv("VORENDALE_OPENER_LOG"); log != nullptr && *log != '\0') {

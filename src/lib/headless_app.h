@@ -9,9 +9,6 @@
 
 namespace vorendale {
 
-// The folder of the running executable, or VORENDALE_RESOURCE_DIR when that is set and not empty.
-Result<std::filesystem::path> default_resource_dir();
-
 class HeadlessApp final : public AppHandle {
  public:
   Result<std::filesystem::path> resource_dir() const override { return default_resource_dir(); }

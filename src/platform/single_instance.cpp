@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "common/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -40,21 +41,6 @@ socklen_t socket_address(const fs::path& path, sockaddr_un& address) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
@@ -83,7 +69,7 @@ bool hand_over(const fs::path& socket_path) {
   socklen_t length = socket_address(socket_path, address);
   g_autofree char* cwd = g_get_current_dir();
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) return false;
     if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), length) == 0) {
       timeval timeout{kReplyTimeoutSeconds, 0};
@@ -105,7 +91,7 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const fs::path& 
   const fs::path lock_path = folder / "instance.lock";
   const fs::path socket_path = folder / "instance.sock";
 
-  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.get() < 0)
     return fail(fmt::format("Failed to open {}: {}", lock_path.string(), std::strerror(errno)));
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -121,7 +107,7 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const fs::path& 
   fs::remove(socket_path, ec);
   sockaddr_un address;
   socklen_t length = socket_address(socket_path, address);
-  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::listen(listener.get(), 16) != 0)
     return fail(fmt::format("Failed to listen on {}: {}", socket_path.string(), std::strerror(errno)));
@@ -143,7 +129,7 @@ void SingleInstance::listen(std::function<void(const std::string&)> on_second_la
       socket_fd_, G_IO_IN,
       [](int fd, GIOCondition, gpointer data) -> gboolean {
         auto* self = static_cast<SingleInstance*>(data);
-        Fd client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
+        UniqueFd client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
         if (client.get() < 0) return G_SOURCE_CONTINUE;
         timeval timeout{kReplyTimeoutSeconds, 0};
         setsockopt(client.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

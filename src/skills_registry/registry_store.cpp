@@ -12,34 +12,13 @@
 #include "common/files.h"
 #include "common/time.h"
 #include "common/unicode.h"
+#include "common/unique_fd.h"
 
 namespace vorendale::skills_registry::registry_store {
 
 namespace {
 
 std::string errno_text(int error) { return std::generic_category().message(error); }
-
-// An open descriptor, closed when the guard goes.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports the close's own error (0 when fine).
-  int close() {
-    int error = 0;
-    if (fd_ >= 0 && ::close(fd_) != 0) error = errno;
-    fd_ = -1;
-    return error;
-  }
-
- private:
-  int fd_;
-};
 
 Result<void> write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -77,18 +56,18 @@ Result<void> write_registry_atomically(const SkillRuntimePaths& paths, const Ski
   temp_path += ".tmp";
   const std::string temp = temp_path.string();
 
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.get() < 0) return fail(fmt::format("Failed to create {}: {}", temp, errno_text(errno)));
   if (auto written = write_all(fd.get(), text); !written)
     return fail(fmt::format("Failed to write {}: {}", temp, written.error()));
   if (::fsync(fd.get()) != 0) return fail(fmt::format("Failed to sync {}: {}", temp, errno_text(errno)));
-  if (int error = fd.close(); error != 0)
+  if (int error = fd.close_checked(); error != 0)
     return fail(fmt::format("Failed to write {}: {}", temp, errno_text(error)));
   if (::rename(temp.c_str(), paths.registry_path.c_str()) != 0)
     return fail(fmt::format("Failed to replace registry {} with {}: {}", paths.registry_path.string(), temp,
                             errno_text(errno)));
   // The rename itself reaches the disk only once the folder is synced.
-  Fd dir(::open(paths.registry_path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(paths.registry_path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0 || ::fsync(dir.get()) != 0)
     return fail(
         fmt::format("Failed to sync {}: {}", paths.registry_path.parent_path().string(), errno_text(errno)));
@@ -98,7 +77,7 @@ Result<void> write_registry_atomically(const SkillRuntimePaths& paths, const Ski
 Result<void> append_transaction_log(const SkillRuntimePaths& paths, std::string_view transaction_type,
                                     std::string_view status, const std::vector<SkillRegistryEntry>* entries) {
   const std::string log_path = paths.transaction_log_path.string();
-  Fd fd(::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
   if (fd.get() < 0) return fail(fmt::format("Failed to open {}: {}", log_path, errno_text(errno)));
 
   const time::Instant id_time = time::now();

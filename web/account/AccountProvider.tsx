@@ -1,28 +1,50 @@
-// Stand-in for the account provider and its guard: nobody is signed in and every page is let through.
-// The account client replaces this module.
+// The account provider, its hook and the account guard. The sign-in dialog lies above everything while
+// nobody is signed in.
 import { createContext, useContext, type ReactNode } from 'react';
+import './account.css';
+import { AuthDialog } from './AuthDialog';
+import { authTexts } from './texts';
+import { useAccountState, type AccountState } from './useAccountState';
 
-export interface AccountUser {
-  nickname?: string;
-  avatar?: string;
-  inviteCode?: string;
-  invite_code?: string;
-}
+export type { AccountState } from './useAccountState';
+export type { AccountUser } from './types';
 
-interface AccountState {
-  user: AccountUser | null;
-}
-
-const AccountContext = createContext<AccountState>({ user: null });
+const AccountContext = createContext<AccountState | null>(null);
 
 export function TarnwickProvider({ children }: { children: ReactNode }) {
-  return <AccountContext.Provider value={{ user: null }}>{children}</AccountContext.Provider>;
+  const account = useAccountState();
+  return (
+    <AccountContext.Provider value={account}>
+      {children}
+      <AuthDialog open={account.status === 'unauthenticated'} account={account} />
+    </AccountContext.Provider>
+  );
+}
+
+/** Provides a fixed account state: screens rendered on their own in tests. */
+export function StaticTarnwickProvider({ value, children }: { value: AccountState; children: ReactNode }) {
+  return <AccountContext.Provider value={value}>{children}</AccountContext.Provider>;
 }
 
 export function useTarnwick(): AccountState {
-  return useContext(AccountContext);
+  const account = useContext(AccountContext);
+  if (!account) throw new Error('useTarnwick must be used within TarnwickProvider');
+  return account;
 }
 
+export function CenteredSpinner({ text }: { text: string }) {
+  return (
+    <div className="centered-spinner" role="status">
+      <span className="spinner" aria-hidden="true" />
+      <span>{text}</span>
+    </div>
+  );
+}
+
+/** Shows the page only to a signed-in user; an empty page lies under the sign-in dialog otherwise. */
 export function AccountGuard({ children }: { children: ReactNode }) {
+  const { status } = useTarnwick();
+  if (status === 'initializing') return <CenteredSpinner text={authTexts.restoring} />;
+  if (status === 'unauthenticated') return <div className="account-empty-page" data-testid="account-empty-page" />;
   return <>{children}</>;
 }

@@ -1,7 +1,9 @@
-// The account's model access as the run client needs it. The account client registers its source
-// with `setModelAccessSource`. Until it does, the access comes from a plain record the page may carry
-// in `window.__VORENDALE_MODEL_ACCESS__` (how the browser tests give a signed-in account's models);
-// without one nobody has model access, so every run is refused with "model not configured".
+// The account's model access as the run client needs it, read from the signed-in account's cached
+// bootstrap at every request. A plain record the page carries in `window.__VORENDALE_MODEL_ACCESS__`
+// takes its place (browser tests give a fixed set of models that way); `setModelAccessSource` replaces
+// both. Without models every run is refused with "model not configured".
+import { getAgentBaseUrl, getCachedModels, getImageModels, getModelsBaseUrl, getTextModels, selectModelApiKey } from '../account/modelAccess';
+import type { ModelRecord } from '../account/types';
 
 export interface AccountModel {
   code: string;
@@ -44,12 +46,25 @@ export function modelAccessOfRecord(record: ModelAccessRecord): ModelAccess {
   return { ...record, apiKeyFor: (code) => record.apiKeys[code] ?? '' };
 }
 
-function pageRecordSource(): ModelAccess {
-  const record = typeof window === 'undefined' ? undefined : window.__VORENDALE_MODEL_ACCESS__;
-  return record ? modelAccessOfRecord(record) : NO_MODEL_ACCESS;
+const toModel = (m: ModelRecord): AccountModel => ({ code: m.model_code, name: m.model_name });
+
+function accountSource(): ModelAccess {
+  return {
+    textModels: getTextModels().map(toModel),
+    imageModels: getImageModels().map(toModel),
+    vendorCode: getCachedModels()?.vendor?.vendor_code ?? null,
+    agentBaseUrl: getAgentBaseUrl(),
+    modelsBaseUrl: getModelsBaseUrl(),
+    apiKeyFor: (code, kind) => selectModelApiKey(code, kind) ?? '',
+  };
 }
 
-let source: () => ModelAccess = pageRecordSource;
+function pageOrAccountSource(): ModelAccess {
+  const record = typeof window === 'undefined' ? undefined : window.__VORENDALE_MODEL_ACCESS__;
+  return record ? modelAccessOfRecord(record) : accountSource();
+}
+
+let source: () => ModelAccess = pageOrAccountSource;
 
 /** Points the run client at the account's model access (read anew for every request). */
 export function setModelAccessSource(next: () => ModelAccess): void {

@@ -1,33 +1,10 @@
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { recordedRequests, startStandin, STANDIN_URL, type Standin } from './standin';
+import { recordedRequests, STANDIN_URL } from './standin';
 
-let standin: Standin;
-
-test.beforeAll(async () => {
-  test.setTimeout(60_000);
-  standin = await startStandin();
-});
-test.afterAll(async () => {
-  await standin?.stop();
-});
 test.beforeEach(async () => {
   await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
 });
-
-/** A signed-in account with the stand-in's models, as the run client reads it. */
-async function signIn(page: Page) {
-  await page.addInitScript(() => {
-    window.__VORENDALE_MODEL_ACCESS__ = {
-      textModels: [{ code: 'claude-sonnet-4-5', name: 'claude-sonnet-4-5' }],
-      imageModels: [],
-      vendorCode: 'remote',
-      agentBaseUrl: 'http://localhost:2620/tarnwick',
-      modelsBaseUrl: 'http://localhost:2620/tarnwick/v1',
-      apiKeys: { 'claude-sonnet-4-5': 'test-key' },
-    };
-  });
-}
 
 async function ask(page: Page, prompt: string) {
   await page.goto('/');
@@ -37,7 +14,6 @@ async function ask(page: Page, prompt: string) {
 }
 
 test('a request is planned, approved, carried out, recorded and reopened', async ({ page }) => {
-  await signIn(page);
   await ask(page, 'Survey graphene batteries');
   await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
   await expect(page.getByText('Write the result files')).toBeVisible();
@@ -58,16 +34,20 @@ test('a request is planned, approved, carried out, recorded and reopened', async
   await expect(page.getByRole('button', { name: 'Start execution' })).toHaveCount(0);
 });
 
-test('a missing model shows its text and the settings link', async ({ page }) => {
-  await ask(page, 'Anything at all');
-  await expect(page.getByText('AI model not configured.')).toBeVisible();
-  await page.getByRole('button', { name: 'Configure model' }).click();
-  await expect(page.getByRole('dialog')).toBeVisible();
-  expect((await recordedRequests()).filter((r) => r.path.startsWith('/agent'))).toEqual([]);
+test.describe('with an account that has no text model', () => {
+  test('a missing model shows its text and the settings link', async ({ page }) => {
+    await page.addInitScript(() => {
+      window.__VORENDALE_MODEL_ACCESS__ = { textModels: [], imageModels: [], vendorCode: null, agentBaseUrl: '', modelsBaseUrl: '', apiKeys: {} };
+    });
+    await ask(page, 'Anything at all');
+    await expect(page.getByText('AI model not configured.')).toBeVisible();
+    await page.getByRole('button', { name: 'Configure model' }).click();
+    await expect(page.getByRole('dialog')).toBeVisible();
+    expect((await recordedRequests()).filter((r) => r.path.startsWith('/agent'))).toEqual([]);
+  });
 });
 
 test('a question answered in the view goes out with the next turn, and stop ends a run', async ({ page }) => {
-  await signIn(page);
   await ask(page, 'Make a summary #scenario:ask-question');
   await page.getByRole('button', { name: 'Start execution' }).click();
   await expect(page.getByText('Which format should the result have?')).toBeVisible();
@@ -87,7 +67,6 @@ test('a question answered in the view goes out with the next turn, and stop ends
 });
 
 test('a run left for another task goes on in the background and is taken back on reopening', async ({ page }) => {
-  await signIn(page);
   await ask(page, 'Long survey #scenario:slow');
   await page.getByRole('button', { name: 'Start execution' }).click();
   await expect(page.getByRole('button', { name: 'Stop' })).toBeVisible();

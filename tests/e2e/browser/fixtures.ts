@@ -1,8 +1,18 @@
 import { test as base, expect, type Page } from '@playwright/test';
+import { seedSignedInSession } from './standin';
 
 // Every page load records content security policy violations, from the console and from the
 // document's own violation events; a test that ends with one fails.
-export const test = base.extend<{ cspViolations: string[] }>({
+// Pages open signed in to a fresh stand-in account unless a test says `test.use({ signedIn: false })`.
+export const test = base.extend<{ cspViolations: string[]; signedIn: boolean; accountSession: void }>({
+  signedIn: [true, { option: true }],
+  accountSession: [
+    async ({ page, request, signedIn }, use) => {
+      if (signedIn) await seedSignedInSession(page, request);
+      await use();
+    },
+    { auto: true },
+  ],
   cspViolations: [
     async ({ page }, use) => {
       const violations: string[] = [];
@@ -34,6 +44,8 @@ export interface SeedTask {
 
 /** Puts tasks into the page's browser-mode store (the page must have opened it once), then reloads. */
 export async function seedTasks(page: Page, tasks: SeedTask[]): Promise<void> {
+  // The frame appears after the environment and account checks; it opens the store.
+  await page.getByRole('complementary').waitFor();
   await page.evaluate(async (records) => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open('vorendale', 3);

@@ -1,75 +1,38 @@
-// Starts the stand-in local API server for browser tests on the page's fixed port 2620, with test
-// controls on, no pause between agent events and a throw-away home folder; stops it again. When the
-// port is taken (another suite's server), it waits and retries instead of touching that process.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+// Helpers that reach the stand-in local API server of the browser tests (started once, by the web-server
+// entries of web/playwright.config.ts) and sign a test in through its account relay.
+import type { APIRequestContext, Page } from '@playwright/test';
+import { sessionFromTokens } from '../../../web/account/sessionFromTokens';
+import type { TokenReply } from '../../../web/account/types';
 
 export const STANDIN_URL = 'http://localhost:2620';
-const BINARY = resolve(__dirname, '../../../build/app/vorendale-api');
-const START_TIMEOUT_MS = 10_000;
-const PORT_RETRIES = 30;
 
-export interface Standin {
-  home: string;
-  stop(): Promise<void>;
+async function relay<T>(request: APIRequestContext, path: string, body: unknown): Promise<T> {
+  const response = await request.post(`${STANDIN_URL}/tarnwick${path}`, { data: body });
+  const envelope = (await response.json()) as { code: number; message: string; data: T };
+  if (envelope.code !== 0) throw new Error(`${path}: ${envelope.message}`);
+  return envelope.data;
 }
 
-function startOnce(home: string): Promise<ChildProcess> {
-  return new Promise((resolvePromise, reject) => {
-    const child = spawn(BINARY, [], {
-      env: { ...process.env, HOME: home, PORT: '2620', VORENDALE_API_TEST: '1', VORENDALE_API_STEP_MS: '0' },
-      stdio: ['ignore', 'pipe', 'pipe'],
-    });
-    let output = '';
-    const timer = setTimeout(() => {
-      child.kill();
-      reject(new Error(`stand-in did not start: ${output}`));
-    }, START_TIMEOUT_MS);
-    const onData = (chunk: Buffer) => {
-      output += chunk.toString();
-      if (output.includes('listening on')) {
-        clearTimeout(timer);
-        resolvePromise(child);
-      }
-    };
-    child.stdout?.on('data', onData);
-    child.stderr?.on('data', (chunk: Buffer) => (output += chunk.toString()));
-    child.on('exit', (code) => {
-      clearTimeout(timer);
-      reject(new Error(`stand-in exited (${code}): ${output}`));
-    });
-  });
+let counter = 0;
+export const uniqueAccount = () => `e2e${process.pid}x${Date.now().toString(36)}x${counter++}`;
+
+/** Registers a fresh account; gives its name and password. */
+export async function registerAccount(request: APIRequestContext): Promise<{ account: string; password: string }> {
+  const account = uniqueAccount();
+  const password = 'correct horse 1';
+  await relay(request, '/auth/register', { account, password, client_app: 'vorendale', client_version: '1.6.14' });
+  return { account, password };
 }
 
-export async function startStandin(): Promise<Standin> {
-  const home = mkdtempSync(join(tmpdir(), 'vorendale-standin-'));
-  let lastError: unknown;
-  for (let attempt = 0; attempt < PORT_RETRIES; attempt++) {
-    try {
-      const child = await startOnce(home);
-      return {
-        home,
-        stop: () =>
-          new Promise<void>((done) => {
-            // A held-open stream may keep it from ending at once; it is then killed.
-            const force = setTimeout(() => child.kill('SIGKILL'), 3000);
-            child.once('exit', () => {
-              clearTimeout(force);
-              rmSync(home, { recursive: true, force: true });
-              done();
-            });
-            if (child.exitCode !== null || !child.kill('SIGTERM')) child.emit('exit');
-          }),
-      };
-    } catch (error) {
-      lastError = error;
-      await new Promise((r) => setTimeout(r, 1000));
-    }
-  }
-  rmSync(home, { recursive: true, force: true });
-  throw lastError;
+/** Signs a fresh account in and puts its session into the page's storage before the page's scripts run. */
+export async function seedSignedInSession(page: Page, request: APIRequestContext): Promise<void> {
+  const { account, password } = await registerAccount(request);
+  const reply = await relay<TokenReply>(request, '/auth/login', { login_type: 'account_password', account, password });
+  const session = sessionFromTokens(reply);
+  // Only a first load gets the session: a later sign-out stores "null", which stays.
+  await page.addInitScript((text) => {
+    if (localStorage.getItem('vorendale_tarnwickSession') === null) localStorage.setItem('vorendale_tarnwickSession', text);
+  }, JSON.stringify(session));
 }
 
 export interface RecordedRequest {
@@ -78,7 +41,7 @@ export interface RecordedRequest {
   body: Record<string, unknown>;
 }
 
-/** The requests the stand-in received, in order, without the browser's CORS preflights. */
+/** The requests the stand-in received since its last reset, in order, without CORS preflights. */
 export async function recordedRequests(): Promise<RecordedRequest[]> {
   const reply = await fetch(`${STANDIN_URL}/__test/requests`);
   return ((await reply.json()) as { requests: RecordedRequest[] }).requests.filter((r) => r.method !== 'OPTIONS');

@@ -40,7 +40,9 @@ TEST(Manifest, IndexHoldsTheLastEnabledEntryOfEachId) {
     auto index = bootstrap::load_manifest_index(dir / "m.json");
     ASSERT_TRUE(index) << index.error();
     EXPECT_EQ(bootstrap::manifest_skill_ids(*index), c.ids);
-    if (index->contains("a")) EXPECT_EQ(index->at("a").is_base_skill, c.base_of_a);
+    if (index->contains("a")) {
+      EXPECT_EQ(index->at("a").is_base_skill, c.base_of_a);
+    }
   }
 }
 

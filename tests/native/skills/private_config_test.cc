@@ -145,7 +145,9 @@ TEST(PrivateConfigState, ReportsTheFirstOutcomeThatApplies) {
     ASSERT_TRUE(state.summary);
     EXPECT_TRUE(state.summary->starts_with(c.summary)) << *state.summary;
     EXPECT_EQ(state.missing_fields, c.missing);
-    if (!c.invalid.empty()) EXPECT_EQ(state.invalid_fields, c.invalid);
+    if (!c.invalid.empty()) {
+      EXPECT_EQ(state.invalid_fields, c.invalid);
+    }
     EXPECT_TRUE(state.required);
     EXPECT_EQ(state.entry_type, "form");
     EXPECT_EQ(state.storage_dir, "~/.vorendale/skills/x/.skilldata");

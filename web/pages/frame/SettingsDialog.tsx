@@ -4,6 +4,9 @@ import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '
 import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
 import type { Settings } from '../../settings/types';
 import { Dialog } from './Dialog';
+import { AccountSettings } from '../account/AccountSettings';
+import { ModelSettings } from '../account/ModelSettings';
+import { WorkspaceSettings } from '../workspace/WorkspaceSettings';
 import { GeneralSettings } from './GeneralSettings';
 import { Icon } from './Icon';
 import { Logo } from './Logo';
@@ -73,6 +76,12 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
           </header>
           {category === 'general' ? (
             <GeneralSettings settings={settings} onSettingsChange={onSettingsChange} />
+          ) : category === 'account' ? (
+            <AccountSettings />
+          ) : category === 'workplace' ? (
+            <WorkspaceSettings settings={settings} onSettingsChange={onSettingsChange} />
+          ) : category === 'model' ? (
+            <ModelSettings settings={settings} onSettingsChange={onSettingsChange} />
           ) : (
             <p className="placeholder" data-testid={`settings-placeholder-${category}`}>
               {t.common.noData}

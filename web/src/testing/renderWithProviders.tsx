@@ -3,6 +3,8 @@
 import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { createMemoryRouter, RouterProvider, type RouteObject } from 'react-router-dom';
+import { StaticTarnwickProvider } from '../../account/AccountProvider';
+import { signedOutAccount } from '../../account/testing/signedOutAccount';
 import { ClientConfigProvider } from '../../i18n/ClientConfigProvider';
 import { LanguageProvider } from '../../i18n/LanguageProvider';
 import type { LanguageCode } from '../../i18n/types';
@@ -10,7 +12,7 @@ import { SETTINGS_STORAGE_KEY } from '../../settings/localStore';
 import { resetSettingsStoreForTests } from '../../settings/store';
 import { ThemeProvider } from '../../settings/ThemeProvider';
 
-export function renderWithProviders(ui: ReactElement, { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[] } = {}) {
+export function renderWithProviders(ui: ReactElement, { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[], account = signedOutAccount } = {}) {
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ language }));
   resetSettingsStoreForTests();
   vi.spyOn(console, 'warn').mockImplementation(() => {});
@@ -21,7 +23,9 @@ export function renderWithProviders(ui: ReactElement, { language = 'en-US' as La
       <ClientConfigProvider>
         <LanguageProvider>
           <ThemeProvider>
-            <RouterProvider router={router} />
+            <StaticTarnwickProvider value={account}>
+              <RouterProvider router={router} />
+            </StaticTarnwickProvider>
           </ThemeProvider>
         </LanguageProvider>
       </ClientConfigProvider>,

@@ -1,0 +1,29 @@
+import { expect, test } from './fixtures';
+import { STANDIN_URL } from './standin';
+
+const missingAgent = {
+  success: true,
+  claudeCode: false,
+  allRequiredInstalled: false,
+  dependencies: [
+    { id: 'claude-code', name: 'Claude Code', description: 'The coding agent', required: true, installed: false },
+    { id: 'python3', name: 'Python 3', description: 'Runs skill scripts', required: false, installed: true, version: '3.11.2' },
+  ],
+};
+
+test('the setup page appears when the environment check fails and its skip lets the page through', async ({ page, request }) => {
+  for (let i = 0; i < 2; i++) {
+    const queued = await request.post(`${STANDIN_URL}/__test/script`, { data: { endpoint: '/health/dependencies', json: missingAgent } });
+    expect(queued.ok()).toBe(true);
+  }
+  await page.goto('/');
+  await expect(page.getByRole('heading', { name: 'Welcome to Vorendale' })).toBeVisible();
+  await expect(page.getByText('Claude Code')).toBeVisible();
+  await expect(page.getByText('Version: 3.11.2')).toBeVisible();
+  await page.getByRole('button', { name: 'Claude Code' }).click();
+  await expect(page.getByText('npm install -g @anthropic-ai/claude-code')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Installation required' })).toBeDisabled();
+
+  await page.getByRole('button', { name: 'Skip for now' }).click();
+  await expect(page.getByRole('link', { name: 'New Conversation' })).toBeVisible();
+});
