@@ -21,9 +21,9 @@ describe('the two dictionaries', () => {
   });
 
   it.each([
-    ['common', 72],
+    ['common', 73],
     ['nav', 8],
-    ['home', 21],
+    ['home', 22],
     ['task', 45],
     ['preview', 43],
     ['settings', 435],
@@ -35,9 +35,9 @@ describe('the two dictionaries', () => {
     expect(keyPaths(en[section as keyof Dictionary], section)).toHaveLength(count);
   });
 
-  it('hold 737 non-empty texts each, with the same placeholders, each used at most once', () => {
+  it('hold 739 non-empty texts each, with the same placeholders, each used at most once', () => {
     const paths = keyPaths(en);
-    expect(paths).toHaveLength(737);
+    expect(paths).toHaveLength(739);
     for (const path of paths) {
       const [e, z] = [textAt(en, path), textAt(zh, path)];
       expect(e, path).not.toBe('');

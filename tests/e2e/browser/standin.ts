@@ -34,3 +34,15 @@ export async function seedSignedInSession(page: Page, request: APIRequestContext
     if (localStorage.getItem('vorendale_tarnwickSession') === null) localStorage.setItem('vorendale_tarnwickSession', text);
   }, JSON.stringify(session));
 }
+
+export interface RecordedRequest {
+  method: string;
+  path: string;
+  body: Record<string, unknown>;
+}
+
+/** The requests the stand-in received since its last reset, in order, without CORS preflights. */
+export async function recordedRequests(): Promise<RecordedRequest[]> {
+  const reply = await fetch(`${STANDIN_URL}/__test/requests`);
+  return ((await reply.json()) as { requests: RecordedRequest[] }).requests.filter((r) => r.method !== 'OPTIONS');
+}

@@ -61,7 +61,8 @@ export const enUS = {
       agentInterruptedNeedsContinue: "The task was interrupted before it finished. Send a message to continue",
       agentStoppedUnexpectedly: "The agent stopped unexpectedly. Please try again",
       agentStoppedWithReason: "The agent stopped: {reason}",
-      sessionPlanNotFound: "The current session state is no longer valid. Please start this request again"
+      sessionPlanNotFound: "The current session state is no longer valid. Please start this request again",
+      streamEnded: "The connection to the agent ended before the task finished. Please try again"
     },
     questionInput: {
       needsInput: "The agent needs your input",
@@ -91,6 +92,7 @@ export const enUS = {
     logOut: "Log out"
   },
   home: {
+    send: "Send",
     inputPlaceholder: "Describe your research task...",
     reply: "Reply...",
     welcomeTitle: "What shall we research today?",

@@ -63,7 +63,8 @@ export const zhCN: Dictionary = {
       agentInterruptedNeedsContinue: "任务未完成即被中断，发送消息即可继续",
       agentStoppedUnexpectedly: "Agent 意外停止，请重试",
       agentStoppedWithReason: "Agent 已停止：{reason}",
-      sessionPlanNotFound: "当前会话状态已失效，请重新发起本次请求"
+      sessionPlanNotFound: "当前会话状态已失效，请重新发起本次请求",
+      streamEnded: "与智能体的连接在任务完成前中断，请重试"
     },
     questionInput: {
       needsInput: "Agent 需要你的输入",
@@ -93,6 +94,7 @@ export const zhCN: Dictionary = {
     logOut: "退出登录"
   },
   home: {
+    send: "发送",
     inputPlaceholder: "描述你的研究任务...",
     reply: "回复...",
     welcomeTitle: "今天想研究什么？",

@@ -74,5 +74,5 @@ export function useTaskList({ reloadOnPin = false } = {}) {
     },
   };
 
-  return { tasks, loading, runningTaskIds, handlers };
+  return { tasks, loading, runningTaskIds, handlers, reload: load };
 }

@@ -1,12 +1,19 @@
-import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
-import { PlaceholderPage } from '../frame/PlaceholderPage';
+import { useLanguage } from '../../i18n/LanguageProvider';
+import { PageFrame } from '../frame/PageFrame';
+import { useTaskList } from '../frame/useTaskList';
+import { ChatInput } from './ChatInput';
+import { useHomeSubmit } from './useHomeSubmit';
 
 export function HomePage() {
   const { t } = useLanguage();
-  const { appName } = useAppName();
+  const { tasks, runningTaskIds, handlers } = useTaskList({ reloadOnPin: true });
+  const submit = useHomeSubmit();
   return (
-    <PlaceholderPage title={appName} allHandlers>
-      <p>{t.home.welcomeSubtitle}</p>
-    </PlaceholderPage>
+    <PageFrame sidebar={{ tasks, runningTaskIds, ...handlers }}>
+      <div className="home-page">
+        <h1>{t.home.welcomeTitle}</h1>
+        <ChatInput variant="home" placeholder={t.home.inputPlaceholder} onSubmit={submit} autoFocus />
+      </div>
+    </PageFrame>
   );
 }

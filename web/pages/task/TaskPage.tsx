@@ -1,9 +1,56 @@
-import { useSearchParams } from 'react-router-dom';
+import { useState } from 'react';
+import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { PlaceholderPage } from '../frame/PlaceholderPage';
+import { PageFrame } from '../frame/PageFrame';
+import { SettingsDialog } from '../frame/SettingsDialog';
+import { ChatInput } from '../home/ChatInput';
+import { readLaunchState } from '../home/launchState';
+import { MessageList } from './MessageList';
+import { QuestionForm } from './QuestionForm';
+import { RightPane } from './RightPane';
+import { RunningIndicator } from './RunningIndicator';
+import { useTaskView } from './useTaskView';
+import './task.css';
+
+const TITLE_LENGTH = 40;
 
 export function TaskPage() {
   const { t } = useLanguage();
   const [params] = useSearchParams();
-  return <PlaceholderPage title={t.task.workspace} allHandlers currentTaskId={params.get('taskId') ?? undefined} />;
+  const location = useLocation();
+  const taskId = params.get('taskId') ?? undefined;
+  const [launch] = useState(() => readLaunchState(location.state));
+  const view = useTaskView(taskId, launch);
+  const { agent } = view;
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const title = view.title.length > TITLE_LENGTH ? `${view.title.slice(0, TITLE_LENGTH)}...` : view.title || `Task ${taskId ?? ''}`;
+  const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
+
+  return (
+    <PageFrame sidebar={{ tasks: view.tasks, runningTaskIds: view.runningTaskIds, currentTaskId: taskId, ...view.handlers }}>
+      <div className="task-page">
+        <div className="task-main">
+          <header className="task-header">
+            <h1 title={view.title}>{title}</h1>
+            {agent.isRunning && <span className="pulse-dot" aria-label={t.task.running} />}
+          </header>
+          <div className="conversation">
+            {view.loading ? (
+              <p className="muted">{t.common.loading}</p>
+            ) : (
+              <>
+                {showPrompt && <div className="user-bubble"><p>{view.title}</p></div>}
+                <MessageList messages={agent.messages} isRunning={agent.isRunning} phase={agent.phase} onApprove={() => void agent.approvePlan()} onReject={agent.rejectPlan} onOpenSettings={() => setSettingsOpen(true)} />
+                {agent.isRunning && <RunningIndicator messages={agent.messages} />}
+                {agent.pendingQuestion && <QuestionForm pending={agent.pendingQuestion} onSubmit={(id, answers) => void agent.respondToQuestion(id, answers)} />}
+              </>
+            )}
+          </div>
+          <ChatInput placeholder={t.home.reply} initialValue={launch.draftPrompt ?? ''} isRunning={agent.isRunning} onSubmit={view.send} onStop={() => void agent.stopAgent()} />
+        </div>
+        <RightPane messages={agent.messages} artifacts={view.artifacts} />
+      </div>
+      <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
+    </PageFrame>
+  );
 }

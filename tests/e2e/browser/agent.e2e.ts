@@ -1,0 +1,87 @@
+import type { Page } from '@playwright/test';
+import { expect, test } from './fixtures';
+import { recordedRequests, STANDIN_URL } from './standin';
+
+test.beforeEach(async () => {
+  await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
+});
+
+async function ask(page: Page, prompt: string) {
+  await page.goto('/');
+  const box = page.getByPlaceholder('Describe your research task...');
+  await box.fill(prompt);
+  await box.press('Enter');
+}
+
+test('a request is planned, approved, carried out, recorded and reopened', async ({ page }) => {
+  await ask(page, 'Survey graphene batteries');
+  await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
+  await expect(page.getByText('Write the result files')).toBeVisible();
+  await page.getByRole('button', { name: 'Start execution' }).click();
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  await page.getByRole('button', { name: /Show steps/ }).first().click();
+  await expect(page.getByText('File created successfully').first()).toBeVisible();
+  await expect(page.getByTestId('artifact-list').getByText('result.md')).toBeVisible();
+  const pane = page.getByRole('complementary').first();
+  await expect(pane.getByText('Survey graphene batteries')).toBeVisible();
+
+  const paths = (await recordedRequests()).map((r) => r.path);
+  expect(paths.filter((p) => p.startsWith('/agent'))).toEqual(['/agent/plan', '/agent/execute']);
+
+  await page.goto('/');
+  await page.getByRole('complementary').first().getByText('Survey graphene batteries').click();
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Start execution' })).toHaveCount(0);
+});
+
+test.describe('with an account that has no text model', () => {
+  test('a missing model shows its text and the settings link', async ({ page }) => {
+    await page.addInitScript(() => {
+      window.__VORENDALE_MODEL_ACCESS__ = { textModels: [], imageModels: [], vendorCode: null, agentBaseUrl: '', modelsBaseUrl: '', apiKeys: {} };
+    });
+    await ask(page, 'Anything at all');
+    await expect(page.getByText('AI model not configured.')).toBeVisible();
+    await page.getByRole('button', { name: 'Configure model' }).click();
+    await expect(page.getByRole('dialog')).toBeVisible();
+    expect((await recordedRequests()).filter((r) => r.path.startsWith('/agent'))).toEqual([]);
+  });
+});
+
+test('a question answered in the view goes out with the next turn, and stop ends a run', async ({ page }) => {
+  await ask(page, 'Make a summary #scenario:ask-question');
+  await page.getByRole('button', { name: 'Start execution' }).click();
+  await expect(page.getByText('Which format should the result have?')).toBeVisible();
+  await page.getByRole('button', { name: /Markdown/ }).click();
+  await page.getByRole('button', { name: 'Submit' }).click();
+  await expect(page.getByText('Conversation:')).toBeVisible();
+  const followUp = (await recordedRequests()).filter((r) => r.path === '/agent').at(-1);
+  expect(followUp?.body.prompt).toBe('Which format should the result have?: Markdown');
+
+  await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
+  await page.getByPlaceholder('Reply...').fill('Keep going #scenario:slow');
+  await page.getByPlaceholder('Reply...').press('Enter');
+  await expect(page.getByText(/^Conversation: \d+ messages$/)).toHaveCount(2);
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
+  await expect.poll(async () => (await recordedRequests()).some((r) => r.path.startsWith('/agent/stop/'))).toBe(true);
+});
+
+test('a run left for another task goes on in the background and is taken back on reopening', async ({ page }) => {
+  await ask(page, 'Long survey #scenario:slow');
+  await page.getByRole('button', { name: 'Start execution' }).click();
+  await expect(page.getByRole('button', { name: 'Stop' })).toBeVisible();
+
+  await page.getByRole('link', { name: 'New Conversation' }).click();
+  const pane = page.getByRole('complementary').first();
+  await expect(pane.getByTestId('running-dot')).toHaveCount(1);
+  const box = page.getByPlaceholder('Describe your research task...');
+  await box.fill('Short note #scenario:direct-answer');
+  await box.press('Enter');
+  await expect(page.getByText('A direct answer about Short note.')).toBeVisible();
+
+  await pane.getByText('Long survey #scenario:slow').click();
+  await expect(page.getByText('A direct answer about')).toHaveCount(0);
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
+  await expect.poll(async () => (await recordedRequests()).some((r) => r.path.startsWith('/agent/stop/'))).toBe(true);
+});

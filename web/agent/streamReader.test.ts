@@ -1,0 +1,59 @@
+import { describe, expect, it } from 'vitest';
+import { LineSplitter, parseEventLine, readEvents } from './streamReader';
+
+function bodyOf(chunks: string[]): Response {
+  const encoder = new TextEncoder();
+  const stream = new ReadableStream<Uint8Array>({
+    start(controller) {
+      for (const chunk of chunks) controller.enqueue(encoder.encode(chunk));
+      controller.close();
+    },
+  });
+  return new Response(stream);
+}
+
+async function collect(response: Response) {
+  const events = [];
+  for await (const event of readEvents(response)) events.push(event);
+  return events;
+}
+
+describe('stream reader', () => {
+  it.each([
+    ['data: {"type":"done"}', { type: 'done' }],
+    ['data:{"type":"done"}', null],
+    ['event: {"type":"done"}', null],
+    ['data: {not json', null],
+    ['data: {"no":"type"}', null],
+    ['', null],
+  ])('line %j', (line, expected) => {
+    expect(parseEventLine(line)).toEqual(expected);
+  });
+
+  it('keeps a partial line until its line feed arrives', () => {
+    const splitter = new LineSplitter();
+    expect(splitter.push('data: {"ty')).toEqual([]);
+    expect(splitter.push('pe":"a"}\ndata: x')).toEqual(['data: {"type":"a"}']);
+    expect(splitter.push('\n')).toEqual(['data: x']);
+  });
+
+  it('reads events split across chunks and multi-byte characters, skipping bad lines', async () => {
+    const text = 'data: {"type":"text","content":"你好"}\n: ping\ndata: broken\ndata: {"type":"done"}\n';
+    const bytes = new TextEncoder().encode(text);
+    // Cut inside the first Chinese character so the decoder must hold its bytes.
+    const cut = new TextEncoder().encode(text.slice(0, text.indexOf('你'))).length + 1;
+    const stream = new ReadableStream<Uint8Array>({
+      start(c) {
+        c.enqueue(bytes.slice(0, cut));
+        c.enqueue(bytes.slice(cut));
+        c.close();
+      },
+    });
+    expect(await collect(new Response(stream))).toEqual([{ type: 'text', content: '你好' }, { type: 'done' }]);
+  });
+
+  it('ignores a last line without line feed and fails on a missing body', async () => {
+    expect(await collect(bodyOf(['data: {"type":"a"}\ndata: {"type":"b"}']))).toEqual([{ type: 'a' }]);
+    await expect(collect(new Response(null))).rejects.toThrow('No response body');
+  });
+});

@@ -1,0 +1,67 @@
+import { useState } from 'react';
+import type { AgentMessage } from '../../agent/events';
+import { describeAgentError } from '../../agent/describeAgentError';
+import { useLanguage } from '../../i18n/LanguageProvider';
+import { fillPlaceholders } from '../../i18n/translate';
+import { Logo } from '../frame/Logo';
+import { MarkdownContent } from '../markdown/MarkdownContent';
+import { GENERATING, RESULT_SEPARATOR } from './fixedTexts';
+
+export function UserBubble({ message }: { message: AgentMessage }) {
+  return (
+    <div className="user-bubble">
+      {message.attachments?.map((a) => (a.type === 'image' && a.data ? <img key={a.id} src={a.data} alt={a.name} loading="lazy" /> : <span key={a.id} className="attachment-name">{a.name}</span>))}
+      <p>{message.content}</p>
+    </div>
+  );
+}
+
+export function TextMessage({ message }: { message: AgentMessage }) {
+  return (
+    <div className="text-message">
+      <Logo className="message-logo" />
+      <div>
+        <MarkdownContent content={message.content ?? ''} />
+        {message.isStreaming && <span className="generating">{GENERATING}</span>}
+      </div>
+    </div>
+  );
+}
+
+export function ResultLine({ message }: { message: AgentMessage }) {
+  const { t } = useLanguage();
+  if (!message.subtype || message.subtype === 'success') return null;
+  const maxTurns = message.subtype === 'error_max_turns';
+  const text = maxTurns ? t.common.errors.agentInterruptedNeedsContinue : fillPlaceholders(t.common.errors.agentStoppedWithReason, { reason: message.subtype });
+  const parts = [text];
+  if (typeof message.cost === 'number') parts.push(`$${message.cost.toFixed(4)}`);
+  if (typeof message.duration === 'number') parts.push(`${(message.duration / 1000).toFixed(1)}s`);
+  return <p className={`result-line ${maxTurns ? 'warning' : 'error'}`}>{parts.join(RESULT_SEPARATOR)}</p>;
+}
+
+export function ErrorMessage({ message, onOpenSettings }: { message: AgentMessage; onOpenSettings: () => void }) {
+  const { t } = useLanguage();
+  const shown = describeAgentError(message.error, message.message);
+  return (
+    <div className={`error-message ${shown.tone}`} role="alert">
+      <p>{shown.message}</p>
+      {shown.action && (
+        <button type="button" className="link-button" onClick={onOpenSettings}>
+          {shown.action === 'model' ? t.common.errors.configureModel : t.common.errors.configureApiKey}
+        </button>
+      )}
+    </div>
+  );
+}
+
+export function useCopy() {
+  const [copied, setCopied] = useState(false);
+  return {
+    copied,
+    copy: (text: string) => {
+      void navigator.clipboard?.writeText(text);
+      setCopied(true);
+      setTimeout(() => setCopied(false), 2000);
+    },
+  };
+}

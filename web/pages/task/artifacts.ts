@@ -1,0 +1,101 @@
+// The files the right pane lists for a task: written by the agent, mentioned in its texts or recorded
+// as produced files, reduced to those a reader wants to review.
+import type { AgentMessage } from '../../agent/events';
+import type { FileRecord } from '../../data/types';
+
+export interface Artifact {
+  id: string;
+  name: string;
+  type: string;
+  content?: string;
+  path?: string;
+}
+
+const KIND_BY_EXTENSION: Record<string, string[]> = {
+  html: ['html', 'htm'], jsx: ['jsx', 'tsx'], css: ['css', 'scss', 'less'], json: ['json'], markdown: ['md', 'markdown'],
+  csv: ['csv'], pdf: ['pdf'], document: ['doc', 'docx'], spreadsheet: ['xls', 'xlsx'], presentation: ['ppt', 'pptx'],
+  image: ['png', 'jpg', 'jpeg', 'gif', 'svg', 'webp', 'bmp'],
+  code: 'js ts py rs go java c cpp h hpp rb php swift kt sh bash sql yaml yml xml toml'.split(' '),
+};
+
+/** The kind of a file the agent wrote or mentioned, by its extension (the whole name without a dot). */
+export function artifactKindOf(name: string): string {
+  const ext = name.slice(name.lastIndexOf('.') + 1).toLowerCase();
+  for (const [kind, extensions] of Object.entries(KIND_BY_EXTENSION)) if (extensions.includes(ext)) return kind;
+  return 'text';
+}
+
+/** The kind of a stored produced-file row. */
+export function kindOfStoredType(type: string): string {
+  if (['presentation', 'spreadsheet', 'document', 'image', 'code', 'websearch'].includes(type)) return type;
+  return type === 'website' ? 'html' : 'text';
+}
+
+const baseName = (path: string) => path.split(/[/\\]/).filter(Boolean).at(-1) ?? path;
+
+/** A path in the form used for comparison. */
+export function comparablePath(path: string): string {
+  let p = path.trim().replace(/^["'`]+|["'`]+$/g, '').replace(/\\/g, '/').replace(/\/+/g, '/');
+  if (p.length > 1 && p.endsWith('/')) p = p.slice(0, -1);
+  return p.replace(/^([A-Za-z]):/, (_, d: string) => `${d.toLowerCase()}:`);
+}
+
+function absolute(path: string, sessionFolder: string | null): string {
+  if (path.startsWith('/') || /^[A-Za-z]:[\\/]/.test(path) || !sessionFolder) return path;
+  return `${sessionFolder}/${path}`;
+}
+
+const MENTION_EXT = String.raw`\.(?:pptx|ppt|xlsx|xls|docx|doc|pdf|png|jpg|jpeg|gif|svg|webp|bmp|ico)`;
+const MENTIONS = [
+  new RegExp(String.raw`"([^"\n]+${MENTION_EXT})"`, 'gi'),
+  new RegExp(String.raw`'([^'\n]+${MENTION_EXT})'`, 'gi'),
+  new RegExp(String.raw`\`([^\`\n]+${MENTION_EXT})\``, 'gi'),
+  new RegExp(String.raw`(?:^|\s)(\/[^\s"'\`]+${MENTION_EXT})`, 'gim'),
+  new RegExp(String.raw`(\/[^\s"'\`]*[\u4e00-\u9fff][^\s"'\`]*${MENTION_EXT})`, 'gi'),
+];
+
+const SKIPPED_FOLDERS = ['/attachments/', '/skill-repo/', '/scripts/', '/references/', '/reference/', '/examples/', '/example/', '/assets/', '/node_modules/', '/.sandbox/', '/__tests__/'];
+const SKIPPED_WORDS = /\b(?:extract[_-]?info|lawyer[_-]?input|input[_-]?schema|output[_-]?schema|manifest|debug|intermediate)\b/i;
+const SKIPPED_ENDINGS = ['.json', '.py', '.js', '.ts', '.sh'];
+const REVIEWABLE_EXT = ['doc', 'docx', 'pdf', 'md', 'markdown', 'xlsx', 'xls', 'pptx', 'ppt', 'png', 'jpg', 'jpeg', 'gif', 'webp', 'svg'];
+const REVIEWABLE_KINDS = ['pdf', 'document', 'spreadsheet', 'presentation', 'image'];
+
+/** Whether an entry is a file a reader wants to review (not a working file of the agent). */
+export function isReviewable(a: Artifact): boolean {
+  const path = comparablePath(a.path ?? '');
+  if (a.type === 'websearch' || SKIPPED_FOLDERS.some((f) => path.includes(f))) return false;
+  const lowerPath = path.toLowerCase();
+  if (SKIPPED_WORDS.test(path) || SKIPPED_WORDS.test(a.name) || SKIPPED_ENDINGS.some((e) => lowerPath.endsWith(e) || a.name.toLowerCase().endsWith(e))) return false;
+  const clean = (a.path || a.name).split(/[?#]/)[0];
+  const ext = clean.includes('.') ? clean.slice(clean.lastIndexOf('.') + 1).toLowerCase() : '';
+  return REVIEWABLE_EXT.includes(ext) || REVIEWABLE_KINDS.includes(a.type);
+}
+
+/** The task's reviewable files, first seen first, each once. */
+export function buildArtifacts(messages: AgentMessage[], files: FileRecord[], sessionFolder: string | null): Artifact[] {
+  const found: Artifact[] = [];
+  for (const m of messages) {
+    const filePath = m.type === 'tool_use' && m.name === 'Write' ? m.input?.file_path : undefined;
+    if (typeof filePath === 'string' && filePath) {
+      found.push({ id: filePath, name: baseName(filePath), type: artifactKindOf(filePath), content: typeof m.input?.content === 'string' ? m.input.content : undefined, path: absolute(filePath, sessionFolder) });
+    }
+  }
+  for (const m of messages) {
+    const text = m.type === 'text' ? m.content : m.type === 'tool_result' ? m.output : undefined;
+    if (!text) continue;
+    for (const pattern of MENTIONS) {
+      for (const match of text.matchAll(pattern)) found.push({ id: match[1], name: baseName(match[1]), type: artifactKindOf(match[1]), path: absolute(match[1], sessionFolder) });
+    }
+  }
+  for (const f of files) {
+    if (f.path.startsWith('search://')) continue;
+    found.push({ id: f.path || `file-${f.id}`, name: f.name, type: kindOfStoredType(f.type), content: f.preview ?? undefined, path: f.path });
+  }
+  const seen = new Set<string>();
+  return found.filter((a) => {
+    const keys = [a.path, a.name, a.id].filter(Boolean).map((k) => comparablePath(k as string).toLowerCase());
+    if (!isReviewable(a) || keys.some((k) => seen.has(k))) return false;
+    keys.forEach((k) => seen.add(k));
+    return true;
+  });
+}

@@ -1,0 +1,4 @@
+// Texts of the task view that stay as they are in both languages.
+export const GENERATING = 'Generating...';
+export const TOOL_DIALOG = { input: 'Input', output: 'Output', noInput: 'No input', noOutput: 'No output', error: 'Error', info: 'Info', truncated: '... (truncated)' };
+export const RESULT_SEPARATOR = ' · ';

@@ -1,0 +1,111 @@
+// The conversation arranged for display: runs of tool calls gathered into task groups under the text
+// that introduced them, everything else as single items.
+import type { AgentMessage } from '../../agent/events';
+
+export interface ToolCall {
+  use: AgentMessage;
+  result?: AgentMessage;
+}
+
+export interface TaskGroup {
+  kind: 'group';
+  title: string;
+  summary?: string;
+  texts: string[];
+  tools: ToolCall[];
+  completed: boolean;
+}
+
+export interface SingleItem {
+  kind: 'item';
+  message: AgentMessage;
+}
+
+export type DisplayItem = TaskGroup | SingleItem;
+
+export const DEFAULT_GROUP_TITLE = '执行任务';
+
+const isPlanEcho = (text: string) => {
+  const t = text.trim();
+  return t.startsWith('{') && t.includes('"type"') && t.includes('"plan"');
+};
+
+const isShortTitle = (text: string) => {
+  const t = text.trim();
+  return t !== '' && t.length <= 60 && !t.includes('\n');
+};
+
+const titleOf = (text: string) => (text.length > 80 ? `${text.slice(0, 80)}...` : text);
+
+/** Only the last plan and the last result stay in the list. */
+function visibleMessages(messages: AgentMessage[]): AgentMessage[] {
+  const lastPlan = messages.map((m) => m.type).lastIndexOf('plan');
+  const lastResult = messages.map((m) => m.type).lastIndexOf('result');
+  return messages.filter((m, i) => (m.type !== 'plan' || i === lastPlan) && (m.type !== 'result' || i === lastResult));
+}
+
+export function groupMessages(messages: AgentMessage[], isRunning: boolean): DisplayItem[] {
+  const visible = visibleMessages(messages);
+  const results = messages.filter((m) => m.type === 'tool_result');
+  const items: DisplayItem[] = [];
+  let group: TaskGroup | null = null;
+  let pending: AgentMessage | null = null;
+  let previousText: string | undefined;
+  let toolIndex = 0;
+
+  const placePending = () => {
+    if (pending) items.push({ kind: 'item', message: pending });
+    pending = null;
+  };
+  const closeGroup = () => {
+    if (group) group.completed = true;
+    group = null;
+  };
+  const openGroup = (title: string, summary?: string): TaskGroup => {
+    const next: TaskGroup = { kind: 'group', title, summary, texts: [], tools: [], completed: false };
+    items.push(next);
+    group = next;
+    return next;
+  };
+
+  for (const message of visible) {
+    if (message.type === 'text') {
+      const content = message.content ?? '';
+      if (!content || content === previousText || isPlanEcho(content)) continue;
+      previousText = content;
+      const open = group as TaskGroup | null;
+      if (open && open.tools.length > 0) {
+        closeGroup();
+        pending = message;
+      } else if (open && open.summary === undefined) {
+        open.summary = content;
+        open.title = titleOf(content);
+      } else if (open) {
+        open.texts.push(content);
+      } else {
+        placePending();
+        pending = message;
+      }
+    } else if (message.type === 'tool_use' && message.name) {
+      const call: ToolCall = { use: message, result: results[toolIndex++] };
+      const intro = pending as AgentMessage | null;
+      if (intro && isShortTitle(intro.content ?? '')) {
+        closeGroup();
+        const text = (intro.content ?? '').trim();
+        openGroup(text, text);
+        pending = null;
+      } else {
+        placePending();
+      }
+      (group ?? openGroup(DEFAULT_GROUP_TITLE)).tools.push(call);
+    } else if (['user', 'result', 'error', 'plan'].includes(message.type)) {
+      placePending();
+      closeGroup();
+      items.push({ kind: 'item', message });
+    }
+  }
+  placePending();
+  const last = group as TaskGroup | null;
+  if (last && !isRunning) last.completed = true;
+  return items;
+}

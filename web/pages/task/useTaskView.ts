@@ -1,0 +1,91 @@
+// The task view's state: opens the task of the route (starting it from its launch state, or loading
+// it), sends turns, and keeps the left pane's list and the task's files current.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { runningTaskIdsOf } from '../../agent/backgroundRuns';
+import type { Attachment } from '../../agent/events';
+import { useAgent } from '../../agent/useAgent';
+import { listFilesByTask } from '../../data/services';
+import type { FileRecord, TaskRecord } from '../../data/types';
+import { useTaskList } from '../frame/useTaskList';
+import type { TaskLaunchState } from '../home/launchState';
+import { buildArtifacts } from './artifacts';
+
+function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
+  const now = new Date().toISOString();
+  return { id, session_id: launch.sessionId ?? '', task_index: launch.taskIndex ?? 1, prompt: launch.prompt ?? '', status: 'running', favorite: false, pinned: false, cost: 0, duration: 0, created_at: now, updated_at: now };
+}
+
+export function useTaskView(taskId: string | undefined, launch: TaskLaunchState) {
+  const agent = useAgent();
+  const list = useTaskList({ reloadOnPin: true });
+  const [task, setTask] = useState<TaskRecord | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [files, setFiles] = useState<FileRecord[]>([]);
+  const opened = useRef<string | null>(null);
+  const { loadTask, loadMessages, runAgent, continueConversation } = agent;
+  const reloadList = list.reload;
+
+  const refreshTask = useCallback(async (id: string) => {
+    const row = await loadTask(id);
+    if (row) setTask(row);
+    await reloadList();
+  }, [loadTask, reloadList]);
+
+  useEffect(() => {
+    if (!taskId) {
+      setLoading(false);
+      return;
+    }
+    if (opened.current === taskId) return;
+    opened.current = taskId;
+    setLoading(true);
+    setTask(null);
+    void (async () => {
+      const row = await loadTask(taskId);
+      if (row) {
+        setTask(row);
+        await loadMessages(taskId);
+        setLoading(false);
+        return;
+      }
+      setLoading(false);
+      if (!launch.prompt) return;
+      setTask(placeholderRow(taskId, launch));
+      const session = launch.sessionId ? { sessionId: launch.sessionId, taskIndex: launch.taskIndex ?? 1 } : undefined;
+      const choice = launch.genTextModel;
+      const override = choice ? { provider: choice.providerName, model: choice.model, apiKey: choice.apiKey, baseUrl: choice.baseUrl } : undefined;
+      await runAgent(launch.prompt, taskId, session, launch.attachments, override);
+      await refreshTask(taskId);
+    })();
+  }, [taskId, launch, loadTask, loadMessages, runAgent, refreshTask]);
+
+  // The task's recorded files, read again whenever the conversation changes size or a run ends.
+  useEffect(() => {
+    if (!taskId) return;
+    listFilesByTask(taskId).then(setFiles, (error) => console.error('Failed to load files:', error));
+  }, [taskId, agent.messages.length, agent.isRunning]);
+
+  const send = useCallback(async (text: string, attachments?: Attachment[]) => {
+    const prompt = text.trim();
+    if ((!prompt && !attachments?.length) || agent.isRunning || !taskId) return;
+    const hasPrompt = Boolean(task?.prompt || launch.prompt);
+    if (!hasPrompt && agent.messages.length === 0) {
+      setTask(placeholderRow(taskId, { ...launch, prompt }));
+      const session = launch.sessionId ? { sessionId: launch.sessionId, taskIndex: launch.taskIndex ?? 1 } : undefined;
+      await runAgent(prompt, taskId, session, attachments);
+      await refreshTask(taskId);
+    } else {
+      await continueConversation(prompt, attachments);
+      await reloadList();
+    }
+  }, [agent.isRunning, agent.messages.length, continueConversation, launch, refreshTask, reloadList, runAgent, task, taskId]);
+
+  const tasks = useMemo(() => (task && !list.tasks.some((t) => t.id === task.id) ? [task, ...list.tasks] : list.tasks), [list.tasks, task]);
+  const runningTaskIds = useMemo(() => {
+    const ids = runningTaskIdsOf(agent.backgroundTasks);
+    return agent.isRunning && taskId && !ids.includes(taskId) ? [...ids, taskId] : ids;
+  }, [agent.backgroundTasks, agent.isRunning, taskId]);
+  const artifacts = useMemo(() => buildArtifacts(agent.messages, files, agent.sessionFolder), [agent.messages, files, agent.sessionFolder]);
+
+  return { agent, task, loading, send, tasks, runningTaskIds, handlers: list.handlers, artifacts, title: task?.prompt || launch.prompt || '' };
+}
