@@ -101,26 +101,6 @@ TEST(RegistryStore, WriteReplacesTheFileWholeAndReusesAStaleTemporaryFile) {
   EXPECT_EQ(codes_of(loaded->skills), std::vector<std::string>{"a"});
 }
 
-// Lowers the file-size limit for the guard's lifetime, so writes beyond it fail with EFBIG.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
-
 TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
   SkillsHome home;
   ASSERT_TRUE(home.paths.ensure_base_dirs());
@@ -144,7 +124,7 @@ TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
     SCOPED_TRACE("temporary file cannot be written");
     std::optional<Result<void>> written;
     {
-      FileSizeLimit limit(16);
+      vorendale::testing::FileSizeLimit limit(16);
       written = registry_store::write_registry_atomically(home.paths, next);
     }
     ASSERT_FALSE(*written);

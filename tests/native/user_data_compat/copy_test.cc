@@ -12,7 +12,7 @@
 namespace vorendale::user_data_compat {
 namespace {
 
-using testing::FileSizeLimit;
+using vorendale::testing::FileSizeLimit;
 using testing::tree;
 using vorendale::testing::read_text;
 using vorendale::testing::TempDir;

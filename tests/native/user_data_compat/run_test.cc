@@ -9,7 +9,7 @@
 namespace vorendale::user_data_compat {
 namespace {
 
-using testing::FileSizeLimit;
+using vorendale::testing::FileSizeLimit;
 using testing::fixed_clock;
 using testing::kFixedSeconds;
 using testing::Sandbox;

@@ -53,19 +53,6 @@ std::vector<std::string> Sandbox::backups() const {
   return names;
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
-  ::getrlimit(RLIMIT_FSIZE, &saved_);
-  old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved_;
-  limit.rlim_cur = bytes;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit() {
-  ::setrlimit(RLIMIT_FSIZE, &saved_);
-  ::signal(SIGXFSZ, old_handler_);
-}
-
 std::vector<std::pair<std::string, std::string>> tree(const fs::path& root) {
   std::vector<std::pair<std::string, std::string>> files;
   std::error_code ec;

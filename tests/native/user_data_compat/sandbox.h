@@ -52,19 +52,6 @@ class Sandbox {
   fs::path data_;
 };
 
-// Ends every write to a file at `bytes` for the guard's lifetime, as a full disk or a kill would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes);
-  ~FileSizeLimit();
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t old_handler_;
-};
-
 // Every regular file under `root` (links not followed), as relative path -> content.
 std::vector<std::pair<std::string, std::string>> tree(const fs::path& root);
 
