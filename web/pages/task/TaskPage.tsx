@@ -7,8 +7,10 @@ import { ChatInput } from '../home/ChatInput';
 import { readLaunchState } from '../home/launchState';
 import { MessageList } from './MessageList';
 import { QuestionForm } from './QuestionForm';
+import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
+import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import './task.css';
 
@@ -22,6 +24,7 @@ export function TaskPage() {
   const [launch] = useState(() => readLaunchState(location.state));
   const view = useTaskView(taskId, launch);
   const { agent } = view;
+  const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const title = view.title.length > TITLE_LENGTH ? `${view.title.slice(0, TITLE_LENGTH)}...` : view.title || `Task ${taskId ?? ''}`;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
@@ -48,7 +51,9 @@ export function TaskPage() {
           </div>
           <ChatInput placeholder={t.home.reply} initialValue={launch.draftPrompt ?? ''} isRunning={agent.isRunning} onSubmit={view.send} onStop={() => void agent.stopAgent()} />
         </div>
-        <RightPane messages={agent.messages} artifacts={view.artifacts} />
+        <RightPane messages={agent.messages} artifacts={view.artifacts} onSelectHtml={live.select} selectedId={live.selected?.id}>
+          {live.shown && <LivePreviewPanel url={live.preview.previewUrl} status={live.preview.status} error={live.preview.error} onStart={live.start} onStop={() => void live.preview.stopPreview()} onClose={live.close} />}
+        </RightPane>
       </div>
       <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
     </PageFrame>
