@@ -72,4 +72,24 @@ describe('useVitePreview', () => {
     expect(result.current).toMatchObject({ status: 'error', error: 'No task ID provided' });
     expect(calls).toHaveLength(0);
   });
+
+  it('neither applies a start reply nor polls after the task view is left', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    let answerStart: (r: Response) => void = () => {};
+    const calls: string[] = [];
+    vi.spyOn(globalThis, 'fetch').mockImplementation(async (input) => {
+      const path = new URL(String(input)).pathname;
+      calls.push(path);
+      if (path === '/preview/start') return new Promise<Response>((resolve) => { answerStart = resolve; });
+      return reply({ status: 200, body: { status: 'starting' } });
+    });
+    const { result, unmount } = renderHook(() => useVitePreview('t1'));
+    let starting: Promise<void> = Promise.resolve();
+    act(() => { starting = result.current.startPreview('/w'); });
+    unmount();
+    answerStart(reply({ status: 200, body: { status: 'starting' } }));
+    await starting;
+    await vi.advanceTimersByTimeAsync(PREVIEW_POLL_MS * 3);
+    expect(calls).toEqual(['/preview/status/t1', '/preview/start']);
+  });
 });

@@ -25,6 +25,9 @@ const messageOf = (error: unknown) => (error instanceof Error ? error.message : 
 export function useVitePreview(taskId: string | null | undefined) {
   const [state, setState] = useState<LivePreviewState>(IDLE);
   const timer = useRef<ReturnType<typeof setInterval> | null>(null);
+  // The task the hook is showing; replies that arrive after the user left it are dropped.
+  const activeTask = useRef<string | null>(null);
+  const isActive = (id: string) => activeTask.current === id;
 
   const stopPolling = useCallback(() => {
     if (timer.current) clearInterval(timer.current);
@@ -41,7 +44,8 @@ export function useVitePreview(taskId: string | null | undefined) {
   const refreshStatus = useCallback(async () => {
     if (!taskId) return;
     try {
-      apply(await fetchPreviewStatus(taskId));
+      const record = await fetchPreviewStatus(taskId);
+      if (isActive(taskId)) apply(record);
     } catch (error) {
       console.error('[Preview] Failed to read the preview status:', error);
     }
@@ -55,10 +59,12 @@ export function useVitePreview(taskId: string | null | undefined) {
     stopPolling();
     setState({ ...IDLE, status: 'starting' });
     try {
-      const next = apply(await startPreviewServer(taskId, workDir));
+      const record = await startPreviewServer(taskId, workDir);
+      if (!isActive(taskId)) return;
+      const next = apply(record);
       if (next.status === 'starting') timer.current = setInterval(() => void refreshStatus(), PREVIEW_POLL_MS);
     } catch (error) {
-      setState({ ...IDLE, status: 'error', error: messageOf(error) });
+      if (isActive(taskId)) setState({ ...IDLE, status: 'error', error: messageOf(error) });
     }
   }, [taskId, apply, stopPolling, refreshStatus]);
 
@@ -74,10 +80,14 @@ export function useVitePreview(taskId: string | null | undefined) {
   }, [taskId, stopPolling]);
 
   useEffect(() => {
+    activeTask.current = taskId ?? null;
     stopPolling();
     setState(IDLE);
     void refreshStatus();
-    return stopPolling;
+    return () => {
+      activeTask.current = null;
+      stopPolling();
+    };
   }, [taskId, refreshStatus, stopPolling]);
 
   return { previewUrl: state.url, status: state.status, error: state.error, hostPort: state.hostPort, startPreview, stopPreview, refreshStatus };

@@ -1,0 +1,51 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import type { Artifact } from './artifacts';
+import { useTaskLivePreview } from './useTaskLivePreview';
+
+const page: Artifact = { id: 'p', name: 'index.html', type: 'html', path: '/home/u/sessions/s1/index.html' };
+const deck: Artifact = { id: 'd', name: 'deck.pptx', type: 'presentation', path: '/tmp/deck.pptx' };
+
+function fakeApi(nodeAvailable: boolean) {
+  const calls: { path: string; body?: unknown }[] = [];
+  vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
+    const path = new URL(String(input)).pathname;
+    calls.push({ path, body: init?.body ? JSON.parse(String(init.body)) : undefined });
+    const body = path === '/preview/node-available' ? { available: nodeAvailable } : { status: 'stopped' };
+    return new Response(JSON.stringify(body));
+  });
+  return calls;
+}
+
+describe('useTaskLivePreview', () => {
+  beforeEach(() => vi.spyOn(console, 'log').mockImplementation(() => {}));
+
+  it.each([
+    ['an html artifact with Node.js available (shown)', page, true, true],
+    ['an html artifact without Node.js', page, false, false],
+    ['another kind of artifact', deck, true, false],
+  ])('decides whether the panel shows for %s', async (_, artifact, available, shown) => {
+    const calls = fakeApi(available);
+    const { result } = renderHook(() => useTaskLivePreview('t1', null, [artifact]));
+    await waitFor(() => expect(calls.some((c) => c.path === '/preview/node-available')).toBe(true));
+    act(() => result.current.select(artifact));
+    await waitFor(() => expect(result.current.shown).toBe(shown));
+  });
+
+  it('starts in the working folder found in the artifact paths and offers no start without one', async () => {
+    const calls = fakeApi(true);
+    const { result, rerender } = renderHook(({ artifacts }) => useTaskLivePreview('t1', null, artifacts), { initialProps: { artifacts: [page] } });
+    await act(async () => result.current.start?.());
+    await waitFor(() => expect(calls.at(-1)).toEqual({ path: '/preview/start', body: { taskId: 't1', workDir: '/home/u/sessions/s1' } }));
+    rerender({ artifacts: [deck] });
+    expect(result.current.start).toBeUndefined();
+  });
+
+  it('stops the server of the task the user leaves and clears the selection', async () => {
+    const calls = fakeApi(true);
+    const { result, rerender } = renderHook(({ taskId }) => useTaskLivePreview(taskId, null, [page]), { initialProps: { taskId: 't1' } });
+    act(() => result.current.select(page));
+    rerender({ taskId: 't2' });
+    await waitFor(() => expect(calls).toContainEqual({ path: '/preview/stop', body: { taskId: 't1' } }));
+    expect(result.current.selected).toBeNull();
+  });
+});
