@@ -4,9 +4,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { createMessage, createTask, getTask, listMessagesByTask, updateTask } from '../data/services';
 import { getSettings } from '../settings/store';
-import { settingsText } from '../i18n/outside';
 import { buildConversationHistory } from './conversationHistory';
 import { addBackgroundTask, getBackgroundTask, removeBackgroundTask, subscribeBackgroundTasks, type BackgroundTaskEntry } from './backgroundRuns';
+import { fillLoadedAttachments, loadStoredAttachments, withLoadingPlaceholders } from './attachmentData';
 import { saveAttachments } from './attachments';
 import { runWithOneContinuation } from './continuation';
 import { describeRequestFailure } from './describeAgentError';
@@ -19,6 +19,7 @@ import { startRestorePolling } from './restorePolling';
 import { getConversationAccessError, resolveGenTextConfig, type GenModelConfig } from './runConfig';
 import type { RunDisplay } from './runDisplay';
 import { pendingPlanOf, toDisplayMessages } from './storedMessages';
+import { useAgentProgress } from './useAgentProgress';
 
 export type Phase = 'idle' | 'planning' | 'awaiting_approval' | 'executing';
 
@@ -59,7 +60,7 @@ export function useAgent() {
   const [pendingQuestion, setPendingQuestion] = useState<PendingQuestion | null>(null);
   const [pendingPermission, setPendingPermission] = useState<Record<string, unknown> | null>(null);
   const [initialPrompt, setInitialPrompt] = useState('');
-  const [progress, setProgressText] = useState('');
+  const progress = useAgentProgress(isRunning);
   const [backgroundTasks, setBackgroundTasks] = useState<BackgroundTaskEntry[]>([]);
 
   const activeTask = useRef<string | null>(null);
@@ -80,7 +81,7 @@ export function useAgent() {
     setServerSessionId: (id) => {
       serverSession.current = id;
     },
-    setProgress: (key, text) => setProgressText(text ?? settingsText(`common.progress.${key && ['thinkingHard', 'awaitingModel', 'complex', 'almostDone', 'finishing'].includes(key) ? key : 'thinking'}`)),
+    setProgress: progress.set,
     append,
     applyTextDelta: (messageId, delta) =>
       setMessages((list) => {
@@ -111,7 +112,7 @@ export function useAgent() {
       setPlan(next);
       setPhase(nextPhase);
     },
-  }), [append, clearStreaming, isActive]);
+  }), [append, clearStreaming, isActive, progress.set]);
 
   /** Hands a run of another task going on here to the background registry. */
   const moveRunToBackground = useCallback(() => {
@@ -308,8 +309,8 @@ export function useAgent() {
     if (id) await updateTask(id, { status: 'stopped' }).catch(logged('Failed to update task status:'));
     setIsRunning(false);
     clearStreaming();
-    setProgressText('');
-  }, [clearStreaming, endPolling]);
+    progress.clear();
+  }, [clearStreaming, endPolling, progress.clear]);
 
   const respondToPermission = useCallback(async (permissionId: string, approved: boolean) => {
     const server = serverSession.current;
@@ -381,8 +382,9 @@ export function useAgent() {
     try {
       const task = await getTask(id);
       const flags = { completed: task?.status === 'completed', stopped: task?.status === 'stopped', restoring };
-      const list = toDisplayMessages(await listMessagesByTask(id), flags);
+      const list = withLoadingPlaceholders(toDisplayMessages(await listMessagesByTask(id), flags));
       setMessages(list);
+      void loadStoredAttachments({ messages: list, keepGoing: () => isActive(id), show: (loaded) => setMessages((shown) => fillLoadedAttachments(shown, loaded)) });
       const waiting = restoring ? null : pendingPlanOf(list, flags);
       setPlan(waiting);
       setPhase(restoring ? 'executing' : waiting ? 'awaiting_approval' : 'idle');
@@ -405,7 +407,7 @@ export function useAgent() {
 
   return {
     messages, isRunning, taskId, sessionId, taskIndex, sessionFolder, phase, plan, pendingQuestion, pendingPermission,
-    initialPrompt, progress, backgroundTasks,
+    initialPrompt, progress: progress.text, elapsedSeconds: progress.elapsed, backgroundTasks,
     runAgent, approvePlan, rejectPlan, continueConversation, stopAgent, respondToPermission, respondToQuestion, loadTask, loadMessages,
   };
 }

@@ -24,7 +24,7 @@ describe('the two dictionaries', () => {
     ['common', 73],
     ['nav', 8],
     ['home', 22],
-    ['task', 45],
+    ['task', 48],
     ['preview', 43],
     ['settings', 435],
     ['library', 27],
@@ -35,9 +35,9 @@ describe('the two dictionaries', () => {
     expect(keyPaths(en[section as keyof Dictionary], section)).toHaveLength(count);
   });
 
-  it('hold 739 non-empty texts each, with the same placeholders, each used at most once', () => {
+  it('hold 742 non-empty texts each, with the same placeholders, each used at most once', () => {
     const paths = keyPaths(en);
-    expect(paths).toHaveLength(739);
+    expect(paths).toHaveLength(742);
     for (const path of paths) {
       const [e, z] = [textAt(en, path), textAt(zh, path)];
       expect(e, path).not.toBe('');

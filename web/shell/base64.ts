@@ -2,13 +2,16 @@
 
 const PIECE = 0x8000; // characters per String.fromCharCode call, well below the argument limit
 
-export function bytesToBase64(bytes: Uint8Array): string {
+/** The bytes as a binary string (one character per byte), the input of `btoa`. */
+export function bytesToBinary(bytes: Uint8Array): string {
   let binary = '';
   for (let i = 0; i < bytes.length; i += PIECE) {
     binary += String.fromCharCode(...bytes.subarray(i, i + PIECE));
   }
-  return btoa(binary);
+  return binary;
 }
+
+export const bytesToBase64 = (bytes: Uint8Array) => btoa(bytesToBinary(bytes));
 
 export function base64ToBytes(text: string): Uint8Array {
   const binary = atob(text);

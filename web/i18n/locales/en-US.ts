@@ -162,7 +162,10 @@ export const enUS = {
     cancel: "Cancel",
     startExecution: "Start execution",
     pinWindow: "Pin window",
-    unpinWindow: "Unpin window"
+    unpinWindow: "Unpin window",
+    permissionRequest: "Permission requested",
+    allow: "Allow",
+    deny: "Deny"
   },
   preview: {
     preview: "Preview",

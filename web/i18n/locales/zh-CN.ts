@@ -164,7 +164,10 @@ export const zhCN: Dictionary = {
     cancel: "取消",
     startExecution: "开始执行",
     pinWindow: "窗口置顶",
-    unpinWindow: "取消窗口置顶"
+    unpinWindow: "取消窗口置顶",
+    permissionRequest: "需要你的授权",
+    allow: "允许",
+    deny: "拒绝"
   },
   preview: {
     preview: "预览",

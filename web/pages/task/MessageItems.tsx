@@ -1,17 +1,22 @@
-import { useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { describeAgentError } from '../../agent/describeAgentError';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { fillPlaceholders } from '../../i18n/translate';
+import { Icon } from '../frame/Icon';
 import { Logo } from '../frame/Logo';
 import { MarkdownContent } from '../markdown/MarkdownContent';
+import { AttachmentImage } from './AttachmentImage';
 import { GENERATING, RESULT_SEPARATOR } from './fixedTexts';
 
 export function UserBubble({ message }: { message: AgentMessage }) {
   return (
-    <div className="user-bubble">
-      {message.attachments?.map((a) => (a.type === 'image' && a.data ? <img key={a.id} src={a.data} alt={a.name} loading="lazy" /> : <span key={a.id} className="attachment-name">{a.name}</span>))}
-      <p>{message.content}</p>
+    <div className="user-message">
+      <div className="user-bubble">
+        {message.attachments?.map((a) => (a.type === 'image' ? <AttachmentImage key={a.id} attachment={a} /> : <span key={a.id} className="attachment-name">{a.name}</span>))}
+        <p>{message.content}</p>
+      </div>
+      <CopyButton text={message.content ?? ''} />
     </div>
   );
 }
@@ -23,6 +28,7 @@ export function TextMessage({ message }: { message: AgentMessage }) {
       <div>
         <MarkdownContent content={message.content ?? ''} />
         {message.isStreaming && <span className="generating">{GENERATING}</span>}
+        <CopyButton text={message.content ?? ''} />
       </div>
     </div>
   );
@@ -54,14 +60,33 @@ export function ErrorMessage({ message, onOpenSettings }: { message: AgentMessag
   );
 }
 
-export function useCopy() {
+const COPIED_MS = 2000;
+
+/** Copies a text to the clipboard; `copied` stays true for two seconds after a successful copy. */
+function useCopy() {
   const [copied, setCopied] = useState(false);
-  return {
-    copied,
-    copy: (text: string) => {
-      void navigator.clipboard?.writeText(text);
-      setCopied(true);
-      setTimeout(() => setCopied(false), 2000);
-    },
-  };
+  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+  const copy = useCallback(async (text: string) => {
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch (error) {
+      console.error('Failed to copy:', error);
+      return;
+    }
+    setCopied(true);
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => setCopied(false), COPIED_MS);
+  }, []);
+  return { copied, copy };
+}
+
+function CopyButton({ text }: { text: string }) {
+  const { t } = useLanguage();
+  const { copied, copy } = useCopy();
+  return (
+    <button type="button" className="copy-button" onClick={() => void copy(text)}>
+      <Icon name={copied ? 'check' : 'copy'} /> {copied ? t.common.copied : t.common.copy}
+    </button>
+  );
 }

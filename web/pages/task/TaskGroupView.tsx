@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { MarkdownContent } from '../markdown/MarkdownContent';
 import type { TaskGroup, ToolCall } from './messageGroups';
+import { ToolDialog } from './ToolDialog';
 import { cut, mainArgument, skillBadge, summarizeTool, toolDisplayName } from './toolSummary';
 
 function ToolRow({ call, running }: { call: ToolCall; running: boolean }) {
@@ -9,13 +10,21 @@ function ToolRow({ call, running }: { call: ToolCall; running: boolean }) {
   const name = call.use.name ?? '';
   const summary = summarizeTool(name, call.result, t.task.skills, running);
   const argument = mainArgument(name, call.use.input);
-  return (
-    <li className="tool-row" data-status={summary.status}>
+  const [open, setOpen] = useState(false);
+  const content = (
+    <>
       <span className="status-dot" />
       <span className="tool-name">{toolDisplayName(name, t.task.skills)}</span>
       {name === 'Skill' && <span className="badge">{skillBadge(call.result, running)}</span>}
       {argument && <span className="tool-argument">({cut(argument, 60)})</span>}
       <div className="tool-summary">└ {summary.text}</div>
+    </>
+  );
+  // The running row has nothing to show yet; every other row opens its details.
+  return (
+    <li className="tool-row" data-status={summary.status}>
+      {running ? content : <button type="button" className="tool-row-button" onClick={() => setOpen(true)}>{content}</button>}
+      {open && <ToolDialog call={call} onClose={() => setOpen(false)} />}
     </li>
   );
 }

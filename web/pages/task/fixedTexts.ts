@@ -2,3 +2,4 @@
 export const GENERATING = 'Generating...';
 export const TOOL_DIALOG = { input: 'Input', output: 'Output', noInput: 'No input', noOutput: 'No output', error: 'Error', info: 'Info', truncated: '... (truncated)' };
 export const RESULT_SEPARATOR = ' · ';
+export const EDIT_TITLE_HINT = 'Click to edit title';

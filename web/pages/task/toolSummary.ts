@@ -1,5 +1,6 @@
 // How a tool call reads in the conversation: its name, its main argument, a one-line summary of its
 // result and the status of its row.
+import { TOOL_DIALOG } from './fixedTexts';
 
 export type ToolStatus = 'running' | 'pending' | 'error' | 'warning' | 'success';
 
@@ -24,6 +25,15 @@ export function mainArgument(name: string, input: Record<string, unknown> = {}):
 export function unwrapToolError(output: string): string {
   const m = /^\s*<tool_use_error>([\s\S]*)<\/tool_use_error>\s*$/.exec(output);
   return m ? m[1] : output;
+}
+
+/**
+ * Tool output as a dialog shows it: an enclosing <tool_use_error> element unwrapped, then cut to
+ * `limit` characters followed by a blank line and "... (truncated)".
+ */
+export function truncateOutput(text: string, limit: number): string {
+  const output = unwrapToolError(text);
+  return output.length > limit ? `${output.slice(0, limit)}\n\n${TOOL_DIALOG.truncated}` : output;
 }
 
 const lines = (text: string) => text.split('\n').filter((l) => l.trim() !== '');

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { runningTaskIdsOf } from '../../agent/backgroundRuns';
 import type { Attachment } from '../../agent/events';
 import { useAgent } from '../../agent/useAgent';
-import { listFilesByTask } from '../../data/services';
+import { listFilesByTask, updateTask } from '../../data/services';
 import type { FileRecord, TaskRecord } from '../../data/types';
 import { useTaskList } from '../frame/useTaskList';
 import type { TaskLaunchState } from '../home/launchState';
@@ -80,6 +80,17 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     }
   }, [agent.isRunning, agent.messages.length, continueConversation, launch, refreshTask, reloadList, runAgent, task, taskId]);
 
+  const renameTitle = useCallback(async (title: string) => {
+    if (!taskId) return;
+    try {
+      await updateTask(taskId, { prompt: title });
+      setTask((row) => (row ? { ...row, prompt: title } : row));
+      await reloadList();
+    } catch (error) {
+      console.error('Failed to update task title:', error);
+    }
+  }, [reloadList, taskId]);
+
   const tasks = useMemo(() => (task && !list.tasks.some((t) => t.id === task.id) ? [task, ...list.tasks] : list.tasks), [list.tasks, task]);
   const runningTaskIds = useMemo(() => {
     const ids = runningTaskIdsOf(agent.backgroundTasks);
@@ -87,5 +98,5 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
   }, [agent.backgroundTasks, agent.isRunning, taskId]);
   const artifacts = useMemo(() => buildArtifacts(agent.messages, files, agent.sessionFolder), [agent.messages, files, agent.sessionFolder]);
 
-  return { agent, task, loading, send, tasks, runningTaskIds, handlers: list.handlers, artifacts, title: task?.prompt || launch.prompt || '' };
+  return { agent, task, loading, send, renameTitle, tasks, runningTaskIds, handlers: list.handlers, artifacts, title: task?.prompt || launch.prompt || '' };
 }
