@@ -26,16 +26,20 @@ export interface AttachmentSource {
   pause(): Promise<void>;
 }
 
+/** The browser's data-URL reader over a blob. */
+export function readBlobAsDataUrl(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
+    reader.readAsDataURL(blob);
+  });
+}
+
 export const pageAttachmentSource: AttachmentSource = {
   inShell: isDesktopShell,
   readBytes: readFile,
-  readAsDataUrl: (blob) =>
-    new Promise((resolve, reject) => {
-      const reader = new FileReader();
-      reader.onload = () => resolve(String(reader.result));
-      reader.onerror = () => reject(reader.error);
-      reader.readAsDataURL(blob);
-    }),
+  readAsDataUrl: readBlobAsDataUrl,
   pause: () => new Promise((resolve) => setTimeout(resolve, 0)),
 };
 

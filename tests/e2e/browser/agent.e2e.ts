@@ -1,17 +1,7 @@
-import type { Page } from '@playwright/test';
-import { expect, test } from './fixtures';
-import { recordedRequests, STANDIN_URL } from './standin';
+import { askFromHome as ask, expect, test } from './fixtures';
+import { recordedRequests, resetStandin } from './standin';
 
-test.beforeEach(async () => {
-  await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
-});
-
-async function ask(page: Page, prompt: string) {
-  await page.goto('/');
-  const box = page.getByPlaceholder('Describe your research task...');
-  await box.fill(prompt);
-  await box.press('Enter');
-}
+test.beforeEach(resetStandin);
 
 test('a request is planned, approved, carried out, recorded and reopened', async ({ page }) => {
   await ask(page, 'Survey graphene batteries');

@@ -67,3 +67,11 @@ export async function seedTasks(page: Page, tasks: SeedTask[]): Promise<void> {
   }, tasks);
   await page.reload();
 }
+
+/** Sends a request from the home page's prompt box. */
+export async function askFromHome(page: Page, prompt: string): Promise<void> {
+  await page.goto('/');
+  const box = page.getByPlaceholder('Describe your research task...');
+  await box.fill(prompt);
+  await box.press('Enter');
+}

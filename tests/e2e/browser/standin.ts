@@ -6,6 +6,11 @@ import type { TokenReply } from '../../../web/account/types';
 
 export const STANDIN_URL = 'http://localhost:2620';
 
+/** Empties the stand-in's request journal and queued replies. */
+export async function resetStandin(): Promise<void> {
+  await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
+}
+
 async function relay<T>(request: APIRequestContext, path: string, body: unknown): Promise<T> {
   const response = await request.post(`${STANDIN_URL}/tarnwick${path}`, { data: body });
   const envelope = (await response.json()) as { code: number; message: string; data: T };

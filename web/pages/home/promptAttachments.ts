@@ -1,4 +1,5 @@
 // Files added to the prompt box, turned into the attachment records a turn sends.
+import { readBlobAsDataUrl } from '../../agent/attachmentData';
 import type { Attachment } from '../../agent/events';
 import { newAttachmentId } from '../../agent/taskIds';
 import { saveUpload } from './tempUploads';
@@ -8,15 +9,6 @@ const IMAGE_EXTENSIONS = ['jpg', 'jpeg', 'png', 'gif', 'webp', 'bmp', 'svg', 'ic
 export function isImageFile(file: Pick<File, 'name' | 'type'>, pasted = false): boolean {
   const ext = file.name.includes('.') ? file.name.slice(file.name.lastIndexOf('.') + 1).toLowerCase() : '';
   return pasted || file.type.startsWith('image/') || IMAGE_EXTENSIONS.includes(ext);
-}
-
-export function readAsDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
-    reader.readAsDataURL(file);
-  });
 }
 
 /**
@@ -30,7 +22,7 @@ export async function attachmentOf(file: File, pasted = false): Promise<Attachme
   if (path) return { id: newAttachmentId(), type: 'file', name: file.name, data: '', path, mimeType: file.type };
   let data = '';
   try {
-    data = await readAsDataUrl(file);
+    data = await readBlobAsDataUrl(file);
   } catch (error) {
     console.error('[ChatInput] Failed to read file:', error);
   }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { mainArgument, runningText, skillBadge, summarizeTool } from './toolSummary';
+import { mainArgument, runningText, skillBadge, summarizeTool, truncateOutput } from './toolSummary';
 
 describe('tool summaries', () => {
   it.each([
@@ -39,5 +39,15 @@ describe('tool summaries', () => {
     expect(runningText('Write', { file_path: '/s/a/index.html' }, 'Thinking...')).toBe('Writing index.html...');
     expect(runningText(undefined, {}, 'Thinking...')).toBe('Thinking...');
     expect(runningText('mcp__x__y', {}, '')).toBe('Running mcp__x__y...');
+  });
+
+  it.each([
+    ['<tool_use_error>File not found</tool_use_error>', 100, 'File not found'],
+    ['a <tool_use_error>x</tool_use_error>', 100, 'a <tool_use_error>x</tool_use_error>'],
+    ['x'.repeat(10), 10, 'x'.repeat(10)],
+    ['x'.repeat(11), 10, `${'x'.repeat(10)}\n\n... (truncated)`],
+    [`<tool_use_error>${'y'.repeat(12)}</tool_use_error>`, 10, `${'y'.repeat(10)}\n\n... (truncated)`],
+  ])('a dialog shows %j cut to %i as %j', (output, limit, shown) => {
+    expect(truncateOutput(output, limit)).toBe(shown);
   });
 });
