@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { fillLoadedAttachments, loadAttachmentData, loadStoredAttachments, mimeTypeOf, withLoadingPlaceholders, type AttachmentSource } from './attachmentData';
+import { fillLoadedAttachments, keepShownAttachments, loadAttachmentData, loadStoredAttachments, mimeTypeOf, withLoadingPlaceholders, type AttachmentSource } from './attachmentData';
 import type { AgentMessage, Attachment } from './events';
 
 // A file source over a map of paths to sizes, counting the reads going on at once.
@@ -91,6 +91,12 @@ describe('reading attachments back', () => {
     const filled = fillLoadedAttachments(messages, loaded);
     expect(filled.map((m) => m.attachments?.[0].data)).toEqual(['data:old', '', 'data:x', '']);
     expect(fillLoadedAttachments(filled.slice(0, 2), loaded)).toEqual(filled.slice(0, 2));
+  });
+
+  it('keeps read records when a restored run reloads its conversation', () => {
+    const read = user([{ ...record('a', '/a.png'), data: 'data:x' }]);
+    const stored = [user([record('a', '/a.png')]), user([record('b', '/b.png')]), { type: 'text', content: 'new' }];
+    expect(keepShownAttachments([read, user([record('c', '/c.png')])], stored)).toEqual([read, stored[1], stored[2]]);
   });
 
   it('stops reading and shows nothing once another task is on screen', async () => {

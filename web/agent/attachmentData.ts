@@ -114,6 +114,18 @@ export function fillLoadedAttachments(messages: AgentMessage[], loaded: Attachme
   return index < 0 ? messages : messages.map((m, i) => (i === index ? { ...m, attachments: loaded } : m));
 }
 
+/**
+ * A conversation read again from storage (a restored run, every second) keeps the records already
+ * read, or still being read, for the user messages it shows at the same place.
+ */
+export function keepShownAttachments(shown: AgentMessage[], next: AgentMessage[]): AgentMessage[] {
+  return next.map((m, i) => {
+    const before = shown[i]?.attachments;
+    const same = m.type === 'user' && shown[i]?.type === 'user' && m.attachments?.length && before?.length === m.attachments.length && before[0].id === m.attachments[0].id;
+    return same ? { ...m, attachments: before } : m;
+  });
+}
+
 export interface StoredAttachmentLoad extends LoadOptions {
   /** The conversation as shown, with its placeholders. */
   messages: AgentMessage[];

@@ -6,7 +6,7 @@ import { createMessage, createTask, getTask, listMessagesByTask, updateTask } fr
 import { getSettings } from '../settings/store';
 import { buildConversationHistory } from './conversationHistory';
 import { addBackgroundTask, getBackgroundTask, removeBackgroundTask, subscribeBackgroundTasks, type BackgroundTaskEntry } from './backgroundRuns';
-import { fillLoadedAttachments, loadStoredAttachments, withLoadingPlaceholders } from './attachmentData';
+import { fillLoadedAttachments, keepShownAttachments, loadStoredAttachments, withLoadingPlaceholders } from './attachmentData';
 import { saveAttachments } from './attachments';
 import { runWithOneContinuation } from './continuation';
 import { describeRequestFailure } from './describeAgentError';
@@ -163,9 +163,9 @@ export function useAgent() {
     const abort = new AbortController();
     abortRef.current = abort;
     setIsRunning(true);
-    display.setProgress(undefined);
+    progress.restart();
     return abort;
-  }, [display]);
+  }, [progress.restart]);
 
   const endRunIfActive = useCallback((id: string, abort: AbortController) => {
     if (!isActive(id)) return;
@@ -397,7 +397,7 @@ export function useAgent() {
       taskId: id,
       isActive: () => isActive(id),
       abort: () => abortRef.current,
-      showRows: (rows, ended) => setMessages(toDisplayMessages(rows, { completed: false, stopped: false, restoring: !ended })),
+      showRows: (rows, ended) => setMessages((shown) => keepShownAttachments(shown, toDisplayMessages(rows, { completed: false, stopped: false, restoring: !ended }))),
       end: () => {
         setIsRunning(false);
         setPhase('idle');

@@ -46,6 +46,10 @@ describe('progress text', () => {
       rerender({ running: true });
       act(() => void vi.advanceTimersByTime(3000));
       expect(result.current).toMatchObject({ text: texts.thinking, elapsed: 3 });
+      act(() => result.current.set(undefined, 'Retrying'));
+      expect(result.current.text).toBe('Retrying');
+      act(() => result.current.restart());
+      expect(result.current).toMatchObject({ text: texts.thinking, elapsed: 0 });
       warn.mockRestore();
     });
   });

@@ -14,24 +14,32 @@ export function progressText(key: string | undefined): string {
 }
 
 /**
- * Counts while `isRunning`: a run's start sets the text to `thinking` and the count to 0, its end
- * clears both. `set` takes a progress key, or a text that stands as it is.
+ * Counts while `isRunning`: a run's start (`restart`, also called by every new request) sets the text
+ * to `thinking` and the count to 0, its end clears both. `set` takes a progress key, or a text that
+ * stands as it is.
  */
 export function useAgentProgress(isRunning: boolean) {
   const [text, setText] = useState('');
   const [elapsed, setElapsed] = useState(0);
 
-  useEffect(() => {
-    if (!isRunning) {
-      setText('');
-      setElapsed(0);
-      return;
-    }
+  const restart = useCallback(() => {
     setText(progressText(undefined));
     setElapsed(0);
+  }, []);
+  const clear = useCallback(() => {
+    setText('');
+    setElapsed(0);
+  }, []);
+
+  useEffect(() => {
+    if (!isRunning) {
+      clear();
+      return;
+    }
+    restart();
     const timer = setInterval(() => setElapsed((s) => s + 1), TICK_MS);
     return () => clearInterval(timer);
-  }, [isRunning]);
+  }, [clear, isRunning, restart]);
 
   const overLimit = elapsed >= PROGRESS_LIMIT_SECONDS;
   useEffect(() => {
@@ -39,10 +47,6 @@ export function useAgentProgress(isRunning: boolean) {
   }, [overLimit]);
 
   const set = useCallback((key: string | undefined, given?: string) => setText(given ?? progressText(key)), []);
-  const clear = useCallback(() => {
-    setText('');
-    setElapsed(0);
-  }, []);
 
-  return { text: overLimit ? getProgressTexts().timeout : text, elapsed, set, clear };
+  return { text: overLimit ? getProgressTexts().timeout : text, elapsed, set, restart, clear };
 }
