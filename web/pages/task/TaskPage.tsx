@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { PageFrame } from '../frame/PageFrame';
@@ -7,9 +8,14 @@ import { ChatInput } from '../home/ChatInput';
 import { readLaunchState } from '../home/launchState';
 import { MessageList } from './MessageList';
 import { QuestionForm } from './QuestionForm';
+import type { Artifact } from './artifacts';
+import { openWithSystem } from './filesApi';
+import { SIDEBAR_TOGGLE } from './fixedTexts';
 import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
+import { useArtifactSelection } from './useArtifactSelection';
+import { paneWanted, useRightPaneShown } from './useRightPaneShown';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import './task.css';
@@ -25,8 +31,19 @@ export function TaskPage() {
   const view = useTaskView(taskId, launch);
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
+  const selection = useArtifactSelection(taskId, view.artifacts);
+  const pane = useRightPaneShown(taskId, view.loading, paneWanted(view.artifacts, live.workingDir, agent.messages));
+  // An artifact quoted in the chat, waiting to enter the prompt box as a pending attachment.
+  const [quoted, setQuoted] = useState<Attachment | null>(null);
+  void quoted; // hand-over point: the prompt box's pending attachment
   const [settingsOpen, setSettingsOpen] = useState(false);
   const title = view.title.length > TITLE_LENGTH ? `${view.title.slice(0, TITLE_LENGTH)}...` : view.title || `Task ${taskId ?? ''}`;
+  // Until the artifact preview exists, an html file opens in the live preview and any other with the system.
+  const openArtifact = (artifact: Artifact) => {
+    selection.open(artifact);
+    if (!live.shows(artifact) && artifact.path) void openWithSystem(artifact.path);
+  };
+  const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
   return (
@@ -36,6 +53,7 @@ export function TaskPage() {
           <header className="task-header">
             <h1 title={view.title}>{title}</h1>
             {agent.isRunning && <span className="pulse-dot" aria-label={t.task.running} />}
+            <button type="button" className="icon-button pane-toggle" onClick={pane.toggle} title={paneToggleTitle} aria-label={paneToggleTitle} aria-pressed={pane.shown}>◧</button>
           </header>
           <div className="conversation">
             {view.loading ? (
@@ -51,9 +69,11 @@ export function TaskPage() {
           </div>
           <ChatInput placeholder={t.home.reply} initialValue={launch.draftPrompt ?? ''} isRunning={agent.isRunning} onSubmit={view.send} onStop={() => void agent.stopAgent()} />
         </div>
-        <RightPane messages={agent.messages} artifacts={view.artifacts} onSelectHtml={live.select} selectedId={live.selected?.id}>
-          {live.shown && <LivePreviewPanel url={live.preview.previewUrl} status={live.preview.status} error={live.preview.error} onStart={live.start} onStop={() => void live.preview.stopPreview()} onClose={live.close} />}
-        </RightPane>
+        {pane.shown && (
+          <RightPane messages={agent.messages} artifacts={view.artifacts} sessionFolder={agent.sessionFolder} selectedId={selection.selected?.id} onOpen={openArtifact} onQuote={setQuoted}>
+            {selection.previewOpen && live.shows(selection.selected) && <LivePreviewPanel url={live.preview.previewUrl} status={live.preview.status} error={live.preview.error} onStart={live.start} onStop={() => void live.preview.stopPreview()} onClose={selection.closePreview} />}
+          </RightPane>
+        )}
       </div>
       <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
     </PageFrame>

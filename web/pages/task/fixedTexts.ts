@@ -2,3 +2,6 @@
 export const GENERATING = 'Generating...';
 export const TOOL_DIALOG = { input: 'Input', output: 'Output', noInput: 'No input', noOutput: 'No output', error: 'Error', info: 'Info', truncated: '... (truncated)' };
 export const RESULT_SEPARATOR = ' · ';
+export const SHOW_LESS = 'Show less';
+export const showMore = (count: number) => `Show ${count} more`;
+export const SIDEBAR_TOGGLE = { hide: 'Hide sidebar', show: 'Show sidebar' };
