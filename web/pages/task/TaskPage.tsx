@@ -1,15 +1,17 @@
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { PageFrame } from '../frame/PageFrame';
 import { SettingsDialog } from '../frame/SettingsDialog';
 import { ChatInput } from '../home/ChatInput';
 import { readLaunchState } from '../home/launchState';
+import { DocumentEditBanner } from './DocumentEditBanner';
 import { MessageList } from './MessageList';
 import { QuestionForm } from './QuestionForm';
 import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
+import { useSkillRegistryRefresh } from './useSkillRegistryRefresh';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import './task.css';
@@ -21,10 +23,12 @@ export function TaskPage() {
   const [params] = useSearchParams();
   const location = useLocation();
   const taskId = params.get('taskId') ?? undefined;
-  const [launch] = useState(() => readLaunchState(location.state));
+  // Each history entry carries its own launch state; a task opened from the list has none.
+  const launch = useMemo(() => readLaunchState(location.state), [location.state]);
   const view = useTaskView(taskId, launch);
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
+  useSkillRegistryRefresh(taskId, launch, { messageCount: agent.messages.length, isRunning: agent.isRunning, phase: agent.phase });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const title = view.title.length > TITLE_LENGTH ? `${view.title.slice(0, TITLE_LENGTH)}...` : view.title || `Task ${taskId ?? ''}`;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
@@ -37,6 +41,7 @@ export function TaskPage() {
             <h1 title={view.title}>{title}</h1>
             {agent.isRunning && <span className="pulse-dot" aria-label={t.task.running} />}
           </header>
+          {launch.promptDocumentEdit && <DocumentEditBanner taskId={taskId} edit={launch.promptDocumentEdit} messages={agent.messages} isRunning={agent.isRunning} />}
           <div className="conversation">
             {view.loading ? (
               <p className="muted">{t.common.loading}</p>
