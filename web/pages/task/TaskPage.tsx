@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/LanguageProvider';
@@ -6,6 +6,7 @@ import { PageFrame } from '../frame/PageFrame';
 import { SettingsDialog } from '../frame/SettingsDialog';
 import { ChatInput } from '../home/ChatInput';
 import { readLaunchState } from '../home/launchState';
+import { DocumentEditBanner } from './DocumentEditBanner';
 import { MessageList } from './MessageList';
 import { QuestionForm } from './QuestionForm';
 import type { Artifact } from './artifacts';
@@ -16,6 +17,7 @@ import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
 import { useArtifactSelection } from './useArtifactSelection';
 import { paneWanted, useRightPaneShown } from './useRightPaneShown';
+import { useSkillRegistryRefresh } from './useSkillRegistryRefresh';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import './task.css';
@@ -27,7 +29,8 @@ export function TaskPage() {
   const [params] = useSearchParams();
   const location = useLocation();
   const taskId = params.get('taskId') ?? undefined;
-  const [launch] = useState(() => readLaunchState(location.state));
+  // Each history entry carries its own launch state; a task opened from the list has none.
+  const launch = useMemo(() => readLaunchState(location.state), [location.state]);
   const view = useTaskView(taskId, launch);
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
@@ -36,6 +39,7 @@ export function TaskPage() {
   // An artifact quoted in the chat, waiting to enter the prompt box as a pending attachment.
   const [quoted, setQuoted] = useState<Attachment | null>(null);
   void quoted; // hand-over point: the prompt box's pending attachment
+  useSkillRegistryRefresh(taskId, launch, { messageCount: agent.messages.length, isRunning: agent.isRunning, phase: agent.phase });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const title = view.title.length > TITLE_LENGTH ? `${view.title.slice(0, TITLE_LENGTH)}...` : view.title || `Task ${taskId ?? ''}`;
   // Until the artifact preview exists, an html file opens in the live preview and any other with the system.
@@ -55,6 +59,7 @@ export function TaskPage() {
             {agent.isRunning && <span className="pulse-dot" aria-label={t.task.running} />}
             <button type="button" className="icon-button pane-toggle" onClick={pane.toggle} title={paneToggleTitle} aria-label={paneToggleTitle} aria-pressed={pane.shown}>◧</button>
           </header>
+          {launch.promptDocumentEdit && <DocumentEditBanner taskId={taskId} edit={launch.promptDocumentEdit} messages={agent.messages} isRunning={agent.isRunning} />}
           <div className="conversation">
             {view.loading ? (
               <p className="muted">{t.common.loading}</p>
