@@ -61,3 +61,18 @@ test('the chosen model goes with the runs and becomes the default of the next bo
   await page.reload();
   await expect(page.getByRole('button', { name: 'Vorendale stand-in / claude-sonnet-4-5' })).toBeVisible();
 });
+
+test('the text area grows with its text up to its limit and scrolls beyond', async ({ page }) => {
+  await page.goto('/');
+  const box = page.getByPlaceholder('Describe your research task...');
+  const size = () => box.evaluate((el) => ({ height: el.getBoundingClientRect().height, overflow: getComputedStyle(el).overflowY }));
+  await expect.poll(size).toEqual({ height: 56, overflow: 'hidden' });
+  await box.fill(Array.from({ length: 5 }, (_, i) => `line ${i}`).join('\n'));
+  const five = await size();
+  expect(five.height).toBeGreaterThan(56);
+  expect(five.height).toBeLessThan(200);
+  await box.fill(Array.from({ length: 40 }, (_, i) => `line ${i}`).join('\n'));
+  await expect.poll(size).toEqual({ height: 200, overflow: 'auto' });
+  await box.fill('');
+  await expect.poll(size).toEqual({ height: 56, overflow: 'hidden' });
+});
