@@ -5,6 +5,9 @@ import { PageFrame } from '../frame/PageFrame';
 import { SettingsDialog } from '../frame/SettingsDialog';
 import { ChatInput } from '../home/ChatInput';
 import { readLaunchState } from '../home/launchState';
+import { runOverrideOf } from '../home/modelChooser';
+import { ModelChooser } from '../home/ModelChooser';
+import { useModelChooser } from '../home/useModelChooser';
 import { DocumentEditBanner } from './DocumentEditBanner';
 import { MessageList } from './MessageList';
 import { QuestionForm } from './QuestionForm';
@@ -26,6 +29,7 @@ export function TaskPage() {
   // Each history entry carries its own launch state; a task opened from the list has none.
   const launch = useMemo(() => readLaunchState(location.state), [location.state]);
   const view = useTaskView(taskId, launch);
+  const chooser = useModelChooser(launch.genTextModel);
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
   useSkillRegistryRefresh(taskId, launch, { messageCount: agent.messages.length, isRunning: agent.isRunning, phase: agent.phase });
@@ -54,7 +58,14 @@ export function TaskPage() {
               </>
             )}
           </div>
-          <ChatInput placeholder={t.home.reply} initialValue={launch.draftPrompt ?? ''} isRunning={agent.isRunning} onSubmit={view.send} onStop={() => void agent.stopAgent()} />
+          <ChatInput
+            placeholder={t.home.reply}
+            initialValue={launch.draftPrompt ?? ''}
+            isRunning={agent.isRunning}
+            onSubmit={(text, attachments) => view.send(text, attachments, runOverrideOf(chooser.selected))}
+            onStop={() => void agent.stopAgent()}
+            modelChooser={<ModelChooser {...chooser} disabled={agent.isRunning} />}
+          />
         </div>
         <RightPane messages={agent.messages} artifacts={view.artifacts} onSelectHtml={live.select} selectedId={live.selected?.id}>
           {live.shown && <LivePreviewPanel url={live.preview.previewUrl} status={live.preview.status} error={live.preview.error} onStart={live.start} onStop={() => void live.preview.stopPreview()} onClose={live.close} />}
