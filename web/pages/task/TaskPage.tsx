@@ -6,6 +6,9 @@ import { PageFrame } from '../frame/PageFrame';
 import { SettingsDialog } from '../frame/SettingsDialog';
 import { ChatInput } from '../home/ChatInput';
 import { readLaunchState } from '../home/launchState';
+import { runOverrideOf } from '../home/modelChooser';
+import { ModelChooser } from '../home/ModelChooser';
+import { useModelChooser } from '../home/useModelChooser';
 import { DocumentEditBanner } from './DocumentEditBanner';
 import { MessageList } from './MessageList';
 import { QuestionForm } from './QuestionForm';
@@ -32,6 +35,7 @@ export function TaskPage() {
   // Each history entry carries its own launch state; a task opened from the list has none.
   const launch = useMemo(() => readLaunchState(location.state), [location.state]);
   const view = useTaskView(taskId, launch);
+  const chooser = useModelChooser(launch.genTextModel);
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
   const selection = useArtifactSelection(taskId, view.artifacts);
@@ -72,7 +76,14 @@ export function TaskPage() {
               </>
             )}
           </div>
-          <ChatInput placeholder={t.home.reply} initialValue={launch.draftPrompt ?? ''} isRunning={agent.isRunning} onSubmit={view.send} onStop={() => void agent.stopAgent()} />
+          <ChatInput
+            placeholder={t.home.reply}
+            initialValue={launch.draftPrompt ?? ''}
+            isRunning={agent.isRunning}
+            onSubmit={(text, attachments) => view.send(text, attachments, runOverrideOf(chooser.selected))}
+            onStop={() => void agent.stopAgent()}
+            modelChooser={<ModelChooser {...chooser} disabled={agent.isRunning} />}
+          />
         </div>
         {pane.shown && (
           <RightPane messages={agent.messages} artifacts={view.artifacts} sessionFolder={agent.sessionFolder} selectedId={selection.selected?.id} onOpen={openArtifact} onQuote={setQuoted}>
