@@ -23,17 +23,27 @@ async function standinHome(): Promise<string> {
   return dirname(files[0].path);
 }
 
-test('a run that writes files opens the pane with its artifacts; the header button hides and shows it', async ({ page }) => {
+test('a run that writes files opens the pane with its artifacts, one is quoted into the next turn, and the header button hides and shows the pane', async ({ page }) => {
   await askAndRun(page, 'Survey perovskite cells');
   await expect(page.getByText('Done. I wrote')).toBeVisible();
   const pane = page.getByRole('complementary', { name: 'Workspace' });
   await expect(pane.getByTestId('artifact-list').getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
   await expect(pane.getByText('Files you attached to this task')).toBeVisible();
 
+  await pane.getByRole('button', { name: 'Quote in chat: result.md' }).click();
+  await expect(page.locator('.chat-attachment', { hasText: 'result.md' })).toBeVisible();
+  await page.getByPlaceholder('Reply...').fill('Shorten it #scenario:direct-answer');
+  await page.getByPlaceholder('Reply...').press('Enter');
+  await expect.poll(async () => JSON.stringify((await recordedRequests()).filter((r) => r.path === '/agent').at(-1)?.body ?? {})).toMatch(/result\.md/);
+
   await page.getByRole('button', { name: 'Hide sidebar' }).click();
   await expect(pane).toBeHidden();
   await page.getByRole('button', { name: 'Show sidebar' }).click();
-  await expect(pane.getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
+  // The quoted file went out with the turn, so it is now one of the uploaded materials too.
+  const uploaded = pane.getByRole('region', { name: 'Uploaded materials' });
+  await expect(uploaded.getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
+  await expect(uploaded.getByRole('button', { name: 'Open in file manager' })).toBeVisible();
+  await expect(pane.getByTestId('artifact-list').getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
 });
 
 test('many written files, a tool-server tool and a skill each get their section', async ({ page }) => {

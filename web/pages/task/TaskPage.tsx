@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/LanguageProvider';
@@ -42,7 +42,7 @@ export function TaskPage() {
   const pane = useRightPaneShown(taskId, view.loading, paneWanted(view.artifacts, live.workingDir, agent.messages));
   // An artifact quoted in the chat, waiting to enter the prompt box as a pending attachment.
   const [quoted, setQuoted] = useState<Attachment | null>(null);
-  void quoted; // hand-over point: the prompt box's pending attachment
+  const quoteTaken = useCallback(() => setQuoted(null), []);
   useSkillRegistryRefresh(taskId, launch, { messageCount: agent.messages.length, isRunning: agent.isRunning, phase: agent.phase });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const title = view.title.length > TITLE_LENGTH ? `${view.title.slice(0, TITLE_LENGTH)}...` : view.title || `Task ${taskId ?? ''}`;
@@ -83,6 +83,8 @@ export function TaskPage() {
             onSubmit={(text, attachments) => view.send(text, attachments, runOverrideOf(chooser.selected))}
             onStop={() => void agent.stopAgent()}
             modelChooser={<ModelChooser {...chooser} disabled={agent.isRunning} />}
+            pendingAttachment={quoted}
+            onPendingAttachmentConsumed={quoteTaken}
           />
         </div>
         {pane.shown && (
