@@ -27,9 +27,13 @@ void answer(httplib::Response& res, const AccountResult<T>& result, OnValue on_v
 
 Json bootstrap(ApiContext& ctx, const std::string& account, const Json& user) {
   const std::string base = fmt::format("http://localhost:{}", ctx.origins.port);
+  const bool without_text = ctx.options.test_mode && ctx.tests.withholds_text_models(account);
   const Json text =
-      Json::array({{{"id", 1}, {"model_code", "claude-sonnet-4-5"}, {"model_name", "Claude Sonnet 4.5"}},
-                   {{"id", 2}, {"model_code", "standin-writer"}, {"model_name", "Stand-in Writer"}}});
+      without_text
+          ? Json::array()
+          : Json::array(
+                {{{"id", 1}, {"model_code", "claude-sonnet-4-5"}, {"model_name", "Claude Sonnet 4.5"}},
+                 {{"id", 2}, {"model_code", "standin-writer"}, {"model_name", "Stand-in Writer"}}});
   const Json image =
       Json::array({{{"id", 3}, {"model_code", "standin-painter"}, {"model_name", "Stand-in Painter"}}});
   const Json groups = {{"text", text}, {"image", image}};
@@ -40,12 +44,12 @@ Json bootstrap(ApiContext& ctx, const std::string& account, const Json& user) {
        {{"groups", groups},
         {"tokens", Json::array({{{"api_key", key}, {"expire_time", 4102444800LL}, {"groups", groups}}})},
         {"api_keys", Json::array({key})},
-        {"base_url", base}}},
-      {"vendor",
-       {{"vendor_code", "standin"},
-        {"name", "Vorendale stand-in"},
         {"base_url", base},
-        {"api_config", Json::object()}}}};
+        {"vendor",
+         {{"vendor_code", "standin"},
+          {"name", "Vorendale stand-in"},
+          {"base_url", base},
+          {"api_config", Json::object()}}}}}};
 }
 
 }  // namespace

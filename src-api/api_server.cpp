@@ -150,6 +150,9 @@ void install_test_routes(Router& router) {
       lifetimes.refresh_seconds = *it;
     }
     ctx.accounts.set_lifetimes(lifetimes);
+    if (auto it = body->find("withoutTextModels"); it != body->end() && it->is_string()) {
+      ctx.tests.withhold_text_models(it->get<std::string>());
+    }
     reply_ok(res);
   });
   router.get("/__test/sms-codes", [&ctx](const httplib::Request&, httplib::Response& res) {

@@ -154,6 +154,23 @@ void play_default(Run& run, const std::string& topic) {
       run.result("success", "Wrote result.md and index.html") && run.done();
 }
 
+// A complete revised Markdown document in a fenced block, followed by a one-line fenced summary, as an
+// answer to a document-edit request.
+constexpr std::string_view kRevisedDocumentAnswer =
+    "Here is the complete revised document.\n\n"
+    "```md\n"
+    "---\n"
+    "name: revised-working-style\n"
+    "---\n\n"
+    "# Working style\n\n"
+    "- Verify facts before answering.\n"
+    "- Ask for the missing information first.\n"
+    "```\n\n"
+    "What changed:\n\n"
+    "```md\n"
+    "The boundary rules are now explicit.\n"
+    "```\n";
+
 void play_tool_files(Run& run, const std::string& topic) {
   auto dir = run.work_dir();
   const std::string notes = dir ? (*dir / "notes.md").string() : "notes.md";
@@ -260,6 +277,8 @@ void play_execution(Run& run, const std::string& scenario, const std::string& to
     if (run.progress("thinkingHard")) run.out().hold();
   } else if (scenario == "tool-files") {
     play_tool_files(run, topic);
+  } else if (scenario == "revised-document") {
+    run.text_final(kRevisedDocumentAnswer) && run.result("success", "Revised document written") && run.done();
   } else {
     play_default(run, topic);
   }

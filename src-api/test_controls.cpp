@@ -67,4 +67,14 @@ void TestControls::reset() {
   scripts_.clear();
 }
 
+void TestControls::withhold_text_models(const std::string& account) {
+  std::lock_guard lock(mutex_);
+  without_text_models_.insert(account);
+}
+
+bool TestControls::withholds_text_models(const std::string& account) const {
+  std::lock_guard lock(mutex_);
+  return without_text_models_.contains(account);
+}
+
 }  // namespace vorendale::api

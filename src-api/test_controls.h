@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,16 @@ class TestControls {
   void queue(const std::string& endpoint, ScriptedReply reply);
   std::optional<ScriptedReply> take(const std::string& endpoint);
   void reset();
+  // Accounts whose bootstrap lists no text model. Not undone by reset: every test signs in an account
+  // of its own, and may do so before it resets the journal.
+  void withhold_text_models(const std::string& account);
+  bool withholds_text_models(const std::string& account) const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<Json> journal_;
   std::map<std::string, std::deque<ScriptedReply>> scripts_;
+  std::set<std::string> without_text_models_;
 };
 
 }  // namespace vorendale::api

@@ -1,7 +1,6 @@
 // The account's model access as the run client needs it, read from the signed-in account's cached
-// bootstrap at every request. A plain record the page carries in `window.__VORENDALE_MODEL_ACCESS__`
-// takes its place (browser tests give a fixed set of models that way); `setModelAccessSource` replaces
-// both. Without models every run is refused with "model not configured".
+// bootstrap at every request; `setModelAccessSource` replaces that source. Without models every run is
+// refused with "model not configured".
 import { getAgentBaseUrl, getCachedModels, getImageModels, getModelsBaseUrl, getTextModels, selectModelApiKey } from '../account/modelAccess';
 import type { ModelRecord } from '../account/types';
 
@@ -31,21 +30,6 @@ export const NO_MODEL_ACCESS: ModelAccess = {
   apiKeyFor: () => '',
 };
 
-/** The plain-data form of a model access record placed on the page. */
-export interface ModelAccessRecord extends Omit<ModelAccess, 'apiKeyFor'> {
-  apiKeys: Record<string, string>;
-}
-
-declare global {
-  interface Window {
-    __VORENDALE_MODEL_ACCESS__?: ModelAccessRecord;
-  }
-}
-
-export function modelAccessOfRecord(record: ModelAccessRecord): ModelAccess {
-  return { ...record, apiKeyFor: (code) => record.apiKeys[code] ?? '' };
-}
-
 const toModel = (m: ModelRecord): AccountModel => ({ code: m.model_code, name: m.model_name });
 
 function accountSource(): ModelAccess {
@@ -59,12 +43,7 @@ function accountSource(): ModelAccess {
   };
 }
 
-function pageOrAccountSource(): ModelAccess {
-  const record = typeof window === 'undefined' ? undefined : window.__VORENDALE_MODEL_ACCESS__;
-  return record ? modelAccessOfRecord(record) : accountSource();
-}
-
-let source: () => ModelAccess = pageOrAccountSource;
+let source: () => ModelAccess = accountSource;
 
 /** Points the run client at the account's model access (read anew for every request). */
 export function setModelAccessSource(next: () => ModelAccess): void {

@@ -25,10 +25,9 @@ test('a request is planned, approved, carried out, recorded and reopened', async
 });
 
 test.describe('with an account that has no text model', () => {
+  test.use({ textModels: false });
+
   test('a missing model shows its text and the settings link', async ({ page }) => {
-    await page.addInitScript(() => {
-      window.__VORENDALE_MODEL_ACCESS__ = { textModels: [], imageModels: [], vendorCode: null, agentBaseUrl: '', modelsBaseUrl: '', apiKeys: {} };
-    });
     await ask(page, 'Anything at all');
     await expect(page.getByText('AI model not configured.')).toBeVisible();
     await page.getByRole('button', { name: 'Configure model' }).click();

@@ -3,12 +3,14 @@ import { seedSignedInSession } from './standin';
 
 // Every page load records content security policy violations, from the console and from the
 // document's own violation events; a test that ends with one fails.
-// Pages open signed in to a fresh stand-in account unless a test says `test.use({ signedIn: false })`.
-export const test = base.extend<{ cspViolations: string[]; signedIn: boolean; accountSession: void }>({
+// Pages open signed in to a fresh stand-in account unless a test says `test.use({ signedIn: false })`;
+// `test.use({ textModels: false })` gives an account without text models.
+export const test = base.extend<{ cspViolations: string[]; signedIn: boolean; textModels: boolean; accountSession: void }>({
   signedIn: [true, { option: true }],
+  textModels: [true, { option: true }],
   accountSession: [
-    async ({ page, request, signedIn }, use) => {
-      if (signedIn) await seedSignedInSession(page, request);
+    async ({ page, request, signedIn, textModels }, use) => {
+      if (signedIn) await seedSignedInSession(page, request, { textModels });
       await use();
     },
     { auto: true },

@@ -29,9 +29,16 @@ export async function registerAccount(request: APIRequestContext): Promise<{ acc
   return { account, password };
 }
 
-/** Signs a fresh account in and puts its session into the page's storage before the page's scripts run. */
-export async function seedSignedInSession(page: Page, request: APIRequestContext): Promise<void> {
+/**
+ * Signs a fresh account in and puts its session into the page's storage before the page's scripts run.
+ * Without `textModels` the account's bootstrap lists no text model.
+ */
+export async function seedSignedInSession(page: Page, request: APIRequestContext, { textModels = true } = {}): Promise<void> {
   const { account, password } = await registerAccount(request);
+  if (!textModels) {
+    const withheld = await request.post(`${STANDIN_URL}/__test/config`, { data: { withoutTextModels: account } });
+    if (!withheld.ok()) throw new Error(`/__test/config: HTTP ${withheld.status()}`);
+  }
   const reply = await relay<TokenReply>(request, '/auth/login', { login_type: 'account_password', account, password });
   const session = sessionFromTokens(reply);
   // Only a first load gets the session: a later sign-out stores "null", which stays.

@@ -70,3 +70,10 @@ stop_app() {
   kill -TERM "$APP_PID"
   wait "$APP_PID" || fail "exit code $? after SIGTERM"
 }
+
+# eval_page BODY [ARGS...]: eval_in_app with the page helpers of page_helpers.js (until, withText,
+# typeInto, pressEnter, signInNewAccount) available to BODY.
+eval_page() {
+  local body=$1; shift
+  eval_in_app "$(cat "$DESKTOP_TEST_DIR/page_helpers.js")"$'\n'"$body" "$@"
+}

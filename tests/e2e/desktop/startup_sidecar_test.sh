@@ -2,11 +2,7 @@
 # is started with PORT and NODE_ENV, the tray quits the program with code 0 (as does quit_application),
 # and at exit the server is killed and the port is free. Without the side program there is no tray and
 # closing the window really ends the program.
-# Port 2620 is the machine's: where we may, run in a network namespace of our own so that the sweeps
-# here and those of other checkouts' tests never meet.
-if [ -z "${VORENDALE_OWN_NETNS:-}" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
-  exec env VORENDALE_OWN_NETNS=1 unshare -n bash -c 'ip link set lo up && exec bash "$0"' "$0"
-fi
+source "$(dirname "$0")/own_netns.sh"
 source "$(dirname "$0")/lib.sh"
 
 # An app folder of our own: the real resources, and a fake side program that serves the port.

@@ -3,20 +3,11 @@
 source "$(dirname "$0")/lib.sh"
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
-eval_in_app '
-  const until = async (check, what) => {
-    for (let i = 0; i < 300; i++) {
-      const v = await check();
-      if (v) return v;
-      await new Promise((r) => setTimeout(r, 100));
-    }
-    throw new Error("timed out waiting for " + what);
-  };
+eval_page '
   await until(() => document.querySelector("#root")?.children.length > 0, "the interface");
   history.pushState({}, "", "/setup");
   dispatchEvent(new PopStateEvent("popstate"));
-  const skip = await until(() => [...document.querySelectorAll("button")].find((b) => /Skip|跳过/.test(b.textContent)),
-                           "the setup page");
+  const skip = await until(() => withText("button", /Skip|跳过/), "the setup page");
   skip.click();
   const ipc = window.__VORENDALE_IPC__;
   const db = await ipc.invoke("sql:load", { db: "sqlite:vorendale.db" });

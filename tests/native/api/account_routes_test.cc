@@ -149,6 +149,25 @@ TEST_F(AccountRoutes, PhoneCodeSignInCreatesTheAccountOnce) {
   EXPECT_EQ(phone_login(second).json["code"], 100103);
 }
 
+TEST_F(AccountRoutes, BootstrapNamesTheVendorAndCanWithholdTextModelsInTests) {
+  register_account("ed", "models-1");
+  register_account("fay", "models-2");
+  ASSERT_EQ(post("/__test/config", Json{{"withoutTextModels", "fay"}}).json["success"], true);
+  post("/__test/reset", Json::object());  // an account's switch outlives the reset
+
+  const Json ed =
+      get("/tarnwick/client/bootstrap", bearer(login("ed", "models-1").json["data"])).json["data"];
+  EXPECT_EQ(ed["models"]["vendor"]["vendor_code"], "standin");
+  EXPECT_EQ(ed["models"]["vendor"]["name"], "Vorendale stand-in");
+  EXPECT_EQ(ed["models"]["groups"]["text"].size(), 2u);
+
+  const Json fay =
+      get("/tarnwick/client/bootstrap", bearer(login("fay", "models-2").json["data"])).json["data"];
+  EXPECT_EQ(fay["models"]["groups"]["text"], Json::array());
+  EXPECT_EQ(fay["models"]["tokens"][0]["groups"]["text"], Json::array());
+  EXPECT_FALSE(fay["models"]["groups"]["image"].empty());
+}
+
 TEST_F(AccountRoutes, AccountsSurviveARestartOfTheStore) {
   register_account("di", "keep-me-1");
   AccountStore reread(home() / ".vorendale" / "standin-accounts.json");

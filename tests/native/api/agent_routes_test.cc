@@ -58,6 +58,7 @@ TEST_F(AgentRoutes, EachScenarioPlaysItsEventSequence) {
       {"tool files", "/agent", "#scenario:tool-files x", true,
        "session tool_use tool_result tool_use tool_result tool_use tool_result tool_use tool_result tool_use "
        "tool_result tool_use tool_result text_final result done"},
+      {"revised document", "/agent", "#scenario:revised-document", true, "session text_final result done"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,6 +68,15 @@ TEST_F(AgentRoutes, EachScenarioPlaysItsEventSequence) {
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(event_types(parse_events(reply.body)), c.want);
   }
+}
+
+TEST_F(AgentRoutes, RevisedDocumentAnswersWithAFencedMarkdownDocument) {
+  auto events = parse_events(stream("/agent", agent_body("Edit AGENTS.md #scenario:revised-document")).body);
+  ASSERT_EQ(events.size(), 4u);
+  const std::string text = events[1]["content"];
+  EXPECT_NE(text.find("```md\n---\nname: revised-working-style\n---\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("- Ask for the missing information first.\n```"), std::string::npos) << text;
+  EXPECT_EQ(events[2]["subtype"], "success");
 }
 
 TEST_F(AgentRoutes, ErrorEventsCarryTheErrorInfoTheClientClassifies) {

@@ -1,8 +1,13 @@
-import { useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent, type ReactNode } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { Icon } from '../frame/Icon';
+import { DEFAULT_PLACEHOLDER } from './fixedTexts';
 import { attachmentOf, sendableAttachments } from './promptAttachments';
+import { rewriteSlashReferences } from './slashCommands';
+import { SlashCommandList } from './SlashCommandList';
+import { fitTextArea, type PromptBoxVariant } from './textAreaHeight';
+import { useSlashList } from './useSlashList';
 import './chatInput.css';
 
 export interface ChatInputProps {
@@ -11,16 +16,34 @@ export interface ChatInputProps {
   isRunning?: boolean;
   onSubmit: (text: string, attachments?: Attachment[]) => void | Promise<void>;
   onStop?: () => void;
-  variant?: 'home' | 'reply';
+  variant?: PromptBoxVariant;
   disabled?: boolean;
   autoFocus?: boolean;
+  /** Shown beside the attachment button (the model chooser). */
+  modelChooser?: ReactNode;
+  /** An attachment offered from outside the box; added once per id. */
+  pendingAttachment?: Attachment | null;
+  /** Called once the offered attachment has been taken. */
+  onPendingAttachmentConsumed?: () => void;
 }
 
 const ACCEPT = 'image/*,.pdf,.doc,.docx,.txt,.md,.json,.csv,.xlsx,.xls,.pptx,.ppt';
 const COMPOSITION_GRACE_MS = 10;
 
 /** The prompt box of the home page and the task view: text, attachments, send and stop. */
-export function ChatInput({ initialValue = '', placeholder, isRunning = false, onSubmit, onStop, variant = 'reply', disabled = false, autoFocus = false }: ChatInputProps) {
+export function ChatInput({
+  initialValue = '',
+  placeholder = DEFAULT_PLACEHOLDER,
+  isRunning = false,
+  onSubmit,
+  onStop,
+  variant = 'reply',
+  disabled = false,
+  autoFocus = false,
+  modelChooser,
+  pendingAttachment,
+  onPendingAttachmentConsumed,
+}: ChatInputProps) {
   const { t } = useLanguage();
   const [text, setText] = useState(initialValue);
   const [attachments, setAttachments] = useState<Attachment[]>([]);
@@ -30,6 +53,8 @@ export function ChatInput({ initialValue = '', placeholder, isRunning = false, o
   const filePicker = useRef<HTMLInputElement>(null);
   const previousInitial = useRef(initialValue);
   const wasRunning = useRef(isRunning);
+  const offeredIds = useRef(new Set<string>());
+  const slash = useSlashList(text, setText);
 
   useEffect(() => {
     setText((current) => (!current.trim() || current === previousInitial.current ? initialValue : current));
@@ -41,20 +66,34 @@ export function ChatInput({ initialValue = '', placeholder, isRunning = false, o
     wasRunning.current = isRunning;
   }, [isRunning]);
 
+  useLayoutEffect(() => {
+    if (field.current) fitTextArea(field.current, variant);
+  }, [text, variant]);
+
+  useEffect(() => {
+    if (!pendingAttachment) return;
+    if (!offeredIds.current.has(pendingAttachment.id)) {
+      offeredIds.current.add(pendingAttachment.id);
+      setAttachments((list) => [...list, { ...pendingAttachment }]);
+    }
+    onPendingAttachmentConsumed?.();
+  }, [pendingAttachment, onPendingAttachmentConsumed]);
+
   const canSend = (text.trim() !== '' || attachments.length > 0) && !isRunning && !disabled;
 
   const send = async () => {
     if (!canSend) return;
     const toSend = sendableAttachments(attachments);
-    const prompt = text.trim();
+    const prompt = rewriteSlashReferences(text, slash.items);
     setText('');
     setAttachments([]);
     await onSubmit(prompt, toSend);
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key !== 'Enter' || event.shiftKey) return;
     if (composing.current || event.nativeEvent.isComposing || Date.now() - composedAt.current < COMPOSITION_GRACE_MS) return;
+    if (slash.handleKey(event)) return;
+    if (event.key !== 'Enter' || event.shiftKey) return;
     event.preventDefault();
     void send();
   };
@@ -73,6 +112,7 @@ export function ChatInput({ initialValue = '', placeholder, isRunning = false, o
 
   return (
     <div className={`chat-input chat-input-${variant}`}>
+      {slash.open && <SlashCommandList items={slash.matches} loading={slash.loading} highlighted={slash.highlighted} onPick={slash.pick} />}
       {attachments.length > 0 && (
         <ul className="chat-attachments">
           {attachments.map((a) => (
@@ -101,18 +141,21 @@ export function ChatInput({ initialValue = '', placeholder, isRunning = false, o
         }}
       />
       <div className="chat-input-actions">
-        <button type="button" className="icon-button" aria-label={t.home.addFilesOrPhotos} title={t.home.addFilesOrPhotos} disabled={isRunning} onClick={() => filePicker.current?.click()}>+</button>
-        <input
-          ref={filePicker}
-          type="file"
-          multiple
-          hidden
-          accept={ACCEPT}
-          onChange={(e) => {
-            void addFiles([...(e.target.files ?? [])]);
-            e.target.value = '';
-          }}
-        />
+        <div className="chat-input-tools">
+          <button type="button" className="icon-button" aria-label={t.home.addFilesOrPhotos} title={t.home.addFilesOrPhotos} disabled={isRunning} onClick={() => filePicker.current?.click()}>+</button>
+          <input
+            ref={filePicker}
+            type="file"
+            multiple
+            hidden
+            accept={ACCEPT}
+            onChange={(e) => {
+              void addFiles([...(e.target.files ?? [])]);
+              e.target.value = '';
+            }}
+          />
+          {modelChooser}
+        </div>
         {isRunning ? (
           <button key="stop" type="button" className="send-button" aria-label={t.task.stop} onClick={onStop}>■</button>
         ) : (

@@ -2,17 +2,20 @@ import { useLanguage } from '../../i18n/LanguageProvider';
 import { PageFrame } from '../frame/PageFrame';
 import { useTaskList } from '../frame/useTaskList';
 import { ChatInput } from './ChatInput';
+import { ModelChooser } from './ModelChooser';
 import { useHomeSubmit } from './useHomeSubmit';
+import { useModelChooser } from './useModelChooser';
 
 export function HomePage() {
   const { t } = useLanguage();
   const { tasks, runningTaskIds, handlers } = useTaskList({ reloadOnPin: true });
-  const submit = useHomeSubmit();
+  const chooser = useModelChooser();
+  const submit = useHomeSubmit(chooser.selected);
   return (
     <PageFrame sidebar={{ tasks, runningTaskIds, ...handlers }}>
       <div className="home-page">
         <h1>{t.home.welcomeTitle}</h1>
-        <ChatInput variant="home" placeholder={t.home.inputPlaceholder} onSubmit={submit} autoFocus />
+        <ChatInput variant="home" placeholder={t.home.inputPlaceholder} onSubmit={submit} autoFocus modelChooser={<ModelChooser {...chooser} />} />
       </div>
     </PageFrame>
   );

@@ -1,5 +1,6 @@
 // The launch state a new task carries to the task view (navigation state, lost on reload).
 import type { Attachment } from '../../agent/events';
+import type { PromptDocumentKind } from '../../settings/types';
 
 export interface GenTextModelChoice {
   provider: string;
@@ -9,6 +10,15 @@ export interface GenTextModelChoice {
   baseUrl: string;
 }
 
+/** A prompt document revised by the agent and applied from the task view. */
+export interface PromptDocumentEdit {
+  kind: PromptDocumentKind;
+  fileLabel: string;
+  menuLabel: string;
+  title: string;
+  request: string;
+}
+
 export interface TaskLaunchState {
   prompt?: string;
   draftPrompt?: string;
@@ -16,6 +26,9 @@ export interface TaskLaunchState {
   taskIndex?: number;
   attachments?: Attachment[];
   genTextModel?: GenTextModelChoice;
+  refreshSkillsRegistryOnComplete?: boolean;
+  newSkillSourceType?: string;
+  promptDocumentEdit?: PromptDocumentEdit;
 }
 
 export function readLaunchState(state: unknown): TaskLaunchState {

@@ -3,10 +3,13 @@ import { useNavigate } from 'react-router-dom';
 import type { Attachment } from '../../agent/events';
 import { buildSessionId, taskRoute } from '../../agent/taskIds';
 import { createSession } from '../../data/services';
-import type { TaskLaunchState } from './launchState';
+import type { GenTextModelChoice, TaskLaunchState } from './launchState';
 
-/** Starts a task from the home page: records the session and opens the task view with the prompt. */
-export function useHomeSubmit() {
+/**
+ * Starts a task from the home page: records the session and opens the task view with the prompt and
+ * the model chosen in the box (when it is still one of the account's).
+ */
+export function useHomeSubmit(genTextModel?: GenTextModelChoice) {
   const navigate = useNavigate();
   return useCallback(async (text: string, attachments?: Attachment[]) => {
     const prompt = text.trim();
@@ -17,7 +20,7 @@ export function useHomeSubmit() {
     } catch (error) {
       console.error('[Home] Failed to create session:', error);
     }
-    const state: TaskLaunchState = { prompt, sessionId, taskIndex: 1, attachments };
+    const state: TaskLaunchState = { prompt, sessionId, taskIndex: 1, attachments, genTextModel };
     navigate(taskRoute(String(Date.now())), { state });
-  }, [navigate]);
+  }, [navigate, genTextModel]);
 }

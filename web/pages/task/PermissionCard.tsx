@@ -25,7 +25,7 @@ export function PermissionCard({ permission, onAnswer }: { permission: Record<st
         {tool && <span className="badge">{tool}</span>}
       </header>
       {description && <p>{description}</p>}
-      {input && <pre className="tool-dialog-block">{input}</pre>}
+      {input && <pre className="permission-input">{input}</pre>}
       <div className="plan-actions">
         <button type="button" className="button" disabled={sending} onClick={() => void answer(false)}>{t.task.deny}</button>
         <button type="button" className="button primary" disabled={sending} onClick={() => void answer(true)}>{t.task.allow}</button>

@@ -1,41 +1,104 @@
+// The task view's right pane: what the user uploaded, what the agent produced, and the tool servers
+// and skills it used.
 import type { ReactNode } from 'react';
-import type { AgentMessage } from '../../agent/events';
+import type { AgentMessage, Attachment } from '../../agent/events';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import type { Artifact } from './artifacts';
+import { quoteAttachment } from './artifactQuote';
+import { writtenFiles, type Artifact } from './artifacts';
 import { openWithSystem, parentFolder } from './filesApi';
-import { uploadedMaterials } from './uploadedMaterials';
-
-function FileEntry({ name, path, onSelect, selected }: { name: string; path?: string; onSelect?: () => void; selected?: boolean }) {
-  const { t } = useLanguage();
-  return (
-    <li className={`file-entry${selected ? ' selected' : ''}`}>
-      <button type="button" className="link-button" disabled={!path} onClick={() => path && void openWithSystem(path)} title={t.preview.openInSystemApp}>{name}</button>
-      {path && <button type="button" className="icon-button" onClick={() => void openWithSystem(parentFolder(path))} title={t.preview.openInFolder} aria-label={t.preview.openInFolder}>↗</button>}
-      {onSelect && <button type="button" className="icon-button" onClick={onSelect} aria-pressed={selected} title={t.preview.livePreview} aria-label={t.preview.livePreview}>▶</button>}
-    </li>
-  );
-}
+import { CappedList, FileRow, PaneSection, type FileAction } from './PaneParts';
+import { SkillsSection } from './SkillsSection';
+import { ToolServersSection } from './ToolServersSection';
+import { sharedParentFolder, uploadedMaterials, withUploadedText } from './uploadedMaterials';
 
 export interface RightPaneProps {
   messages: AgentMessage[];
   artifacts: Artifact[];
-  /** Offered for artifacts of type "html": selects the artifact for the live preview. */
-  onSelectHtml?: (artifact: Artifact) => void;
+  sessionFolder: string | null;
   selectedId?: string;
+  /** Selects a file and opens its preview. */
+  onOpen: (artifact: Artifact) => void;
+  /** Offers an artifact to the prompt box as an attachment. */
+  onQuote: (attachment: Attachment) => void;
   children?: ReactNode;
 }
 
-/** The task's files: what the user uploaded and what the agent produced, opened with the system. */
-export function RightPane({ messages, artifacts, onSelectHtml, selectedId, children }: RightPaneProps) {
+function useFolderAction() {
   const { t } = useLanguage();
-  const uploaded = uploadedMaterials(messages);
+  return (path: string | undefined): FileAction[] => {
+    const folder = path ? parentFolder(path) : '';
+    return folder ? [{ label: t.preview.openInFolder, icon: '↗', run: () => void openWithSystem(folder) }] : [];
+  };
+}
+
+function UploadedMaterials({ messages, selectedId, onOpen }: Pick<RightPaneProps, 'messages' | 'selectedId' | 'onOpen'>) {
+  const { t } = useLanguage();
+  const folderAction = useFolderAction();
+  const entries = uploadedMaterials(messages);
+  const folder = sharedParentFolder(entries);
+  if (entries.length === 0) return <p className="muted">{t.task.uploadedMaterialsDesc}</p>;
+  return (
+    <>
+      {folder && <button type="button" className="link-button" onClick={() => void openWithSystem(folder)}>{t.task.openInFinder}</button>}
+      <ul>
+        {entries.map((entry) => (
+          <FileRow
+            key={entry.id}
+            name={entry.name}
+            title={entry.path}
+            selected={entry.id === selectedId}
+            onOpen={() => void withUploadedText(entry).then(onOpen)}
+            actions={[
+              ...(entry.path ? [{ label: t.preview.openInSystemApp, icon: '⧉', run: () => void openWithSystem(entry.path as string) }] : []),
+              ...folderAction(entry.path),
+            ]}
+          />
+        ))}
+      </ul>
+    </>
+  );
+}
+
+function Artifacts({ messages, artifacts, sessionFolder, selectedId, onOpen, onQuote }: Omit<RightPaneProps, 'children'>) {
+  const { t } = useLanguage();
+  const folderAction = useFolderAction();
+  const shown = artifacts.length > 0 ? artifacts : writtenFiles(messages, sessionFolder);
+  if (shown.length === 0) return <p className="muted">{t.task.noArtifacts}</p>;
+  return (
+    <CappedList items={shown} limit={10} className="artifact-list" testId="artifact-list" render={(a, i) => {
+      const path = a.path;
+      return (
+        <FileRow
+          key={`${i}:${a.id}`}
+          name={a.name}
+          title={path}
+          selected={a.id === selectedId}
+          onOpen={() => onOpen(a)}
+          actions={path ? [{ label: t.preview.quoteInChat, icon: '❝', run: () => onQuote(quoteAttachment({ ...a, path })) }, ...folderAction(path)] : []}
+        />
+      );
+    }} />
+  );
+}
+
+export function RightPane({ children, ...props }: RightPaneProps) {
+  const { t } = useLanguage();
   return (
     <aside className="right-pane" aria-label={t.task.workspace}>
-      <h3>{t.task.workspace}</h3>
-      <h4>{t.task.uploadedMaterials}</h4>
-      {uploaded.length === 0 ? <p className="muted">{t.task.uploadedMaterialsDesc}</p> : <ul>{uploaded.map((u) => <FileEntry key={u.id} name={u.name} path={u.path} />)}</ul>}
-      <h4>{t.task.artifacts}</h4>
-      {artifacts.length === 0 ? <p className="muted">{t.task.noArtifacts}</p> : <ul data-testid="artifact-list">{artifacts.map((a) => <FileEntry key={a.id} name={a.name} path={a.path} selected={a.id === selectedId} onSelect={onSelectHtml && a.type === 'html' ? () => onSelectHtml(a) : undefined} />)}</ul>}
+      <PaneSection title={t.task.workspace}>
+        <PaneSection title={t.task.uploadedMaterials}>
+          <UploadedMaterials {...props} />
+        </PaneSection>
+      </PaneSection>
+      <PaneSection title={t.task.artifacts}>
+        <Artifacts {...props} />
+      </PaneSection>
+      <PaneSection title={t.task.tools} defaultOpen={false}>
+        <ToolServersSection messages={props.messages} />
+      </PaneSection>
+      <PaneSection title={t.task.skills} defaultOpen={false}>
+        <SkillsSection messages={props.messages} onOpen={props.onOpen} />
+      </PaneSection>
       {children}
     </aside>
   );

@@ -1,4 +1,4 @@
-import { useRef, useState, type KeyboardEvent } from 'react';
+import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { useAlwaysOnTop } from '../frame/alwaysOnTop';
 import { Icon } from '../frame/Icon';
@@ -10,6 +10,8 @@ interface TaskHeaderProps {
   title: string;
   isRunning: boolean;
   onRename: (title: string) => Promise<void>;
+  /** Buttons at the header's end. */
+  children?: ReactNode;
 }
 
 /** The title field: Enter or leaving it saves, Escape cancels. */
@@ -40,7 +42,7 @@ function TitleEditor({ initial, onDone }: { initial: string; onDone: (title: str
   );
 }
 
-export function TaskHeader({ taskId, title, isRunning, onRename }: TaskHeaderProps) {
+export function TaskHeader({ taskId, title, isRunning, onRename, children }: TaskHeaderProps) {
   const { t } = useLanguage();
   const { isAlwaysOnTop, toggleAlwaysOnTop } = useAlwaysOnTop();
   const [editing, setEditing] = useState(false);
@@ -67,6 +69,7 @@ export function TaskHeader({ taskId, title, isRunning, onRename }: TaskHeaderPro
         </h1>
       )}
       {isRunning && <span className="pulse-dot" aria-label={t.task.running} />}
+      {children}
     </header>
   );
 }

@@ -1,18 +1,29 @@
-import { useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
+import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { PageFrame } from '../frame/PageFrame';
 import { SettingsDialog } from '../frame/SettingsDialog';
 import { ChatInput } from '../home/ChatInput';
 import { readLaunchState } from '../home/launchState';
+import { runOverrideOf } from '../home/modelChooser';
+import { ModelChooser } from '../home/ModelChooser';
+import { useModelChooser } from '../home/useModelChooser';
+import { DocumentEditBanner } from './DocumentEditBanner';
 import { UserBubble } from './MessageItems';
 import { MessageList } from './MessageList';
 import { PermissionCard } from './PermissionCard';
 import { QuestionForm } from './QuestionForm';
+import type { Artifact } from './artifacts';
+import { openWithSystem } from './filesApi';
+import { SIDEBAR_TOGGLE } from './fixedTexts';
 import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
 import { TaskHeader } from './TaskHeader';
+import { useArtifactSelection } from './useArtifactSelection';
+import { paneWanted, useRightPaneShown } from './useRightPaneShown';
+import { useSkillRegistryRefresh } from './useSkillRegistryRefresh';
 import { useAutoScroll } from './useAutoScroll';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
@@ -23,20 +34,37 @@ export function TaskPage() {
   const [params] = useSearchParams();
   const location = useLocation();
   const taskId = params.get('taskId') ?? undefined;
-  const [launch] = useState(() => readLaunchState(location.state));
+  // Each history entry carries its own launch state; a task opened from the list has none.
+  const launch = useMemo(() => readLaunchState(location.state), [location.state]);
   const view = useTaskView(taskId, launch);
+  const chooser = useModelChooser(launch.genTextModel);
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
+  const selection = useArtifactSelection(taskId, view.artifacts);
+  const pane = useRightPaneShown(taskId, view.loading, paneWanted(view.artifacts, live.workingDir, agent.messages));
+  // An artifact quoted in the chat, waiting to enter the prompt box as a pending attachment.
+  const [quoted, setQuoted] = useState<Attachment | null>(null);
+  const quoteTaken = useCallback(() => setQuoted(null), []);
+  useSkillRegistryRefresh(taskId, launch, { messageCount: agent.messages.length, isRunning: agent.isRunning, phase: agent.phase });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
+  // Until the artifact preview exists, an html file opens in the live preview and any other with the system.
+  const openArtifact = (artifact: Artifact) => {
+    selection.open(artifact);
+    if (!live.shows(artifact) && artifact.path) void openWithSystem(artifact.path);
+  };
+  const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
   return (
     <PageFrame sidebar={{ tasks: view.tasks, runningTaskIds: view.runningTaskIds, currentTaskId: taskId, ...view.handlers }}>
       <div className="task-page">
         <div className="task-main">
-          <TaskHeader taskId={taskId} title={view.title} isRunning={agent.isRunning} onRename={view.renameTitle} />
+          <TaskHeader taskId={taskId} title={view.title} isRunning={agent.isRunning} onRename={view.renameTitle}>
+            <button type="button" className="icon-button pane-toggle" onClick={pane.toggle} title={paneToggleTitle} aria-label={paneToggleTitle} aria-pressed={pane.shown}>◧</button>
+          </TaskHeader>
+          {launch.promptDocumentEdit && <DocumentEditBanner taskId={taskId} edit={launch.promptDocumentEdit} messages={agent.messages} isRunning={agent.isRunning} />}
           <div className="conversation" ref={conversation} onScroll={scroll.onScroll}>
             {view.loading ? (
               <p className="muted">{t.common.loading}</p>
@@ -55,11 +83,22 @@ export function TaskPage() {
               </button>
             )}
           </div>
-          <ChatInput placeholder={t.home.reply} initialValue={launch.draftPrompt ?? ''} isRunning={agent.isRunning} onSubmit={view.send} onStop={() => void agent.stopAgent()} />
+          <ChatInput
+            placeholder={t.home.reply}
+            initialValue={launch.draftPrompt ?? ''}
+            isRunning={agent.isRunning}
+            onSubmit={(text, attachments) => view.send(text, attachments, runOverrideOf(chooser.selected))}
+            onStop={() => void agent.stopAgent()}
+            modelChooser={<ModelChooser {...chooser} disabled={agent.isRunning} />}
+            pendingAttachment={quoted}
+            onPendingAttachmentConsumed={quoteTaken}
+          />
         </div>
-        <RightPane messages={agent.messages} artifacts={view.artifacts} onSelectHtml={live.select} selectedId={live.selected?.id}>
-          {live.shown && <LivePreviewPanel url={live.preview.previewUrl} status={live.preview.status} error={live.preview.error} onStart={live.start} onStop={() => void live.preview.stopPreview()} onClose={live.close} />}
-        </RightPane>
+        {pane.shown && (
+          <RightPane messages={agent.messages} artifacts={view.artifacts} sessionFolder={agent.sessionFolder} selectedId={selection.selected?.id} onOpen={openArtifact} onQuote={setQuoted}>
+            {selection.previewOpen && live.shows(selection.selected) && <LivePreviewPanel url={live.preview.previewUrl} status={live.preview.status} error={live.preview.error} onStart={live.start} onStop={() => void live.preview.stopPreview()} onClose={selection.closePreview} />}
+          </RightPane>
+        )}
       </div>
       <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
     </PageFrame>

@@ -3,7 +3,7 @@ import { useLanguage } from '../../i18n/LanguageProvider';
 import { Dialog } from '../frame/Dialog';
 import { TOOL_DIALOG } from './fixedTexts';
 import type { ToolCall } from './messageGroups';
-import { toolDisplayName, truncateOutput } from './toolSummary';
+import { toolDisplayName, truncateOutput, unwrapToolError } from './toolSummary';
 
 const OUTPUT_LIMIT = 10000;
 
@@ -14,14 +14,14 @@ export function ToolDialog({ call, onClose }: { call: ToolCall; onClose: () => v
   const { t } = useLanguage();
   const name = toolDisplayName(call.use.name ?? '', t.task.skills);
   const isError = Boolean(call.result?.isError);
-  const output = call.result?.output ? truncateOutput(call.result.output, OUTPUT_LIMIT) : '';
+  const output = call.result?.output ? truncateOutput(unwrapToolError(call.result.output), OUTPUT_LIMIT) : '';
   return (
     <Dialog open onClose={onClose} title={name} className="tool-dialog">
-      <span className={`badge ${isError ? 'badge-error' : 'badge-info'}`}>{isError ? TOOL_DIALOG.error : TOOL_DIALOG.info}</span>
+      <span className={`badge ${isError ? 'error' : 'info'}`}>{isError ? TOOL_DIALOG.error : TOOL_DIALOG.info}</span>
       <h3>{TOOL_DIALOG.input}</h3>
-      <pre className="tool-dialog-block">{inputText(call.use.input)}</pre>
+      <pre>{inputText(call.use.input)}</pre>
       <h3>{TOOL_DIALOG.output}</h3>
-      <pre className="tool-dialog-block">{output || TOOL_DIALOG.noOutput}</pre>
+      <pre>{output || TOOL_DIALOG.noOutput}</pre>
     </Dialog>
   );
 }

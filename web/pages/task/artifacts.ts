@@ -9,21 +9,34 @@ export interface Artifact {
   type: string;
   content?: string;
   path?: string;
+  /** Size in bytes, when known. */
+  fileSize?: number;
+  /** The text of a large file was not read. */
+  fileTooLarge?: boolean;
 }
 
-const KIND_BY_EXTENSION: Record<string, string[]> = {
+/** Kinds shared by the file kinds of written files and of files picked in the working folders. */
+export const COMMON_KINDS: Record<string, string[]> = {
   html: ['html', 'htm'], jsx: ['jsx', 'tsx'], css: ['css', 'scss', 'less'], json: ['json'], markdown: ['md', 'markdown'],
   csv: ['csv'], pdf: ['pdf'], document: ['doc', 'docx'], spreadsheet: ['xls', 'xlsx'], presentation: ['ppt', 'pptx'],
   image: ['png', 'jpg', 'jpeg', 'gif', 'svg', 'webp', 'bmp'],
+};
+
+const ARTIFACT_KINDS: Record<string, string[]> = {
+  ...COMMON_KINDS,
   code: 'js ts py rs go java c cpp h hpp rb php swift kt sh bash sql yaml yml xml toml'.split(' '),
 };
 
-/** The kind of a file the agent wrote or mentioned, by its extension (the whole name without a dot). */
-export function artifactKindOf(name: string): string {
-  const ext = name.slice(name.lastIndexOf('.') + 1).toLowerCase();
-  for (const [kind, extensions] of Object.entries(KIND_BY_EXTENSION)) if (extensions.includes(ext)) return kind;
-  return 'text';
+/** The lower-cased text after the last "." of a name: the whole name when it holds no dot. */
+export const extensionOf = (name: string) => name.slice(name.lastIndexOf('.') + 1).toLowerCase();
+
+/** The kind whose extensions include `ext`, else `otherwise`. */
+export function kindFromTable(ext: string, table: Record<string, string[]>, otherwise: string): string {
+  return Object.entries(table).find(([, extensions]) => extensions.includes(ext))?.[0] ?? otherwise;
 }
+
+/** The kind of a file the agent wrote or mentioned, by its extension. */
+export const artifactKindOf = (name: string) => kindFromTable(extensionOf(name), ARTIFACT_KINDS, 'text');
 
 /** The kind of a stored produced-file row. */
 export function kindOfStoredType(type: string): string {
@@ -71,15 +84,21 @@ export function isReviewable(a: Artifact): boolean {
   return REVIEWABLE_EXT.includes(ext) || REVIEWABLE_KINDS.includes(a.type);
 }
 
-/** The task's reviewable files, first seen first, each once. */
-export function buildArtifacts(messages: AgentMessage[], files: FileRecord[], sessionFolder: string | null): Artifact[] {
-  const found: Artifact[] = [];
+/** Every file a `Write` tool use wrote, with the written content, relative paths in the session folder. */
+export function writtenFiles(messages: AgentMessage[], sessionFolder: string | null): Artifact[] {
+  const written: Artifact[] = [];
   for (const m of messages) {
     const filePath = m.type === 'tool_use' && m.name === 'Write' ? m.input?.file_path : undefined;
     if (typeof filePath === 'string' && filePath) {
-      found.push({ id: filePath, name: baseName(filePath), type: artifactKindOf(filePath), content: typeof m.input?.content === 'string' ? m.input.content : undefined, path: absolute(filePath, sessionFolder) });
+      written.push({ id: filePath, name: baseName(filePath), type: artifactKindOf(filePath), content: typeof m.input?.content === 'string' ? m.input.content : undefined, path: absolute(filePath, sessionFolder) });
     }
   }
+  return written;
+}
+
+/** The task's reviewable files, first seen first, each once. */
+export function buildArtifacts(messages: AgentMessage[], files: FileRecord[], sessionFolder: string | null): Artifact[] {
+  const found = writtenFiles(messages, sessionFolder);
   for (const m of messages) {
     const text = m.type === 'text' ? m.content : m.type === 'tool_result' ? m.output : undefined;
     if (!text) continue;

@@ -1,6 +1,26 @@
-// Opening a task's files with the system through the local API server.
+// The local API server's /files calls of the task view: opening with the system, a file's size and
+// text, folder listings and the skills folders. Failures read as "unknown": no size, no text, no entries.
 import { agentUrl } from '../../agent/agentRequests';
-import { postJson } from '../../agent/http';
+import { isAbortError, postJson } from '../../agent/http';
+
+export interface FolderEntry {
+  name: string;
+  path: string;
+  isDirectory: boolean;
+  children?: FolderEntry[];
+}
+
+/** The reply body of a call, or null for an error status, an unreadable body or a failed request. */
+async function postFiles<T>(path: string, body: unknown, signal?: AbortSignal): Promise<T | null> {
+  try {
+    const reply = await fetch(agentUrl(path), postJson(body, signal));
+    const parsed = (await reply.json().catch(() => null)) as T | null;
+    return reply.ok ? parsed : null;
+  } catch (error) {
+    if (!isAbortError(error)) console.error(`Failed to call ${path}:`, error);
+    return null;
+  }
+}
 
 export async function openWithSystem(path: string): Promise<void> {
   try {
@@ -12,4 +32,49 @@ export async function openWithSystem(path: string): Promise<void> {
   }
 }
 
-export const parentFolder = (path: string) => path.slice(0, Math.max(path.lastIndexOf('/'), 1));
+/** The folder that holds `path` ("/" for a file at the root); empty for a bare name. */
+export function parentFolder(path: string): string {
+  const slash = path.lastIndexOf('/');
+  return slash > 0 ? path.slice(0, slash) : slash === 0 ? '/' : '';
+}
+
+/** The size of a file in bytes; undefined when it does not exist or the call fails. */
+export async function fileSize(path: string, signal?: AbortSignal): Promise<number | undefined> {
+  const body = await postFiles<{ exists?: boolean; size?: unknown }>('/files/stat', { path }, signal);
+  return body?.exists && typeof body.size === 'number' ? body.size : undefined;
+}
+
+/** The text of a file; undefined when the call fails. */
+export async function readFileText(path: string, signal?: AbortSignal): Promise<string | undefined> {
+  const body = await postFiles<{ success?: boolean; content?: unknown }>('/files/read', { path }, signal);
+  return body?.success !== false && typeof body?.content === 'string' ? body.content : undefined;
+}
+
+function folderEntries(value: unknown): FolderEntry[] {
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((item) => {
+    const e = item as Partial<FolderEntry> | null;
+    if (typeof e?.name !== 'string' || typeof e.path !== 'string') return [];
+    const isDirectory = e.isDirectory === true;
+    return [{ name: e.name, path: e.path, isDirectory, ...(isDirectory ? { children: folderEntries(e.children) } : {}) }];
+  });
+}
+
+/** A folder's entries three levels deep; an error status or a reply without a list gives none. */
+export async function readFolder(path: string): Promise<FolderEntry[]> {
+  const body = await postFiles<{ files?: unknown; error?: unknown }>('/files/readdir', { path, maxDepth: 3 });
+  if (body?.error) console.error('Folder listing incomplete:', body.error);
+  return folderEntries(body?.files);
+}
+
+/** The skills folders that exist. */
+export async function skillsFolders(): Promise<string[]> {
+  try {
+    const reply = await fetch(agentUrl('/files/skills-dir'));
+    const body = (await reply.json().catch(() => null)) as { directories?: unknown } | null;
+    return reply.ok && Array.isArray(body?.directories) ? body.directories.filter((d): d is string => typeof d === 'string') : [];
+  } catch (error) {
+    console.error('Failed to read the skills folders:', error);
+    return [];
+  }
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { mainArgument, runningText, skillBadge, summarizeTool, truncateOutput } from './toolSummary';
+import { mainArgument, runningText, skillBadge, summarizeTool, truncateOutput, unwrapToolError } from './toolSummary';
 
 describe('tool summaries', () => {
   it.each([
@@ -47,7 +47,7 @@ describe('tool summaries', () => {
     ['x'.repeat(10), 10, 'x'.repeat(10)],
     ['x'.repeat(11), 10, `${'x'.repeat(10)}\n\n... (truncated)`],
     [`<tool_use_error>${'y'.repeat(12)}</tool_use_error>`, 10, `${'y'.repeat(10)}\n\n... (truncated)`],
-  ])('a dialog shows %j cut to %i as %j', (output, limit, shown) => {
-    expect(truncateOutput(output, limit)).toBe(shown);
+  ])('the tool dialog shows %j cut to %i as %j', (output, limit, shown) => {
+    expect(truncateOutput(unwrapToolError(output), limit)).toBe(shown);
   });
 });

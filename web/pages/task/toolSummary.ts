@@ -27,12 +27,8 @@ export function unwrapToolError(output: string): string {
   return m ? m[1] : output;
 }
 
-/**
- * Tool output as a dialog shows it: an enclosing <tool_use_error> element unwrapped, then cut to
- * `limit` characters followed by a blank line and "... (truncated)".
- */
-export function truncateOutput(text: string, limit: number): string {
-  const output = unwrapToolError(text);
+/** An output as a dialog shows it: at most `limit` characters, then a blank line and "... (truncated)". */
+export function truncateOutput(output: string, limit: number): string {
   return output.length > limit ? `${output.slice(0, limit)}\n\n${TOOL_DIALOG.truncated}` : output;
 }
 

@@ -27,8 +27,7 @@ describe('useTaskLivePreview', () => {
     const calls = fakeApi(available);
     const { result } = renderHook(() => useTaskLivePreview('t1', null, [artifact]));
     await waitFor(() => expect(calls.some((c) => c.path === '/preview/node-available')).toBe(true));
-    act(() => result.current.select(artifact));
-    await waitFor(() => expect(result.current.shown).toBe(shown));
+    await waitFor(() => expect(result.current.shows(artifact)).toBe(shown));
   });
 
   it('starts in the working folder found in the artifact paths and offers no start without one', async () => {
@@ -40,12 +39,10 @@ describe('useTaskLivePreview', () => {
     expect(result.current.start).toBeUndefined();
   });
 
-  it('stops the server of the task the user leaves and clears the selection', async () => {
+  it('stops the server of the task the user leaves', async () => {
     const calls = fakeApi(true);
-    const { result, rerender } = renderHook(({ taskId }) => useTaskLivePreview(taskId, null, [page]), { initialProps: { taskId: 't1' } });
-    act(() => result.current.select(page));
+    const { rerender } = renderHook(({ taskId }) => useTaskLivePreview(taskId, null, [page]), { initialProps: { taskId: 't1' } });
     rerender({ taskId: 't2' });
     await waitFor(() => expect(calls).toContainEqual({ path: '/preview/stop', body: { taskId: 't1' } }));
-    expect(result.current.selected).toBeNull();
   });
 });

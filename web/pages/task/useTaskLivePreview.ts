@@ -1,5 +1,5 @@
-// The task view's live preview: the selected artifact, the working folder the preview server runs in,
-// and the server of a task the user leaves within the page stopped.
+// The task view's live preview: the working folder the preview server runs in, whether the machine can
+// run one, and the server of a task the user leaves within the page stopped.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { Artifact } from './artifacts';
 import { isNodeAvailable, previewWorkingDir, stopPreviewServer } from './previewApi';
@@ -7,7 +7,6 @@ import { useVitePreview } from './useVitePreview';
 
 export function useTaskLivePreview(taskId: string | undefined, sessionFolder: string | null, artifacts: Artifact[]) {
   const preview = useVitePreview(taskId);
-  const [selected, setSelected] = useState<Artifact | null>(null);
   const [nodeAvailable, setNodeAvailable] = useState(false);
   const previousTask = useRef(taskId);
 
@@ -18,7 +17,6 @@ export function useTaskLivePreview(taskId: string | undefined, sessionFolder: st
   useEffect(() => {
     const previous = previousTask.current;
     previousTask.current = taskId;
-    setSelected(null);
     if (previous && previous !== taskId) {
       stopPreviewServer(previous).catch((error) => console.error('[TaskDetail] Failed to stop the live preview:', error));
     }
@@ -36,10 +34,9 @@ export function useTaskLivePreview(taskId: string | undefined, sessionFolder: st
 
   return {
     preview,
-    selected,
-    select: setSelected,
-    close: () => setSelected(null),
+    workingDir,
+    /** Whether an artifact opens in the live preview: an html file, on a machine that can run its server. */
+    shows: (artifact: Artifact | null) => artifact?.type === 'html' && nodeAvailable,
     start: workingDir ? start : undefined,
-    shown: selected?.type === 'html' && nodeAvailable,
   };
 }

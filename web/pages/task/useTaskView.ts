@@ -3,11 +3,13 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { runningTaskIdsOf } from '../../agent/backgroundRuns';
 import type { Attachment } from '../../agent/events';
+import type { GenModelConfig } from '../../agent/runConfig';
 import { useAgent } from '../../agent/useAgent';
 import { listFilesByTask, updateTask } from '../../data/services';
 import type { FileRecord, TaskRecord } from '../../data/types';
 import { useTaskList } from '../frame/useTaskList';
 import type { TaskLaunchState } from '../home/launchState';
+import { runOverrideOf } from '../home/modelChooser';
 import { buildArtifacts } from './artifacts';
 
 function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
@@ -52,9 +54,7 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
       if (!launch.prompt) return;
       setTask(placeholderRow(taskId, launch));
       const session = launch.sessionId ? { sessionId: launch.sessionId, taskIndex: launch.taskIndex ?? 1 } : undefined;
-      const choice = launch.genTextModel;
-      const override = choice ? { provider: choice.providerName, model: choice.model, apiKey: choice.apiKey, baseUrl: choice.baseUrl } : undefined;
-      await runAgent(launch.prompt, taskId, session, launch.attachments, override);
+      await runAgent(launch.prompt, taskId, session, launch.attachments, runOverrideOf(launch.genTextModel));
       await refreshTask(taskId);
     })();
   }, [taskId, launch, loadTask, loadMessages, runAgent, refreshTask]);
@@ -65,17 +65,17 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     listFilesByTask(taskId).then(setFiles, (error) => console.error('Failed to load files:', error));
   }, [taskId, agent.messages.length, agent.isRunning]);
 
-  const send = useCallback(async (text: string, attachments?: Attachment[]) => {
+  const send = useCallback(async (text: string, attachments?: Attachment[], override?: GenModelConfig) => {
     const prompt = text.trim();
     if ((!prompt && !attachments?.length) || agent.isRunning || !taskId) return;
     const hasPrompt = Boolean(task?.prompt || launch.prompt);
     if (!hasPrompt && agent.messages.length === 0) {
       setTask(placeholderRow(taskId, { ...launch, prompt }));
       const session = launch.sessionId ? { sessionId: launch.sessionId, taskIndex: launch.taskIndex ?? 1 } : undefined;
-      await runAgent(prompt, taskId, session, attachments);
+      await runAgent(prompt, taskId, session, attachments, override);
       await refreshTask(taskId);
     } else {
-      await continueConversation(prompt, attachments);
+      await continueConversation(prompt, attachments, override);
       await reloadList();
     }
   }, [agent.isRunning, agent.messages.length, continueConversation, launch, refreshTask, reloadList, runAgent, task, taskId]);

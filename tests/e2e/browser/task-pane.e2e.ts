@@ -1,0 +1,99 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import type { Page } from '@playwright/test';
+import { expect, test } from './fixtures';
+import { recordedRequests, STANDIN_URL } from './standin';
+
+test.beforeEach(async () => {
+  await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
+});
+
+async function askAndRun(page: Page, prompt: string) {
+  await page.goto('/');
+  const box = page.getByPlaceholder('Describe your research task...');
+  await box.fill(prompt);
+  await box.press('Enter');
+  await page.getByRole('button', { name: 'Start execution' }).click();
+}
+
+/** The stand-in's throw-away home folder, read from a listing of "~". */
+async function standinHome(): Promise<string> {
+  const reply = await fetch(`${STANDIN_URL}/files/readdir`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ path: '~', maxDepth: 1 }) });
+  const { files } = (await reply.json()) as { files: { path: string }[] };
+  return dirname(files[0].path);
+}
+
+test('a run that writes files opens the pane with its artifacts, one is quoted into the next turn, and the header button hides and shows the pane', async ({ page }) => {
+  await askAndRun(page, 'Survey perovskite cells');
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  const pane = page.getByRole('complementary', { name: 'Workspace' });
+  await expect(pane.getByTestId('artifact-list').getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
+  await expect(pane.getByText('Files you attached to this task')).toBeVisible();
+
+  await pane.getByRole('button', { name: 'Quote in chat: result.md' }).click();
+  await expect(page.locator('.chat-attachment', { hasText: 'result.md' })).toBeVisible();
+  await page.getByPlaceholder('Reply...').fill('Shorten it #scenario:direct-answer');
+  await page.getByPlaceholder('Reply...').press('Enter');
+  await expect.poll(async () => JSON.stringify((await recordedRequests()).filter((r) => r.path === '/agent').at(-1)?.body ?? {})).toMatch(/result\.md/);
+
+  await page.getByRole('button', { name: 'Hide sidebar' }).click();
+  await expect(pane).toBeHidden();
+  await page.getByRole('button', { name: 'Show sidebar' }).click();
+  // The quoted file went out with the turn, so it is now one of the uploaded materials too.
+  const uploaded = pane.getByRole('region', { name: 'Uploaded materials' });
+  await expect(uploaded.getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
+  await expect(uploaded.getByRole('button', { name: 'Open in file manager' })).toBeVisible();
+  await expect(pane.getByTestId('artifact-list').getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
+});
+
+test('many written files, a tool-server tool and a skill each get their section', async ({ page }) => {
+  const skill = join(await standinHome(), '.vorendale', 'skills', 'lit-review');
+  mkdirSync(join(skill, 'scripts'), { recursive: true });
+  writeFileSync(join(skill, 'SKILL.md'), '---\nname: lit-review\n---\nReview the literature.\n');
+  writeFileSync(join(skill, 'scripts', 'collect.py'), 'print("ok")\n');
+
+  const writes = Array.from({ length: 12 }, (_, i) => [
+    { type: 'tool_use', id: `w${i}`, name: 'Write', input: { file_path: `chapter-${String(i + 1).padStart(2, '0')}.md`, content: `# Chapter ${i + 1}` } },
+    { type: 'tool_result', toolUseId: `w${i}`, output: 'File created successfully', isError: false },
+  ]).flat();
+  const events = [
+    { type: 'session' },
+    ...writes,
+    { type: 'tool_use', id: 'm1', name: 'mcp__zotero__search_items', input: { query: 'perovskite' } },
+    { type: 'tool_result', toolUseId: 'm1', output: 'Found 3 items', isError: false },
+    { type: 'tool_use', id: 's1', name: 'Skill', input: { skill: 'lit-review' } },
+    { type: 'tool_result', toolUseId: 's1', output: 'Launching skill: lit-review', isError: false },
+    { type: 'text_final', messageId: 'm-end', content: 'The chapters are written.' },
+    { type: 'result', subtype: 'success', content: 'ok', cost: 0, duration: 1 },
+    { type: 'done' },
+  ];
+  await fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ endpoint: '/agent/execute', events }) });
+  await askAndRun(page, 'Write the review chapters');
+  await expect(page.getByText('The chapters are written.')).toBeVisible();
+
+  const pane = page.getByRole('complementary', { name: 'Workspace' });
+  const artifacts = pane.getByTestId('artifact-list');
+  await expect(artifacts.getByRole('listitem')).toHaveCount(10);
+  await pane.getByRole('button', { name: 'Show 2 more' }).click();
+  await expect(artifacts.getByRole('button', { name: 'chapter-12.md', exact: true })).toBeVisible();
+  await pane.getByRole('button', { name: 'Show less' }).click();
+  await expect(artifacts.getByRole('listitem')).toHaveCount(10);
+
+  const tools = pane.getByRole('region', { name: 'Tools' });
+  await expect(tools.getByRole('button', { name: 'search_items' })).toHaveCount(0);
+  await tools.getByRole('button', { name: 'Tools' }).click();
+  await tools.getByRole('button', { name: 'search_items' }).click();
+  const dialog = page.getByRole('dialog', { name: 'search_items' });
+  await expect(dialog.getByText('"query": "perovskite"')).toBeVisible();
+  await expect(dialog.getByText('Found 3 items')).toBeVisible();
+  await page.keyboard.press('Escape');
+
+  const skills = pane.getByRole('region', { name: 'Skills' });
+  await skills.getByRole('button', { name: 'Skills' }).click();
+  await skills.getByRole('button', { name: /lit-review/ }).click();
+  await skills.getByRole('button', { name: /scripts/ }).click();
+  await expect(skills.getByRole('button', { name: 'collect.py' })).toBeVisible();
+  await skills.getByRole('button', { name: 'SKILL.md' }).click();
+  const skillFile = join(skill, 'SKILL.md');
+  await expect.poll(async () => (await recordedRequests()).filter((r) => r.body?.path === skillFile).map((r) => r.path)).toEqual(['/files/stat', '/files/read', '/files/open']);
+});
