@@ -2,21 +2,13 @@
 import { useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { Dialog } from '../frame/Dialog';
 import { TOOL_DIALOG } from './fixedTexts';
 import { CappedList } from './PaneParts';
+import { ToolDetailsDialog } from './ToolDialog';
 import { toolServerCalls, truncatedOutput, type ToolServerCall } from './toolServers';
 
 function ToolServerDialog({ call, onClose }: { call: ToolServerCall; onClose: () => void }) {
-  return (
-    <Dialog open onClose={onClose} title={call.name} className="tool-dialog">
-      {call.isError && <span className="badge error">{TOOL_DIALOG.error}</span>}
-      <h4>{TOOL_DIALOG.input}</h4>
-      <pre>{call.input ? JSON.stringify(call.input, null, 2) : TOOL_DIALOG.noInput}</pre>
-      <h4>{TOOL_DIALOG.output}</h4>
-      <pre>{call.output ? truncatedOutput(call.output) : TOOL_DIALOG.noOutput}</pre>
-    </Dialog>
-  );
+  return <ToolDetailsDialog title={call.name} badge={call.isError ? 'error' : undefined} input={call.input} output={call.output ? truncatedOutput(call.output) : ''} onClose={onClose} />;
 }
 
 export function ToolServersSection({ messages }: { messages: AgentMessage[] }) {
