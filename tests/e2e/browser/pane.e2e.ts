@@ -26,3 +26,18 @@ test('the left pane lists ten conversations, leads to the library and collapses'
   await expect(page).toHaveURL('/skills');
   await expect(page.getByRole('region', { name: 'All Conversations' })).toBeVisible();
 });
+
+test('on a narrow window the task header folds and unfolds the left pane', async ({ page }) => {
+  await page.goto('/');
+  await seedTasks(page, [{ id: 'n1', prompt: 'Narrow window task', created_at: new Date().toISOString() }]);
+  await page.goto('/task?taskId=n1');
+  const header = page.locator('.task-header');
+  const fold = header.getByRole('button', { name: 'Vorendale' });
+  await expect(fold).toBeHidden();
+
+  await page.setViewportSize({ width: 700, height: 700 });
+  await expect(fold).toHaveAttribute('aria-expanded', 'true');
+  await fold.click();
+  await expect(page.getByRole('complementary').first().getByRole('region', { name: 'All Conversations' })).toBeHidden();
+  await expect(fold).toHaveAttribute('aria-expanded', 'false');
+});

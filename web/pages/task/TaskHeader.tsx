@@ -1,7 +1,8 @@
 import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
 import { useAlwaysOnTop } from '../frame/alwaysOnTop';
 import { Icon } from '../frame/Icon';
+import { useSidebar } from '../frame/SidebarProvider';
 import { EDIT_TITLE_HINT } from './fixedTexts';
 import { displayTitle, editedTitle, titleFieldWidth } from './taskTitle';
 
@@ -44,6 +45,8 @@ function TitleEditor({ initial, onDone }: { initial: string; onDone: (title: str
 
 export function TaskHeader({ taskId, title, isRunning, onRename, children }: TaskHeaderProps) {
   const { t } = useLanguage();
+  const { appName } = useAppName();
+  const { leftOpen, toggleLeft } = useSidebar();
   const { isAlwaysOnTop, toggleAlwaysOnTop } = useAlwaysOnTop();
   const [editing, setEditing] = useState(false);
   const pinLabel = isAlwaysOnTop ? t.task.unpinWindow : t.task.pinWindow;
@@ -58,6 +61,10 @@ export function TaskHeader({ taskId, title, isRunning, onRename, children }: Tas
     <header className="task-header">
       <button type="button" className={`icon-button ${isAlwaysOnTop ? 'active' : ''}`} aria-pressed={isAlwaysOnTop} title={pinLabel} aria-label={pinLabel} onClick={() => void toggleAlwaysOnTop()}>
         <Icon name="pin" />
+      </button>
+      {/* Narrow windows leave little room for the left pane: this button folds and unfolds it. */}
+      <button type="button" className="icon-button narrow-only" aria-expanded={leftOpen} aria-label={appName} onClick={toggleLeft}>
+        <Icon name="collapse" />
       </button>
       {editing ? (
         <TitleEditor initial={title} onDone={finish} />
