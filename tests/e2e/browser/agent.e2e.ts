@@ -1,4 +1,4 @@
-import { askFromHome as ask, expect, test } from './fixtures';
+import { askFromHome as ask, expect, openTask, test } from './fixtures';
 import { recordedRequests, resetStandin } from './standin';
 
 test.beforeEach(resetStandin);
@@ -73,4 +73,34 @@ test('a run left for another task goes on in the background and is taken back on
   await page.getByRole('button', { name: 'Stop' }).click();
   await expect(page.getByRole('button', { name: 'Send' })).toBeVisible();
   await expect.poll(async () => (await recordedRequests()).some((r) => r.path.startsWith('/agent/stop/'))).toBe(true);
+});
+
+test('a task opened with a draft shows it unsent, and sending it starts the task', async ({ page }) => {
+  await page.goto('/');
+  await openTask(page, 'draft-task', { draftPrompt: 'Use the note skill for this:', sessionId: 'draft-session', taskIndex: 1 });
+  const box = page.getByPlaceholder('Reply...');
+  await expect(box).toHaveValue('Use the note skill for this:');
+  expect((await recordedRequests()).filter((r) => r.path.startsWith('/agent'))).toEqual([]);
+
+  await box.fill('Use the note skill for this: tidy my notes');
+  await box.press('Enter');
+  await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
+  const plan = (await recordedRequests()).find((r) => r.path === '/agent/plan');
+  expect(plan?.body.prompt).toBe('Use the note skill for this: tidy my notes');
+});
+
+test('a home submission with a file but no text opens the task without a run; the first typed message starts it', async ({ page }) => {
+  await page.goto('/');
+  await page.locator('.chat-input input[type=file]').setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('some notes') });
+  await expect(page.getByText('notes.txt')).toBeVisible();
+  await page.getByRole('button', { name: 'Send' }).click();
+  await expect(page).toHaveURL(/\/task\?taskId=/);
+  await expect(page.getByPlaceholder('Reply...')).toBeVisible();
+  expect((await recordedRequests()).filter((r) => r.path.startsWith('/agent'))).toEqual([]);
+
+  await page.getByPlaceholder('Reply...').fill('Summarise the notes');
+  await page.getByPlaceholder('Reply...').press('Enter');
+  await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
+  const plan = (await recordedRequests()).find((r) => r.path === '/agent/plan');
+  expect(plan?.body.prompt).toBe('Summarise the notes');
 });

@@ -77,3 +77,11 @@ export async function askFromHome(page: Page, prompt: string): Promise<void> {
   await box.fill(prompt);
   await box.press('Enter');
 }
+
+/** Opens the task route with a launch state, as an in-page navigation does (the state is not part of the URL). */
+export async function openTask(page: Page, taskId: string, state: Record<string, unknown>) {
+  await page.evaluate(({ url, state }) => {
+    window.history.pushState({ usr: state, key: 'e2e', idx: 1 }, '', url);
+    window.dispatchEvent(new PopStateEvent('popstate', { state: window.history.state }));
+  }, { url: `/task?${new URLSearchParams({ taskId })}`, state });
+}

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { expect, seedTasks, test } from './fixtures';
+import { expect, openTask, seedTasks, test } from './fixtures';
 import { recordedRequests, STANDIN_URL } from './standin';
 
 // The revised document the stand-in's `revised-document` scenario answers with.
@@ -10,14 +10,6 @@ const edit = { kind: 'agents', fileLabel: 'AGENTS.md', menuLabel: '工作方式'
 function workOrder() {
   const text = ['# 文档修改任务单', '', '- 文档名称：AGENTS.md', '## 修改要求', edit.request, '## 当前文档', '```md', '# Old working style', '```'].join('\n');
   return { id: 'prompt-document-agents', type: 'file', name: '工作方式修改任务单.md', mimeType: 'text/markdown', data: `data:text/markdown;base64,${Buffer.from(text).toString('base64')}` };
-}
-
-/** Opens the task route with a launch state, as an in-page navigation does (the state is not part of the URL). */
-async function openTask(page: Page, taskId: string, state: Record<string, unknown>) {
-  await page.evaluate(({ url, state }) => {
-    window.history.pushState({ usr: state, key: 'e2e', idx: 1 }, '', url);
-    window.dispatchEvent(new PopStateEvent('popstate', { state: window.history.state }));
-  }, { url: `/task?${new URLSearchParams({ taskId })}`, state });
 }
 
 async function storedSettings(page: Page) {
