@@ -18,10 +18,25 @@ DESKTOP_TEST_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$DESKTOP_TEST_DIR/helpers.sh"
 export APP TEST_ROOT DESKTOP_TEST_DIR
 
-# in_xvfb SCRIPT: runs a bash script inside a fresh virtual display; it may use helpers.sh.
+# in_xvfb SCRIPT: runs a bash script inside a fresh virtual display; it may use helpers.sh. The server
+# picks its own free display number and reports it once it accepts clients, so tests running side by
+# side never race for one display.
 in_xvfb() {
   { echo 'source "$DESKTOP_TEST_DIR/helpers.sh"'
     echo 'trap '"'"'kill -9 $(jobs -p) 2>/dev/null'"'"' EXIT'   # no program outlives its scenario
     cat "$1"; } >"$1.run"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$1.run"
+  local number_file="$1.display" display="" status=0 xvfb
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>"$1.xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 400); do
+    [ "$(wc -l <"$number_file")" -ge 1 ] && { display=$(head -1 "$number_file"); break; }
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  [[ "$display" =~ ^[0-9]+$ ]] || { kill "$xvfb" 2>/dev/null; fail "Xvfb did not start: $(cat "$1.xvfb.log")"; }
+  DISPLAY=":$display" bash "$1.run" || status=$?
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  return "$status"
 }
