@@ -1,7 +1,8 @@
 # The agent's main road once, in the real window with the embedded page and the real local API server
-# that the program supervises: sign in, ask on the home page, approve the plan, read the final text and
-# find the task in the left pane. The run's rows land in vorendale.db, the file the agent wrote lies in
-# the session folder, and the task reopens from the left pane with the same final text.
+# that the program supervises: sign in, ask on the home page (whose slash list shows the installed
+# skills), approve the plan, read the final text and find the task in the left pane. The run's rows land
+# in vorendale.db, the file the agent wrote lies in the session folder, and the task reopens from the
+# left pane with the same final text.
 source "$(dirname "$0")/own_netns.sh"
 source "$(dirname "$0")/lib.sh"
 # The page takes its language from the web view's locale: English here.
@@ -28,6 +29,9 @@ eval_page "const prompt = \"$PROMPT\", finalText = \"$FINAL\";"'
     withText(".setup-page button", /^Skip/)?.click();
     return homeBox();
   }, "the home prompt box");
+  // The slash list offers the installed skills, which only the program can list.
+  typeInto(box, "/skill-cr");
+  await until(() => withText(".slash-list [role=option] .slash-item-name", /^\/skill-creator$/), "the built-in skill in the slash list");
   typeInto(box, prompt);
   pressEnter(box);
   const start = await until(() => withText(".plan-card button", /^Start execution$/), "the plan card");
