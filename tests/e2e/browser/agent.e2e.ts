@@ -30,7 +30,7 @@ test.describe('with an account that has no text model', () => {
   test('a missing model shows its text and the settings link', async ({ page }) => {
     await ask(page, 'Anything at all');
     await expect(page.getByText('AI model not configured.')).toBeVisible();
-    await page.getByRole('button', { name: 'Configure model' }).click();
+    await page.getByRole('button', { name: 'Configure Model' }).click();
     await expect(page.getByRole('dialog')).toBeVisible();
     expect((await recordedRequests()).filter((r) => r.path.startsWith('/agent'))).toEqual([]);
   });

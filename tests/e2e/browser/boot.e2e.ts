@@ -2,7 +2,7 @@ import { expect, test } from './fixtures';
 
 test('the built page boots in browser mode without a content security policy violation', async ({ page }) => {
   await page.goto('/');
-  await expect(page.getByRole('heading', { name: 'What shall we research today?', level: 1 })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'What can I do for you?', level: 1 })).toBeVisible();
   await expect(page.getByRole('link', { name: 'New Conversation' })).toBeVisible();
   await expect(page).toHaveTitle('Vorendale');
   await expect(page.locator('html')).toHaveAttribute('lang', 'en-US');
@@ -25,5 +25,5 @@ test('an unknown route shows the error page and Back to Home returns', async ({ 
   await expect(page.getByText('404 Not Found')).toBeVisible();
   await page.getByRole('link', { name: 'Back to Home' }).click();
   await expect(page).toHaveURL('/');
-  await expect(page.getByRole('heading', { name: 'What shall we research today?', level: 1 })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'What can I do for you?', level: 1 })).toBeVisible();
 });
