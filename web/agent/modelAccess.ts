@@ -1,6 +1,5 @@
 // The account's model access as the run client needs it, read from the signed-in account's cached
-// bootstrap at every request; `setModelAccessSource` replaces that source. Without models every run is
-// refused with "model not configured".
+// bootstrap at every request. Without models every run is refused with "model not configured".
 import { getAgentBaseUrl, getCachedModels, getImageModels, getModelsBaseUrl, getTextModels, selectModelApiKey } from '../account/modelAccess';
 import type { ModelRecord } from '../account/types';
 
@@ -43,17 +42,10 @@ function accountSource(): ModelAccess {
   };
 }
 
-let source: () => ModelAccess = accountSource;
-
-/** Points the run client at the account's model access (read anew for every request). */
-export function setModelAccessSource(next: () => ModelAccess): void {
-  source = next;
-}
-
 /** The account's model access at this moment; a failing source counts as no access. */
 export function resolveModelAccess(): ModelAccess {
   try {
-    return source();
+    return accountSource();
   } catch (error) {
     console.warn('[config] Failed to read model access:', error);
     return NO_MODEL_ACCESS;
