@@ -4,6 +4,7 @@
 import { isDesktopShell } from '../data/bridge';
 import { bytesToBinary } from '../shell/base64';
 import { readFile } from '../shell/fs';
+import { lowerExtension } from '../shell/path';
 import type { AgentMessage, Attachment } from './events';
 
 const SMALL_FILE_BYTES = 100 * 1024;
@@ -46,9 +47,7 @@ export const pageAttachmentSource: AttachmentSource = {
 /** The record's MIME type, else the one of its path's extension. */
 export function mimeTypeOf(record: Pick<Attachment, 'mimeType' | 'path' | 'name'>): string {
   if (record.mimeType) return record.mimeType;
-  const name = (record.path || record.name).split('/').at(-1) ?? '';
-  const dot = name.lastIndexOf('.');
-  return (dot >= 0 && MIME_BY_EXTENSION[name.slice(dot + 1).toLowerCase()]) || 'application/octet-stream';
+  return MIME_BY_EXTENSION[lowerExtension(record.path || record.name)] ?? 'application/octet-stream';
 }
 
 async function toDataUrl(bytes: Uint8Array, mimeType: string, source: AttachmentSource): Promise<string> {

@@ -1,4 +1,5 @@
 // Records of the files a run produced or mentioned, found in its texts and tool results.
+import { lowerExtension } from '../shell/path';
 
 export interface ProducedFile {
   name: string;
@@ -23,8 +24,7 @@ export function lastComponent(path: string): string {
 
 /** The stored type of a file by its extension; "text" for anything unknown. */
 export function fileTypeOf(name: string): string {
-  const dot = name.lastIndexOf('.');
-  const ext = dot >= 0 ? name.slice(dot + 1).toLowerCase() : '';
+  const ext = lowerExtension(name);
   for (const [type, extensions] of Object.entries(TYPES_BY_EXTENSION)) if (extensions.includes(ext)) return type;
   return 'text';
 }

@@ -407,7 +407,7 @@ export function useAgent() {
 
   return {
     messages, isRunning, taskId, sessionId, taskIndex, sessionFolder, phase, plan, pendingQuestion, pendingPermission,
-    initialPrompt, progress: progress.text, elapsedSeconds: progress.elapsed, backgroundTasks,
+    initialPrompt, progress: progress.text, backgroundTasks,
     runAgent, approvePlan, rejectPlan, continueConversation, stopAgent, respondToPermission, respondToQuestion, loadTask, loadMessages,
   };
 }

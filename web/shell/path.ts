@@ -11,3 +11,10 @@ export const downloadDir = () => invoke<string>('path:resolve_directory', { dire
 
 /** Joins the parts with "/" and resolves "." and ".." (no file-system access). */
 export const join = (...paths: string[]) => invoke<string>('path:join', { paths });
+
+/** The lower-cased text after the last "." of a path's last component; empty when that has no dot. */
+export function lowerExtension(path: string): string {
+  const name = path.slice(path.lastIndexOf('/') + 1);
+  const dot = name.lastIndexOf('.');
+  return dot >= 0 ? name.slice(dot + 1).toLowerCase() : '';
+}

@@ -2,13 +2,13 @@
 import { readBlobAsDataUrl } from '../../agent/attachmentData';
 import type { Attachment } from '../../agent/events';
 import { newAttachmentId } from '../../agent/taskIds';
+import { lowerExtension } from '../../shell/path';
 import { saveUpload } from './tempUploads';
 
 const IMAGE_EXTENSIONS = ['jpg', 'jpeg', 'png', 'gif', 'webp', 'bmp', 'svg', 'ico'];
 
 export function isImageFile(file: Pick<File, 'name' | 'type'>, pasted = false): boolean {
-  const ext = file.name.includes('.') ? file.name.slice(file.name.lastIndexOf('.') + 1).toLowerCase() : '';
-  return pasted || file.type.startsWith('image/') || IMAGE_EXTENSIONS.includes(ext);
+  return pasted || file.type.startsWith('image/') || IMAGE_EXTENSIONS.includes(lowerExtension(file.name));
 }
 
 /**

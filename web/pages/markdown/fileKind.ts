@@ -1,4 +1,5 @@
 import type { IconName } from '../frame/Icon';
+import { lowerExtension } from '../../shell/path';
 
 export interface FileKindStyle {
   icon: IconName;
@@ -26,7 +27,6 @@ const byExtension: [string[], FileKindStyle][] = [
 /** The coloured square of a reference card: amber folder, or by the file's extension. */
 export function fileKindStyle(name: string, isDirectory: boolean): FileKindStyle {
   if (isDirectory) return { icon: 'folder', color: colors.amber };
-  const dot = name.lastIndexOf('.');
-  const extension = dot >= 0 ? name.slice(dot + 1).toLowerCase() : '';
+  const extension = lowerExtension(name);
   return byExtension.find(([list]) => list.includes(extension))?.[1] ?? { icon: 'file', color: colors.grey };
 }

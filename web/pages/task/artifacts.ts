@@ -2,6 +2,7 @@
 // as produced files, reduced to those a reader wants to review.
 import type { AgentMessage } from '../../agent/events';
 import type { FileRecord } from '../../data/types';
+import { lowerExtension } from '../../shell/path';
 
 export interface Artifact {
   id: string;
@@ -79,9 +80,7 @@ export function isReviewable(a: Artifact): boolean {
   if (a.type === 'websearch' || SKIPPED_FOLDERS.some((f) => path.includes(f))) return false;
   const lowerPath = path.toLowerCase();
   if (SKIPPED_WORDS.test(path) || SKIPPED_WORDS.test(a.name) || SKIPPED_ENDINGS.some((e) => lowerPath.endsWith(e) || a.name.toLowerCase().endsWith(e))) return false;
-  const clean = (a.path || a.name).split(/[?#]/)[0];
-  const ext = clean.includes('.') ? clean.slice(clean.lastIndexOf('.') + 1).toLowerCase() : '';
-  return REVIEWABLE_EXT.includes(ext) || REVIEWABLE_KINDS.includes(a.type);
+  return REVIEWABLE_EXT.includes(lowerExtension((a.path || a.name).split(/[?#]/)[0])) || REVIEWABLE_KINDS.includes(a.type);
 }
 
 /** Every file a `Write` tool use wrote, with the written content, relative paths in the session folder. */

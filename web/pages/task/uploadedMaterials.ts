@@ -2,6 +2,7 @@
 // such a file read when it is opened.
 import type { AgentMessage } from '../../agent/events';
 import { readTextFile } from '../../shell/fs';
+import { lowerExtension } from '../../shell/path';
 import { appFetch } from '../../service/appFetch';
 import { kindFromTable, type Artifact } from './artifacts';
 import { parentFolder } from './filesApi';
@@ -13,9 +14,7 @@ const ATTACHMENT_KINDS: Record<string, string[]> = {
 
 /** The kind of an attachment by the extension of its path or name (without query or fragment). */
 export function attachmentKindOf(pathOrName: string): string {
-  const clean = pathOrName.split(/[?#]/)[0];
-  const ext = clean.includes('.') ? clean.slice(clean.lastIndexOf('.') + 1).toLowerCase() : '';
-  return kindFromTable(ext, ATTACHMENT_KINDS, 'text');
+  return kindFromTable(lowerExtension(pathOrName.split(/[?#]/)[0]), ATTACHMENT_KINDS, 'text');
 }
 
 const isUrl = (data: string) => /^(data:|https?:|blob:)/.test(data);
