@@ -74,8 +74,8 @@ export type RunAction =
   | { type: 'planRejected'; text: string }
   | { type: 'planEnded' };
 
-// The conversation's changes, kept together: a text being streamed is the last message with
-// `isStreaming`, extended in place by its deltas and settled by its final text.
+// Every change of the conversation goes through these functions. A text being streamed is the last
+// message with `isStreaming`: its deltas extend it; its final text, or a delta of another text, settles it.
 
 const append = (messages: AgentMessage[], message: AgentMessage) => [...messages, message];
 
