@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { TaskRecord } from '../../data/types';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { LeftSidebar, type LeftSidebarProps } from './LeftSidebar';
 import { SidebarProvider } from './SidebarProvider';
 import { taskIconFor } from './taskIcon';

@@ -1,6 +1,6 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { SETTINGS_STORAGE_KEY } from '../../settings/localStore';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { SettingsDialog } from './SettingsDialog';
 
 const stored = () => JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!);

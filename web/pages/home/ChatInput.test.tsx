@@ -4,7 +4,7 @@ import { useState } from 'react';
 import type { Attachment } from '../../agent/events';
 import type { McpConfigRecord } from '../../service/mcpConfigs';
 import type { InstalledSkill } from '../../shell/skills';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { ChatInput, type ChatInputProps } from './ChatInput';
 
 const sources = vi.hoisted(() => ({

@@ -2,7 +2,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
 import { RepositoryFactory } from '../../data/RepositoryFactory';
 import { createTask, listTasks } from '../../data/services';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { LibraryPage } from './LibraryPage';
 
 beforeEach(async () => {

@@ -1,5 +1,5 @@
 import { fireEvent, screen } from '@testing-library/react';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { MarkdownContent } from './MarkdownContent';
 import { withGfmIfSupported } from './markdownExtensions';
 

@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import type { AgentMessage } from '../../agent/events';
 import { enUS } from '../../i18n/locales/en-US';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import type { Artifact } from './artifacts';
 import { RightPane, type RightPaneProps } from './RightPane';
 

@@ -3,14 +3,14 @@
 import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { createMemoryRouter, RouterProvider, type RouteObject } from 'react-router-dom';
-import { StaticTarnwickProvider } from '../../account/AccountProvider';
-import { signedOutAccount } from '../../account/testing/signedOutAccount';
-import { ClientConfigProvider } from '../../i18n/ClientConfigProvider';
-import { LanguageProvider } from '../../i18n/LanguageProvider';
-import type { LanguageCode } from '../../i18n/types';
-import { SETTINGS_STORAGE_KEY } from '../../settings/localStore';
-import { resetSettingsStoreForTests } from '../../settings/store';
-import { ThemeProvider } from '../../settings/ThemeProvider';
+import { StaticTarnwickProvider } from '../account/AccountProvider';
+import { signedOutAccount } from '../account/testing/signedOutAccount';
+import { ClientConfigProvider } from '../i18n/ClientConfigProvider';
+import { LanguageProvider } from '../i18n/LanguageProvider';
+import type { LanguageCode } from '../i18n/types';
+import { SETTINGS_STORAGE_KEY } from '../settings/localStore';
+import { resetSettingsStoreForTests } from '../settings/store';
+import { ThemeProvider } from '../settings/ThemeProvider';
 
 export function renderWithProviders(ui: ReactElement, { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[], account = signedOutAccount } = {}) {
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ language }));

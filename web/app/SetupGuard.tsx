@@ -3,7 +3,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { CenteredSpinner } from '../account/AccountProvider';
 import { useLanguage } from '../i18n/LanguageProvider';
 import { SetupPage } from '../pages/setup/SetupPage';
-import { cachedEnvironmentCheck, checkEnvironment } from './environmentCheck';
+import { cachedEnvironmentCheck, checkEnvironment } from '../service/environmentCheck';
 
 type GuardState = 'checking' | 'ready' | 'setup';
 

@@ -2,9 +2,9 @@
 import { useId, type FormEvent, type ReactNode } from 'react';
 import { useAppName } from '../i18n/LanguageProvider';
 import { Dialog } from '../pages/frame/Dialog';
-import { authModeTexts, authTexts as t } from './texts';
-import { canSubmit, useAuthForm, type AuthFields } from './useAuthForm';
-import type { AccountState } from './useAccountState';
+import { authModeTexts, authTexts as t } from '../account/texts';
+import { canSubmit, useAuthForm, type AuthFields } from '../account/useAuthForm';
+import type { AccountState } from '../account/useAccountState';
 
 interface AuthDialogProps {
   open: boolean;

@@ -1,10 +1,10 @@
 import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { keyValueStorageKey } from '../settings/localStore';
-import { renderWithProviders } from '../src/testing/renderWithProviders';
+import { renderWithProviders } from '../testing/renderWithProviders';
 import { AuthDialog } from './AuthDialog';
-import { LOGIN_PREFS_KEY } from './storage';
-import { signedOutAccount } from './testing/signedOutAccount';
-import type { AccountState } from './useAccountState';
+import { LOGIN_PREFS_KEY } from '../account/storage';
+import { signedOutAccount } from '../account/testing/signedOutAccount';
+import type { AccountState } from '../account/useAccountState';
 
 function renderDialog(overrides: Partial<AccountState> = {}) {
   const account = { ...signedOutAccount, ...overrides };

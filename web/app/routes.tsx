@@ -2,14 +2,14 @@ import type { ReactNode } from 'react';
 import type { RouteObject } from 'react-router-dom';
 import { AccountGuard } from '../account/AccountProvider';
 import { DataEnginePage } from '../pages/data-engine/DataEnginePage';
-import { RouteErrorPage } from '../pages/frame/RouteErrorPage';
+import { RouteErrorPage } from './RouteErrorPage';
 import { HomePage } from '../pages/home/HomePage';
 import { KnowledgePage } from '../pages/knowledge/KnowledgePage';
 import { LibraryPage } from '../pages/library/LibraryPage';
 import { SetupPage } from '../pages/setup/SetupPage';
 import { SkillsPage } from '../pages/skills/SkillsPage';
 import { TaskPage } from '../pages/task/TaskPage';
-import { SetupGuard } from '../service/SetupGuard';
+import { SetupGuard } from './SetupGuard';
 
 const guarded = (page: ReactNode) => (
   <SetupGuard>

@@ -1,14 +1,21 @@
 import { StrictMode, useState } from 'react';
 import { createBrowserRouter, RouterProvider } from 'react-router-dom';
-import { TarnwickProvider } from '../account/AccountProvider';
+import { TarnwickProvider, useTarnwick } from '../account/AccountProvider';
 import { ClientConfigProvider } from '../i18n/ClientConfigProvider';
 import { LanguageProvider } from '../i18n/LanguageProvider';
 import { ThemeProvider } from '../settings/ThemeProvider';
+import { AuthDialog } from './AuthDialog';
 import { routes } from './routes';
 
 function Router() {
   const [router] = useState(() => createBrowserRouter(routes));
   return <RouterProvider router={router} />;
+}
+
+/** The sign-in dialog, over everything while nobody is signed in. */
+function SignIn() {
+  const account = useTarnwick();
+  return <AuthDialog open={account.status === 'unauthenticated'} account={account} />;
 }
 
 /** The interface from the outside in: configuration, language, theme, account, router. */
@@ -20,6 +27,7 @@ export function App() {
           <ThemeProvider>
             <TarnwickProvider>
               <Router />
+              <SignIn />
             </TarnwickProvider>
           </ThemeProvider>
         </LanguageProvider>
