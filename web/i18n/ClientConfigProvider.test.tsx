@@ -1,5 +1,5 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { Logo } from '../pages/frame/Logo';
+import { Logo } from '../components/Logo';
 import { SETTINGS_STORAGE_KEY } from '../settings/localStore';
 import { resetSettingsStoreForTests } from '../settings/store';
 import { BUILT_IN_LOGO, defaultClientConfig } from './clientConfig';

@@ -1,6 +1,6 @@
 // The account page of the settings dialog: profile, status, sync and sign-out.
 import { accountPageTexts as t } from '../../account/texts';
-import { Icon } from '../frame/Icon';
+import { Icon } from '../../components/Icon';
 import { useAccountPage } from './useAccountPage';
 
 function ReadOnlyField({ label, value }: { label: string; value?: string }) {

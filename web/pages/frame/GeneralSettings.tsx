@@ -5,7 +5,7 @@ import { accentColors, backgroundStyles } from '../../settings/theme';
 import { useTheme } from '../../settings/ThemeProvider';
 import type { AccentColorId, BackgroundStyle, Settings, ThemeMode } from '../../settings/types';
 import type { LanguageCode } from '../../i18n/types';
-import { Icon } from './Icon';
+import { Icon } from '../../components/Icon';
 
 interface GeneralSettingsProps {
   settings: Settings;

@@ -3,13 +3,13 @@ import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
 import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '../../settings/paths';
 import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
 import type { Settings } from '../../settings/types';
-import { Dialog } from './Dialog';
+import { Dialog } from '../../components/Dialog';
 import { AccountSettings } from '../account/AccountSettings';
 import { ModelSettings } from '../account/ModelSettings';
 import { WorkspaceSettings } from '../workspace/WorkspaceSettings';
 import { GeneralSettings } from './GeneralSettings';
-import { Icon } from './Icon';
-import { Logo } from './Logo';
+import { Icon } from '../../components/Icon';
+import { Logo } from '../../components/Logo';
 import { settingsCategories, type SettingsCategoryId } from './settingsCategories';
 
 export interface DefaultPaths {

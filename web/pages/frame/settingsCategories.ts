@@ -1,4 +1,4 @@
-import type { IconName } from './Icon';
+import type { IconName } from '../../components/Icon';
 
 export type SettingsCategoryId = 'account' | 'general' | 'soul' | 'agents' | 'workplace' | 'model' | 'mcp' | 'skills' | 'data' | 'about';
 

@@ -1,10 +1,10 @@
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { PageFrame } from '../frame/PageFrame';
 import { useTaskList } from '../frame/useTaskList';
-import { ChatInput } from './ChatInput';
-import { ModelChooser } from './ModelChooser';
+import { ChatInput } from '../../components/prompt-box/ChatInput';
+import { ModelChooser } from '../../components/prompt-box/ModelChooser';
 import { useHomeSubmit } from './useHomeSubmit';
-import { useModelChooser } from './useModelChooser';
+import { useModelChooser } from '../../components/prompt-box/useModelChooser';
 
 export function HomePage() {
   const { t } = useLanguage();

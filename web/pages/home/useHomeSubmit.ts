@@ -3,7 +3,7 @@ import { useNavigate } from 'react-router-dom';
 import type { Attachment } from '../../agent/events';
 import { buildSessionId, taskRoute } from '../../agent/taskIds';
 import { createSession } from '../../data/services';
-import type { GenTextModelChoice, TaskLaunchState } from './launchState';
+import type { GenTextModelChoice, TaskLaunchState } from '../../agent/launchState';
 
 /**
  * Starts a task from the home page: records the session and opens the task view with the prompt and

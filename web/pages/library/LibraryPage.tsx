@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import type { TaskRecord } from '../../data/types';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { Icon } from '../frame/Icon';
+import { Icon } from '../../components/Icon';
 import { PageFrame } from '../frame/PageFrame';
 import { TaskMenu } from '../frame/TaskMenu';
 import { useTaskList } from '../frame/useTaskList';

@@ -2,7 +2,7 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import type { AgentMessage } from '../../agent/events';
 import { updatePromptDocument } from '../../settings/promptDocuments';
 import type { Settings } from '../../settings/types';
-import type { PromptDocumentEdit } from '../home/launchState';
+import type { PromptDocumentEdit } from '../../agent/launchState';
 import { DocumentEditBanner } from './DocumentEditBanner';
 import { DOCUMENT_EDIT } from './documentEditTexts';
 

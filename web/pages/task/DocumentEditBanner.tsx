@@ -1,5 +1,5 @@
 import type { AgentMessage } from '../../agent/events';
-import type { PromptDocumentEdit } from '../home/launchState';
+import type { PromptDocumentEdit } from '../../agent/launchState';
 import { DOCUMENT_EDIT } from './documentEditTexts';
 import { useDocumentEdit } from './useDocumentEdit';
 import './documentEditBanner.css';

@@ -3,9 +3,9 @@ import type { AgentMessage } from '../../agent/events';
 import { describeAgentError } from '../../agent/describeAgentError';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { fillPlaceholders } from '../../i18n/translate';
-import { Icon } from '../frame/Icon';
-import { Logo } from '../frame/Logo';
-import { MarkdownContent } from '../markdown/MarkdownContent';
+import { Icon } from '../../components/Icon';
+import { Logo } from '../../components/Logo';
+import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import { AttachmentImage } from './AttachmentImage';
 import { GENERATING, RESULT_SEPARATOR } from './fixedTexts';
 

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { MarkdownContent } from '../markdown/MarkdownContent';
+import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import type { TaskGroup, ToolCall } from './messageGroups';
 import { ToolDialog } from './ToolDialog';
 import { cut, mainArgument, skillBadge, summarizeTool, toolDisplayName } from './toolSummary';

@@ -1,7 +1,7 @@
 import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
 import { useAlwaysOnTop } from '../frame/alwaysOnTop';
-import { Icon } from '../frame/Icon';
+import { Icon } from '../../components/Icon';
 import { useSidebar } from '../frame/SidebarProvider';
 import { EDIT_TITLE_HINT } from './fixedTexts';
 import { displayTitle, editedTitle, titleFieldWidth } from './taskTitle';

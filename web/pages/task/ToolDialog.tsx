@@ -1,6 +1,6 @@
 import type { AgentMessage } from '../../agent/events';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { Dialog } from '../frame/Dialog';
+import { Dialog } from '../../components/Dialog';
 import { TOOL_DIALOG } from './fixedTexts';
 import type { ToolCall } from './messageGroups';
 import { toolDisplayName, truncateOutput, unwrapToolError } from './toolSummary';

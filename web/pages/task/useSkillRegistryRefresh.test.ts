@@ -1,5 +1,5 @@
 import { renderHook, waitFor } from '@testing-library/react';
-import type { TaskLaunchState } from '../home/launchState';
+import type { TaskLaunchState } from '../../agent/launchState';
 import { useSkillRegistryRefresh, type RunState } from './useSkillRegistryRefresh';
 
 const createSkill: TaskLaunchState = { draftPrompt: 'make a skill', sessionId: 's1', taskIndex: 1, refreshSkillsRegistryOnComplete: true, newSkillSourceType: 'self_created' };

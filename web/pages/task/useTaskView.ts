@@ -8,8 +8,8 @@ import { useAgent } from '../../agent/useAgent';
 import { listFilesByTask, updateTask } from '../../data/services';
 import type { FileRecord, TaskRecord } from '../../data/types';
 import { useTaskList } from '../frame/useTaskList';
-import type { TaskLaunchState } from '../home/launchState';
-import { runOverrideOf } from '../home/modelChooser';
+import type { TaskLaunchState } from '../../agent/launchState';
+import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { buildArtifacts } from './artifacts';
 
 function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {

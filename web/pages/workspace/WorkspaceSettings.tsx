@@ -1,7 +1,7 @@
 // The workspace page of the settings dialog: execution, working folder, log file, logging and diagnostics.
 import { useLanguage } from '../../i18n/LanguageProvider';
 import type { Settings } from '../../settings/types';
-import { Icon } from '../frame/Icon';
+import { Icon } from '../../components/Icon';
 import { useWorkspaceSettings } from './useWorkspaceSettings';
 import { DURATION_OPTIONS, MIB, withDebugLogging, withDuration, withMaxSize } from './workspaceRules';
 import { executionCard, workspaceFailures } from './workspaceTexts';

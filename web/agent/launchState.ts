@@ -1,6 +1,6 @@
 // The launch state a new task carries to the task view (navigation state, lost on reload).
-import type { Attachment } from '../../agent/events';
-import type { PromptDocumentKind } from '../../settings/types';
+import type { Attachment } from './events';
+import type { PromptDocumentKind } from '../settings/types';
 
 export interface GenTextModelChoice {
   provider: string;

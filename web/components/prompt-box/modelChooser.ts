@@ -2,7 +2,7 @@
 // and what a chosen entry puts into a launch state or a run.
 import { getCachedModels, getModelsBaseUrl, getTextModels, selectModelApiKey } from '../../account/modelAccess';
 import type { GenModelConfig } from '../../agent/runConfig';
-import type { GenTextModelChoice } from './launchState';
+import type { GenTextModelChoice } from '../../agent/launchState';
 
 export interface ModelChooserEntry {
   providerId: string;

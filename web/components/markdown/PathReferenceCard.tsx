@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { isDesktopShell, stat } from '../../data/bridge';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { API_BASE_URL } from '../../service/apiBase';
-import { Icon } from '../frame/Icon';
+import { Icon } from '../Icon';
 import { fileKindStyle } from './fileKind';
 import { folderToOpen, formatSize, shortenPath, type PathReference } from './pathReferences';
 

@@ -4,7 +4,7 @@ import { useMemo, useState } from 'react';
 import { useTarnwick } from '../../account/AccountProvider';
 import { resolveGenTextConfig } from '../../agent/runConfig';
 import { saveGenTextConfig } from '../../settings/store';
-import type { GenTextModelChoice } from './launchState';
+import type { GenTextModelChoice } from '../../agent/launchState';
 import { findEntry, launchModelOf, modelChooserEntries, startingChoice, type ModelChooserEntry, type ModelRef } from './modelChooser';
 
 export interface ModelChooserState {

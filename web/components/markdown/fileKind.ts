@@ -1,4 +1,4 @@
-import type { IconName } from '../frame/Icon';
+import type { IconName } from '../Icon';
 import { lowerExtension } from '../../shell/path';
 
 export interface FileKindStyle {

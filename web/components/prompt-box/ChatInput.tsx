@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent, type ReactNode } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { Icon } from '../frame/Icon';
+import { Icon } from '../Icon';
 import { DEFAULT_PLACEHOLDER } from './fixedTexts';
 import { attachmentOf, sendableAttachments } from './promptAttachments';
 import { rewriteSlashReferences } from './slashCommands';
