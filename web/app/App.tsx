@@ -3,6 +3,8 @@ import { createBrowserRouter, RouterProvider } from 'react-router-dom';
 import { TarnwickProvider, useTarnwick } from '../account/AccountProvider';
 import { ClientConfigProvider } from '../i18n/ClientConfigProvider';
 import { LanguageProvider } from '../i18n/LanguageProvider';
+import { SettingsDialogProvider } from '../components/layout/SettingsDialogSlot';
+import { SettingsDialog } from '../pages/settings/SettingsDialog';
 import { ThemeProvider } from '../settings/ThemeProvider';
 import { AuthDialog } from './AuthDialog';
 import { routes } from './routes';
@@ -18,7 +20,7 @@ function SignIn() {
   return <AuthDialog open={account.status === 'unauthenticated'} account={account} />;
 }
 
-/** The interface from the outside in: configuration, language, theme, account, router. */
+/** The interface from the outside in: configuration, language, theme, account, the settings dialog, router. */
 export function App() {
   return (
     <StrictMode>
@@ -26,7 +28,9 @@ export function App() {
         <LanguageProvider>
           <ThemeProvider>
             <TarnwickProvider>
-              <Router />
+              <SettingsDialogProvider value={SettingsDialog}>
+                <Router />
+              </SettingsDialogProvider>
               <SignIn />
             </TarnwickProvider>
           </ThemeProvider>

@@ -11,6 +11,8 @@ import type { LanguageCode } from '../i18n/types';
 import { SETTINGS_STORAGE_KEY } from '../settings/localStore';
 import { resetSettingsStoreForTests } from '../settings/store';
 import { ThemeProvider } from '../settings/ThemeProvider';
+import { SettingsDialogProvider } from '../components/layout/SettingsDialogSlot';
+import { SettingsDialog } from '../pages/settings/SettingsDialog';
 
 export function renderWithProviders(ui: ReactElement, { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[], account = signedOutAccount } = {}) {
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ language }));
@@ -24,7 +26,9 @@ export function renderWithProviders(ui: ReactElement, { language = 'en-US' as La
         <LanguageProvider>
           <ThemeProvider>
             <StaticTarnwickProvider value={account}>
-              <RouterProvider router={router} />
+              <SettingsDialogProvider value={SettingsDialog}>
+                <RouterProvider router={router} />
+              </SettingsDialogProvider>
             </StaticTarnwickProvider>
           </ThemeProvider>
         </LanguageProvider>

@@ -1,6 +1,6 @@
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { PageFrame } from '../frame/PageFrame';
-import { useTaskList } from '../frame/useTaskList';
+import { PageFrame } from '../../components/layout/PageFrame';
+import { useTaskList } from '../../components/layout/useTaskList';
 import { ChatInput } from '../../components/prompt-box/ChatInput';
 import { ModelChooser } from '../../components/prompt-box/ModelChooser';
 import { useHomeSubmit } from './useHomeSubmit';

@@ -3,9 +3,9 @@ import { useNavigate } from 'react-router-dom';
 import type { TaskRecord } from '../../data/types';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import { Icon } from '../../components/Icon';
-import { PageFrame } from '../frame/PageFrame';
-import { TaskMenu } from '../frame/TaskMenu';
-import { useTaskList } from '../frame/useTaskList';
+import { PageFrame } from '../../components/layout/PageFrame';
+import { TaskMenu } from '../../components/layout/TaskMenu';
+import { useTaskList } from '../../components/layout/useTaskList';
 import { relativeTime } from './relativeTime';
 
 export function matchesQuery(task: TaskRecord, query: string): boolean {

@@ -1,8 +1,8 @@
 import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
-import { useAlwaysOnTop } from '../frame/alwaysOnTop';
+import { useAlwaysOnTop } from '../../components/layout/alwaysOnTop';
 import { Icon } from '../../components/Icon';
-import { useSidebar } from '../frame/SidebarProvider';
+import { useSidebar } from '../../components/layout/SidebarProvider';
 import { EDIT_TITLE_HINT } from './fixedTexts';
 import { displayTitle, editedTitle, titleFieldWidth } from './taskTitle';
 

@@ -2,8 +2,8 @@ import { useCallback, useMemo, useRef, useState } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { PageFrame } from '../frame/PageFrame';
-import { SettingsDialog } from '../frame/SettingsDialog';
+import { PageFrame } from '../../components/layout/PageFrame';
+import { SettingsDialogSlot } from '../../components/layout/SettingsDialogSlot';
 import { ChatInput } from '../../components/prompt-box/ChatInput';
 import { readLaunchState } from '../../agent/launchState';
 import { runOverrideOf } from '../../components/prompt-box/modelChooser';
@@ -100,7 +100,7 @@ export function TaskPage() {
           </RightPane>
         )}
       </div>
-      <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
+      <SettingsDialogSlot open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
     </PageFrame>
   );
 }

@@ -7,7 +7,7 @@ import type { GenModelConfig } from '../../agent/runConfig';
 import { useAgent } from '../../agent/useAgent';
 import { listFilesByTask, updateTask } from '../../data/services';
 import type { FileRecord, TaskRecord } from '../../data/types';
-import { useTaskList } from '../frame/useTaskList';
+import { useTaskList } from '../../components/layout/useTaskList';
 import type { TaskLaunchState } from '../../agent/launchState';
 import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { buildArtifacts } from './artifacts';

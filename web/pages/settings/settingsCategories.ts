@@ -1,6 +1,5 @@
 import type { IconName } from '../../components/Icon';
-
-export type SettingsCategoryId = 'account' | 'general' | 'soul' | 'agents' | 'workplace' | 'model' | 'mcp' | 'skills' | 'data' | 'about';
+import type { SettingsCategoryId } from '../../components/layout/SettingsDialogSlot';
 
 /** The categories of the settings dialog in display order, with the dictionary key of each label. */
 export const settingsCategories: ReadonlyArray<{ id: SettingsCategoryId; icon: IconName }> = [

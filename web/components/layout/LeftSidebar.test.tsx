@@ -97,6 +97,14 @@ describe('LeftSidebar', () => {
     expect(within(row).getByTestId('running-dot')).toBeInTheDocument();
   });
 
+  it('opens the settings dialog at the account category from the user button', async () => {
+    renderPane();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    await userEvent.click(screen.getByRole('button', { name: 'Settings' }));
+    const dialog = screen.getByRole('dialog');
+    expect(within(dialog).getByRole('button', { name: 'Account' })).toHaveAttribute('aria-current', 'page');
+  });
+
   it('puts the pin button back when the shell refuses always-on-top', async () => {
     let reject: (e: Error) => void = () => {};
     window.__VORENDALE_IPC__ = { invoke: () => new Promise((_, r) => (reject = r)) };

@@ -5,10 +5,10 @@ import type { TaskRecord } from '../../data/types';
 import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
 import { useAlwaysOnTop } from './alwaysOnTop';
 import { GUEST_NICKNAME, inviteTexts } from './fixedTexts';
-import { Icon, type IconName } from '../../components/Icon';
+import { Icon, type IconName } from '../Icon';
 import { InviteDialog } from './InviteDialog';
-import { Logo } from '../../components/Logo';
-import { SettingsDialog } from './SettingsDialog';
+import { Logo } from '../Logo';
+import { SettingsDialogSlot } from './SettingsDialogSlot';
 import { useSidebar } from './SidebarProvider';
 import { DeleteTaskDialog, RenameTaskDialog } from './TaskDialogs';
 import { taskIconFor } from './taskIcon';
@@ -223,7 +223,7 @@ export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavori
           setRenaming(null);
         }}
       />
-      <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="account" />
+      <SettingsDialogSlot open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="account" />
       <InviteDialog open={inviteOpen} onClose={() => setInviteOpen(false)} />
     </aside>
   );

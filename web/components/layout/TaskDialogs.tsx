@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { Dialog } from '../../components/Dialog';
+import { Dialog } from '../Dialog';
 
 export function DeleteTaskDialog({ open, onCancel, onConfirm }: { open: boolean; onCancel: () => void; onConfirm: () => void }) {
   const { t } = useLanguage();

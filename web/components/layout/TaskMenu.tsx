@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useLanguage } from '../../i18n/LanguageProvider';
 import type { TaskRecord } from '../../data/types';
-import { Icon } from '../../components/Icon';
+import { Icon } from '../Icon';
 
 export interface TaskMenuActions {
   onRename: () => void;

@@ -3,7 +3,7 @@ import { useTarnwick } from '../../account/AccountProvider';
 import { buildShareLink } from '../../i18n/clientConfig';
 import { useClientConfig } from '../../i18n/ClientConfigProvider';
 import { useLanguage } from '../../i18n/LanguageProvider';
-import { Dialog } from '../../components/Dialog';
+import { Dialog } from '../Dialog';
 import { inviteTexts } from './fixedTexts';
 
 const COPIED_FOR_MS = 2000;

@@ -4,24 +4,19 @@ import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '
 import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
 import type { Settings } from '../../settings/types';
 import { Dialog } from '../../components/Dialog';
-import { AccountSettings } from '../account/AccountSettings';
-import { ModelSettings } from '../account/ModelSettings';
-import { WorkspaceSettings } from '../workspace/WorkspaceSettings';
+import { AccountSettings } from './AccountSettings';
+import { ModelSettings } from './ModelSettings';
+import { WorkspaceSettings } from './WorkspaceSettings';
 import { GeneralSettings } from './GeneralSettings';
 import { Icon } from '../../components/Icon';
 import { Logo } from '../../components/Logo';
-import { settingsCategories, type SettingsCategoryId } from './settingsCategories';
+import type { SettingsCategoryId, SettingsDialogProps } from '../../components/layout/SettingsDialogSlot';
+import { settingsCategories } from './settingsCategories';
 
 export interface DefaultPaths {
   dataDir: string;
   mcpConfigPath: string;
   skillsDir: string;
-}
-
-interface SettingsDialogProps {
-  open: boolean;
-  onOpenChange: (open: boolean) => void;
-  initialCategory?: SettingsCategoryId;
 }
 
 async function resolveDefaultPaths(): Promise<DefaultPaths> {
