@@ -2,7 +2,7 @@
 import { getDataDir, getPathSeparator } from '../settings/paths';
 import { loadPromptDocuments } from '../settings/promptDocuments';
 import { getSettings } from '../settings/store';
-import { getCurrentAppName } from '../i18n/outside';
+import { getCurrentAppName } from '../settings/settingsTexts';
 import type { ConversationEntry } from './conversationHistory';
 import type { Attachment } from './events';
 import { postJson, sleep } from './http';

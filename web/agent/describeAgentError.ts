@@ -1,6 +1,6 @@
 // Turns the three ways an agent run can fail into one display record: the text shown, its tone and
 // the settings action offered.
-import { getErrorTexts } from '../i18n/outside';
+import { getErrorTexts } from '../settings/settingsTexts';
 import { fillPlaceholders } from '../i18n/translate';
 import { isAgentErrorInfo, type AgentErrorInfo } from './errorInfo';
 

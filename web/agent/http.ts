@@ -1,6 +1,6 @@
 // Sending agent requests: network failures are retried with a growing pause; replies with an error
 // status are returned to the caller, which turns them into the HTTP error text.
-import { settingsText } from '../i18n/outside';
+import { settingsText } from '../settings/settingsTexts';
 
 export const FETCH_ATTEMPTS = 3;
 export const FETCH_BASE_DELAY_MS = 1000;

@@ -1,7 +1,7 @@
 // Reading an execution stream: shows its events on screen while the task is active, stores every
 // finished message, keeps the task status, records produced files and decides how the run goes on.
 import { createFile, createMessage, recordTaskOutcome } from '../data/services';
-import { settingsText } from '../i18n/outside';
+import { settingsText } from '../settings/settingsTexts';
 import { setBackgroundTaskRunning } from './backgroundRuns';
 import { describeAgentError } from './describeAgentError';
 import type { AgentMessage, AgentStreamEvent, Question } from './events';

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getProgressTexts } from '../i18n/outside';
+import { getProgressTexts } from '../settings/settingsTexts';
 import { progressText, useAgentProgress } from './useAgentProgress';
 
 const LIMIT_WARNING = '[useAgentProgress] Task exceeded 600 second limit';

@@ -1,8 +1,8 @@
 import { StrictMode, useState } from 'react';
 import { createBrowserRouter, RouterProvider } from 'react-router-dom';
 import { TarnwickProvider, useTarnwick } from '../account/AccountProvider';
-import { ClientConfigProvider } from '../i18n/ClientConfigProvider';
-import { LanguageProvider } from '../i18n/LanguageProvider';
+import { ClientConfigProvider } from '../settings/ClientConfigProvider';
+import { LanguageProvider } from '../settings/LanguageProvider';
 import { SettingsDialogProvider } from '../components/layout/SettingsDialogSlot';
 import { SettingsDialog } from '../pages/settings/SettingsDialog';
 import { ThemeProvider } from '../settings/ThemeProvider';

@@ -1,6 +1,6 @@
 // The sign-in dialog: phone code, password, registration and password change. It has no close control.
 import { useId, type FormEvent, type ReactNode } from 'react';
-import { useAppName } from '../i18n/LanguageProvider';
+import { useAppName } from '../i18n/useLanguage';
 import { Dialog } from '../components/Dialog';
 import { authModeTexts, authTexts as t } from '../account/texts';
 import { canSubmit, useAuthForm, type AuthFields } from '../account/useAuthForm';

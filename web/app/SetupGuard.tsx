@@ -1,7 +1,7 @@
 // Before any page: is the agent runtime usable? If not, the setup page is shown with a skip.
 import { useEffect, useState, type ReactNode } from 'react';
 import { CenteredSpinner } from '../account/AccountProvider';
-import { useLanguage } from '../i18n/LanguageProvider';
+import { useLanguage } from '../i18n/useLanguage';
 import { SetupPage } from '../pages/setup/SetupPage';
 import { cachedEnvironmentCheck, checkEnvironment } from '../service/environmentCheck';
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { BUILT_IN_LOGO } from '../i18n/clientConfig';
-import { useClientConfig } from '../i18n/ClientConfigProvider';
-import { useLanguage } from '../i18n/LanguageProvider';
+import { useClientConfig } from '../i18n/useClientConfig';
+import { useLanguage } from '../i18n/useLanguage';
 
 /** The configured logo; one that fails to load is replaced by the built-in logo. */
 export function Logo({ className }: { className?: string }) {

@@ -1,9 +1,7 @@
 import agentsDefault from '../../resources/client-defaults/AGENTS.md?raw';
 import soulDefault from '../../resources/client-defaults/SOUL.md?raw';
+import { DEFAULT_APP_NAME_EN, DEFAULT_APP_NAME_ZH } from '../i18n/appName';
 import type { ProviderPreset, Settings } from './types';
-
-export const DEFAULT_APP_NAME_ZH = '砚澜';
-export const DEFAULT_APP_NAME_EN = 'Vorendale';
 
 /** The compiled-in prompt documents: the same files the build serves under /client-defaults/. */
 export const defaultPromptDocuments = { soul: soulDefault, agents: agentsDefault } as const;

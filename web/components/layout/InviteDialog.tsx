@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { useTarnwick } from '../../account/AccountProvider';
 import { buildShareLink } from '../../i18n/clientConfig';
-import { useClientConfig } from '../../i18n/ClientConfigProvider';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useClientConfig } from '../../i18n/useClientConfig';
+import { useLanguage } from '../../i18n/useLanguage';
 import { Dialog } from '../Dialog';
 import { inviteTexts } from './fixedTexts';
 

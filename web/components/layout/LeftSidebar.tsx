@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { NavLink, useNavigate } from 'react-router-dom';
 import { useTarnwick } from '../../account/AccountProvider';
 import type { TaskRecord } from '../../data/types';
-import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
+import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import { useAlwaysOnTop } from './alwaysOnTop';
 import { GUEST_NICKNAME, inviteTexts } from './fixedTexts';
 import { Icon, type IconName } from '../Icon';

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { isDesktopShell, stat } from '../../data/bridge';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { API_BASE_URL } from '../../service/apiBase';
 import { Icon } from '../Icon';
 import { fileKindStyle } from './fileKind';

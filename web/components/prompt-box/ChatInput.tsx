@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent, type ReactNode } from 'react';
 import type { Attachment } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { Icon } from '../Icon';
 import { DEFAULT_PLACEHOLDER } from './fixedTexts';
 import { attachmentOf, sendableAttachments } from './promptAttachments';

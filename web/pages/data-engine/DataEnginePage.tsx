@@ -1,4 +1,4 @@
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { PlaceholderPage } from '../../components/layout/PlaceholderPage';
 
 export function DataEnginePage() {

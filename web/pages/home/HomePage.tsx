@@ -1,4 +1,4 @@
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { PageFrame } from '../../components/layout/PageFrame';
 import { useTaskList } from '../../components/layout/useTaskList';
 import { ChatInput } from '../../components/prompt-box/ChatInput';

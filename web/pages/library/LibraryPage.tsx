@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import type { TaskRecord } from '../../data/types';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { Icon } from '../../components/Icon';
 import { PageFrame } from '../../components/layout/PageFrame';
 import { TaskMenu } from '../../components/layout/TaskMenu';

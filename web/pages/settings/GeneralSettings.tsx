@@ -1,6 +1,6 @@
 import { languageOptions } from '../../i18n/dictionaries';
-import { useLanguage } from '../../i18n/LanguageProvider';
-import { DEFAULT_APP_NAME_EN, DEFAULT_APP_NAME_ZH } from '../../settings/defaults';
+import { useLanguage } from '../../i18n/useLanguage';
+import { DEFAULT_APP_NAME_EN, DEFAULT_APP_NAME_ZH } from '../../i18n/appName';
 import { accentColors, backgroundStyles } from '../../settings/theme';
 import { useTheme } from '../../settings/ThemeProvider';
 import type { AccentColorId, BackgroundStyle, Settings, ThemeMode } from '../../settings/types';

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
+import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '../../settings/paths';
 import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
 import type { Settings } from '../../settings/types';

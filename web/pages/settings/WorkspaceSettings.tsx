@@ -1,5 +1,5 @@
 // The workspace page of the settings dialog: execution, working folder, log file, logging and diagnostics.
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import type { Settings } from '../../settings/types';
 import { Icon } from '../../components/Icon';
 import { useWorkspaceSettings } from './useWorkspaceSettings';

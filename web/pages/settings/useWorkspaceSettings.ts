@@ -1,6 +1,6 @@
 // The workspace page's state: the resolved paths, the running diagnostics action and the status line.
 import { useEffect, useState } from 'react';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { clearLogs, exportDiagnostics, openPath } from '../../service/diagnostics';
 import { getAppLogPath, getDataDir } from '../../settings/paths';
 import { workspaceFailures } from './workspaceTexts';

@@ -1,5 +1,5 @@
 import './setup.css';
-import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
+import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import type { Dependency } from '../../service/health';
 import { SETUP_ATTEMPTS, useSetupPage } from './useSetupPage';
 

@@ -1,7 +1,7 @@
 // The live preview of a task's project: a toolbar over the preview server's page, or the state of
 // the server while it is not running.
 import { useEffect, useState } from 'react';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { isInsideShell } from '../../service/shellDetection';
 import { openUrl } from '../../shell/opener';
 import type { PreviewStatus } from './previewApi';

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { describeAgentError } from '../../agent/describeAgentError';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { fillPlaceholders } from '../../i18n/translate';
 import { Icon } from '../../components/Icon';
 import { Logo } from '../../components/Logo';

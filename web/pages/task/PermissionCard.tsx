@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
 

@@ -1,5 +1,5 @@
 import type { AgentPlan } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { fillPlaceholders } from '../../i18n/translate';
 
 const MARKERS: Record<string, string> = { completed: '✓', cancelled: '✕', failed: '!', in_progress: '•' };

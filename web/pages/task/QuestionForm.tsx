@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import type { PendingQuestion } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { answersOf, type QuestionAnswerState } from './questionAnswers';
 
 export function QuestionForm({ pending, onSubmit }: { pending: PendingQuestion; onSubmit: (id: string, answers: Record<string, string>) => void }) {

@@ -2,7 +2,7 @@
 // and skills it used.
 import type { ReactNode } from 'react';
 import type { AgentMessage, Attachment } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { quoteAttachment } from './artifactQuote';
 import { writtenFiles, type Artifact } from './artifacts';
 import { openWithSystem, parentFolder } from './filesApi';

@@ -1,7 +1,7 @@
 // The skills a conversation used: their folders as trees when the skills folders hold them, else their names.
 import { useEffect, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import type { Artifact } from './artifacts';
 import type { FolderEntry } from './filesApi';
 import { FileTree } from './FileTree';

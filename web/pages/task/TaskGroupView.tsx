@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import type { TaskGroup, ToolCall } from './messageGroups';
 import { ToolDialog } from './ToolDialog';

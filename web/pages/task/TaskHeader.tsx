@@ -1,5 +1,5 @@
 import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
+import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import { useAlwaysOnTop } from '../../components/layout/alwaysOnTop';
 import { Icon } from '../../components/Icon';
 import { useSidebar } from '../../components/layout/SidebarProvider';

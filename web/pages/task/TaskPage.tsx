@@ -1,7 +1,7 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { PageFrame } from '../../components/layout/PageFrame';
 import { SettingsDialogSlot } from '../../components/layout/SettingsDialogSlot';
 import { ChatInput } from '../../components/prompt-box/ChatInput';

@@ -1,5 +1,5 @@
 import type { AgentMessage } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { Dialog } from '../../components/Dialog';
 import { TOOL_DIALOG } from './fixedTexts';
 import type { ToolCall } from './messageGroups';

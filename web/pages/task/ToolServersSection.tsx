@@ -1,7 +1,7 @@
 // The tool-server tools a conversation used, each opening a dialog with its input and output.
 import { useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { TOOL_DIALOG } from './fixedTexts';
 import { CappedList } from './PaneParts';
 import { ToolDetailsDialog } from './ToolDialog';

@@ -1,8 +1,9 @@
 import { act, render, renderHook, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { SETTINGS_STORAGE_KEY, SETTINGS_UPDATED_EVENT } from '../settings/localStore';
-import { getSettings, resetSettingsStoreForTests } from '../settings/store';
-import { LanguageProvider, useAppName, useLanguage } from './LanguageProvider';
+import { SETTINGS_STORAGE_KEY, SETTINGS_UPDATED_EVENT } from './localStore';
+import { getSettings, resetSettingsStoreForTests } from './store';
+import { useAppName, useLanguage } from '../i18n/useLanguage';
+import { LanguageProvider } from './LanguageProvider';
 
 function Probe() {
   const { t, tt, setLanguage } = useLanguage();

@@ -1,13 +1,7 @@
-import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { defaultClientConfig, fetchClientConfig, type ClientConfig } from './clientConfig';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { defaultClientConfig, fetchClientConfig } from '../i18n/clientConfig';
+import { ClientConfigContext, type ClientConfigState } from '../i18n/useClientConfig';
 import { useNamesInForce } from './useNamesInForce';
-
-interface ClientConfigState {
-  config: ClientConfig;
-  loaded: boolean;
-}
-
-const ClientConfigContext = createContext<ClientConfigState | null>(null);
 
 /** Loads `/client-config.json` once; the built-in values stand in until, or instead of, the file. */
 export function ClientConfigProvider({ children }: { children: ReactNode }) {
@@ -33,10 +27,4 @@ export function ClientConfigProvider({ children }: { children: ReactNode }) {
     [state, names],
   );
   return <ClientConfigContext.Provider value={value}>{children}</ClientConfigContext.Provider>;
-}
-
-export function useClientConfig(): ClientConfigState {
-  const state = useContext(ClientConfigContext);
-  if (!state) throw new Error('useClientConfig must be used within ClientConfigProvider');
-  return state;
 }

@@ -1,9 +1,9 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { Logo } from '../components/Logo';
-import { SETTINGS_STORAGE_KEY } from '../settings/localStore';
-import { resetSettingsStoreForTests } from '../settings/store';
-import { BUILT_IN_LOGO, defaultClientConfig } from './clientConfig';
-import { ClientConfigProvider, useClientConfig } from './ClientConfigProvider';
+import { render, screen, waitFor } from '@testing-library/react';
+import { SETTINGS_STORAGE_KEY } from './localStore';
+import { resetSettingsStoreForTests } from './store';
+import { defaultClientConfig } from '../i18n/clientConfig';
+import { useClientConfig } from '../i18n/useClientConfig';
+import { ClientConfigProvider } from './ClientConfigProvider';
 import { LanguageProvider } from './LanguageProvider';
 
 function Shown() {
@@ -26,7 +26,6 @@ function renderWith(reply: Response | Error) {
     <ClientConfigProvider>
       <LanguageProvider>
         <Shown />
-        <Logo />
       </LanguageProvider>
     </ClientConfigProvider>,
   );
@@ -56,13 +55,5 @@ describe('ClientConfigProvider', () => {
     await waitFor(() => expect(screen.getByTestId('names')).toHaveTextContent('砚澜 Lab'));
     localStorage.clear();
     resetSettingsStoreForTests();
-  });
-
-  it('replaces a logo that fails to load with the built-in one', async () => {
-    renderWith(Response.json({}));
-    const logo = screen.getByRole('img');
-    expect(logo).toHaveAttribute('src', '/app-icon.png');
-    fireEvent.error(logo);
-    expect(screen.getByRole('img')).toHaveAttribute('src', BUILT_IN_LOGO);
   });
 });

@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
-import { SETTINGS_STORAGE_KEY, SETTINGS_UPDATED_EVENT } from '../settings/localStore';
-import { getSettings } from '../settings/store';
-import type { Settings } from '../settings/types';
-import { namesInForce, type AppNames } from './appName';
+import { SETTINGS_STORAGE_KEY, SETTINGS_UPDATED_EVENT } from './localStore';
+import { getSettings } from './store';
+import type { Settings } from './types';
+import { namesInForce, type AppNames } from '../i18n/appName';
 
 /**
  * The product names in force, recomputed when the settings announce a change and when another page

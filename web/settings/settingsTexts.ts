@@ -1,10 +1,10 @@
 // Texts for code that runs outside the screens (the run client, error classification): taken from the
 // dictionary of the settings' language, Chinese when the setting is empty or names no dictionary.
-import { getSettings } from '../settings/store';
-import { nameForLanguage, namesInForce } from './appName';
-import { dictionaries, isLanguageCode } from './dictionaries';
-import { translate } from './translate';
-import type { Dictionary, PlaceholderValues } from './types';
+import { getSettings } from './store';
+import { nameForLanguage, namesInForce } from '../i18n/appName';
+import { dictionaries, isLanguageCode } from '../i18n/dictionaries';
+import { translate } from '../i18n/translate';
+import type { Dictionary, PlaceholderValues } from '../i18n/types';
 
 export function settingsDictionary(): Dictionary {
   const language = getSettings().language;

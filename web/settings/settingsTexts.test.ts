@@ -1,6 +1,6 @@
-import { SETTINGS_STORAGE_KEY } from '../settings/localStore';
-import { resetSettingsStoreForTests } from '../settings/store';
-import { getCurrentAppName, getProgressTexts } from './outside';
+import { SETTINGS_STORAGE_KEY } from './localStore';
+import { resetSettingsStoreForTests } from './store';
+import { getCurrentAppName, getProgressTexts } from './settingsTexts';
 
 function withSettings(stored: Record<string, unknown>) {
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(stored));
