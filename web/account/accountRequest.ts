@@ -1,13 +1,13 @@
 // The request wrapper of the account service, reached through the local API server's relay.
-import { API_BASE_URL } from '../service/apiBase';
 import { appFetch } from '../service/appFetch';
+import { apiUrl, jsonPost } from '../service/localApi';
 import { logToServer } from '../service/logToServer';
 import { commonFields } from './commonFields';
 import { readSession } from './storage';
 import { TarnwickApiError } from './TarnwickApiError';
 import { refreshCurrentSession } from './session';
 
-export const ACCOUNT_BASE_URL = `${API_BASE_URL}/tarnwick`;
+export const ACCOUNT_BASE_URL = apiUrl('/tarnwick');
 export const REQUEST_TIMEOUT_MS = 15000;
 export const AUTH_CODES = new Set([100400, 100401, 100402]);
 const BROWSER_NETWORK_ERRORS = new Set(['Load failed', 'Failed to fetch', 'NetworkError when attempting to fetch resource.']);
@@ -107,5 +107,5 @@ export async function accountRequest<T>(path: string, options: AccountRequestOpt
 
 /** Options of a JSON POST through `accountRequest`. */
 export function postJson(body: unknown, auth = false): AccountRequestOptions {
-  return { method: 'POST', body: JSON.stringify(body), auth };
+  return { ...jsonPost(body), auth };
 }

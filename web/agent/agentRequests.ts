@@ -2,12 +2,13 @@
 import { getDataDir, getPathSeparator } from '../settings/paths';
 import { loadPromptDocuments } from '../settings/promptDocuments';
 import { getSettings } from '../settings/store';
+import { apiUrl, jsonPost } from '../service/localApi';
 import { getCurrentAppName } from '../settings/settingsTexts';
 import type { ConversationEntry } from './conversationHistory';
 import type { Attachment } from './events';
-import { postJson, sleep } from './http';
+import { sleep } from './http';
 import { processStream, type StreamContext, type StreamOutcome } from './processStream';
-import { API_BASE, getGenImageConfig, getMcpConfig, getModelConfig, getSandboxConfig, getSkillsConfig, resolveGenTextConfig, type GenModelConfig } from './runConfig';
+import { getGenImageConfig, getMcpConfig, getModelConfig, getSandboxConfig, getSkillsConfig, resolveGenTextConfig, type GenModelConfig } from './runConfig';
 
 export interface RunTarget {
   taskId: string;
@@ -76,8 +77,6 @@ export async function runBody(prompt: string, target: RunTarget, options: RunBod
   };
 }
 
-export const agentUrl = (path: string) => `${API_BASE}${path}`;
-
 /**
  * Sends a request and reads its reply; a retryable error event gets at most `maxRetries` re-sends,
  * each a fresh request from `makeRequest`. A reply with an error status raises "HTTP <status>".
@@ -97,4 +96,4 @@ export async function consumeStreamWithRetry(
 }
 
 /** A POST of `body` to `path` under the run's abort handle. */
-export const postAgent = (path: string, body: unknown, signal: AbortSignal) => fetch(agentUrl(path), postJson(body, signal));
+export const postAgent = (path: string, body: unknown, signal: AbortSignal) => fetch(apiUrl(path), { ...jsonPost(body), signal });

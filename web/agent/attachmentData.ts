@@ -1,7 +1,7 @@
 // Reads stored attachments back for display. The conversation shows at once with placeholders; the
 // files are then read in the background, two messages and three files at a time, and each message
 // gets its records when all of them are read.
-import { isDesktopShell } from '../data/bridge';
+import { isDesktopShell } from '../shell/ipc';
 import { bytesToBinary } from '../shell/base64';
 import { readFile } from '../shell/fs';
 import { lowerExtension } from '../shell/path';

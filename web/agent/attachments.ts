@@ -1,6 +1,6 @@
 // Copies a turn's attachments into the session folder and describes them for the stored message.
-import { exists, isDesktopShell, mkdir } from '../data/bridge';
-import { readFile, writeFile } from '../shell/fs';
+import { exists, mkdir, readFile, writeFile } from '../shell/fs';
+import { isDesktopShell } from '../shell/ipc';
 import type { Attachment } from './events';
 import { extensionOf, randomBase36, safeFileName } from './taskIds';
 
@@ -18,7 +18,7 @@ export interface AttachmentFiles {
 export const shellFiles: AttachmentFiles = {
   available: isDesktopShell,
   mkdir: async (path) => {
-    await mkdir(path, true);
+    await mkdir(path, { recursive: true });
   },
   exists,
   readBytes: readFile,

@@ -5,9 +5,9 @@ import { settingsText } from '../settings/settingsTexts';
 import { setBackgroundTaskRunning } from './backgroundRuns';
 import { describeAgentError } from './describeAgentError';
 import type { AgentMessage, AgentStreamEvent, Question } from './events';
-import { API_BASE } from './runConfig';
 import { extractFilesFromText, filesFromToolResult, type ProducedFile } from './producedFiles';
 import type { RunDisplay } from './runDisplay';
+import { stopAgentSession } from './sessionRequests';
 import { readEvents } from './streamReader';
 
 export type StreamOutcome = { kind: 'done' } | { kind: 'auto_continue' } | { kind: 'retry'; delayMs: number };
@@ -184,7 +184,7 @@ export async function processStream(response: Response, ctx: StreamContext): Pro
           ctx.display.pauseForQuestion({ id: `question_${Date.now()}`, toolUseId: message.id ?? '', questions });
           ctx.abort.abort();
           const serverSession = ctx.serverSessionId();
-          if (serverSession) void fetch(`${API_BASE}/agent/stop/${encodeURIComponent(serverSession)}`, { method: 'POST' }).catch(() => undefined);
+          if (serverSession) void stopAgentSession(serverSession);
           return { kind: 'done' };
         }
       }

@@ -1,5 +1,6 @@
 // The run configuration sent with every agent request, read from the settings and the account at the
 // moment of the request. No function here fails: a value that cannot be built is left out.
+import { API_BASE_URL } from '../service/localApi';
 import { getSettings } from '../settings/store';
 import type { AgentErrorInfo } from './errorInfo';
 import { resolveModelAccess, type ModelAccess } from './modelAccess';
@@ -13,8 +14,6 @@ export interface ModelConfig {
 export interface GenModelConfig extends ModelConfig {
   provider: string;
 }
-
-export const API_BASE = 'http://localhost:2620';
 
 function agentModelCode(access: ModelAccess): string | undefined {
   return access.textModels.find((m) => m.code.toLowerCase().includes('claude') && m.name.toLowerCase().includes('claude'))?.code;
@@ -33,7 +32,7 @@ export function getModelConfig(access: ModelAccess = resolveModelAccess()): Mode
 export function getSandboxConfig() {
   const s = getSettings();
   if (s.sandboxEnabled !== true) return undefined;
-  return { enabled: true, provider: s.defaultSandboxProvider, apiEndpoint: API_BASE };
+  return { enabled: true, provider: s.defaultSandboxProvider, apiEndpoint: API_BASE_URL };
 }
 
 const optionalText = (value: string) => (value ? value : undefined);

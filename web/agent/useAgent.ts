@@ -11,11 +11,13 @@ import { saveAttachments } from './attachments';
 import { runWithOneContinuation } from './continuation';
 import { describeRequestFailure } from './describeAgentError';
 import type { AgentMessage, AgentPlan, Attachment, PendingQuestion } from './events';
-import { fetchWithRetry, httpErrorText, isAbortError, postJson } from './http';
-import { agentUrl, consumeStreamWithRetry, planBody, postAgent, runBody, sessionFolderOf, workDirOf } from './agentRequests';
+import { apiUrl, isAbortError, jsonPost } from '../service/localApi';
+import { fetchWithRetry, httpErrorText } from './http';
+import { consumeStreamWithRetry, planBody, postAgent, runBody, sessionFolderOf, workDirOf } from './agentRequests';
 import { readPlanStream, type PlanDisplay } from './planStream';
 import { processStream } from './processStream';
 import { startRestorePolling } from './restorePolling';
+import { answerPermission, stopAgentSession } from './sessionRequests';
 import { getConversationAccessError, resolveGenTextConfig, type GenModelConfig } from './runConfig';
 import type { RunDisplay } from './runDisplay';
 import { pendingPlanOf, toDisplayMessages } from './storedMessages';
@@ -207,11 +209,11 @@ export function useAgent() {
       if (direct) {
         setPhase('executing');
         const body = await runBody(prompt, { taskId: id, workDir: await workDirOf(folder) }, { attachments, alwaysSendAttachments: true, genTextConfig: override ?? resolveGenTextConfig() });
-        const response = await fetchWithRetry(agentUrl('/agent'), postJson(body, abort.signal));
+        const response = await fetchWithRetry(apiUrl('/agent'), { ...jsonPost(body), signal: abort.signal });
         if (!response.ok) throw new Error(await httpErrorText(response));
         await processStream(response, { ...streamContext(id, abort), retry: { attempt: 0, maxRetries: 0 } });
       } else {
-        const response = await fetchWithRetry(agentUrl('/agent/plan'), postJson(await planBody(prompt, override ?? resolveGenTextConfig()), abort.signal));
+        const response = await fetchWithRetry(apiUrl('/agent/plan'), { ...jsonPost(await planBody(prompt, override ?? resolveGenTextConfig())), signal: abort.signal });
         if (!response.ok) throw new Error(await httpErrorText(response));
         await readPlanStream(response, id, display);
       }
@@ -304,7 +306,7 @@ export function useAgent() {
     abortRef.current?.abort();
     abortRef.current = null;
     const server = serverSession.current;
-    if (server) fetch(agentUrl(`/agent/stop/${encodeURIComponent(server)}`), { method: 'POST' }).catch(() => undefined);
+    if (server) void stopAgentSession(server);
     const id = latest.current.taskId;
     if (id) await updateTask(id, { status: 'stopped' }).catch(logged('Failed to update task status:'));
     setIsRunning(false);
@@ -319,8 +321,7 @@ export function useAgent() {
       return;
     }
     try {
-      const response = await fetch(agentUrl('/agent/permission'), postJson({ sessionId: server, permissionId, approved }));
-      if (!response.ok) throw new Error(`Failed to respond to permission: ${response.status}`);
+      await answerPermission(server, permissionId, approved);
       append({ type: 'text', content: approved ? 'Permission granted. Continuing...' : 'Permission denied. Operation cancelled.' });
     } catch (error) {
       console.error(error);

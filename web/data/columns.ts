@@ -1,6 +1,6 @@
 // Statement building. Table and column names are written into the text, so they come only from the
 // fixed lists below, never from the keys of an object as the caller handed it; values are parameters.
-import type { SqlValue } from './bridge';
+import type { SqlValue } from '../shell/sql';
 
 export type TableName = 'sessions' | 'tasks' | 'messages' | 'files' | 'knowledge_docs';
 

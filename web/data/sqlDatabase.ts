@@ -1,4 +1,4 @@
-import { sqlClose, sqlExecute, sqlLoad, sqlSelect, type ExecuteResult, type SqlValue } from './bridge';
+import { sqlClose, sqlExecute, sqlLoad, sqlSelect, type ExecuteResult, type SqlValue } from '../shell/sql';
 
 /** The one database every client of the interface addresses. */
 export const DATABASE_URL = 'sqlite:vorendale.db';

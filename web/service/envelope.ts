@@ -23,10 +23,3 @@ export async function readEnvelope<T extends ApiEnvelope>(response: Response, fa
   if (!reply || reply.success !== true) throw envelopeError(reply, fallback);
   return reply;
 }
-
-/** Options of a POST with a JSON body. */
-export function jsonPost(body?: unknown): RequestInit {
-  return body === undefined
-    ? { method: 'POST' }
-    : { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) };
-}

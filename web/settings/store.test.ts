@@ -1,4 +1,4 @@
-import { installFakeShell, type FakeShell } from '../data/testing/fakeShell';
+import { installFakeShell, type FakeShell } from '../shell/testing/fakeShell';
 import { createSqliteHarness, type SqliteHarness } from '../data/testing/sqliteHarness';
 import { setDatabaseOpener } from '../data/sqlDatabase';
 import { defaultProviders } from './defaults';

@@ -1,8 +1,8 @@
 // The settings store: one settings object, kept in memory, in the `settings` table and mirrored in
 // local storage. Saves are serialised so that the rows always end with the latest save.
-import { isDesktopShell } from '../data/bridge';
+import { isDesktopShell } from '../shell/ipc';
 import { openDatabase, type SqlDatabase } from '../data/sqlDatabase';
-import { API_BASE_URL } from '../service/apiBase';
+import { postDebugSettings } from '../service/debug';
 import { defaultSettings } from './defaults';
 import { clearInterfaceStorage, keyValueStorageKey, mirrorSettings, readStoredSettings } from './localStore';
 import { createLatestWinsQueue } from './latestWins';
@@ -206,14 +206,10 @@ export async function initializeSettings(): Promise<Settings> {
 /** Pushes the logging fields to the local API server; the reply is not read. */
 export async function syncSettingsWithBackend(settings: Settings = getSettings()): Promise<void> {
   try {
-    await fetch(`${API_BASE_URL}/debug/settings`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({
-        debugEnabled: settings.loggingDebugEnabled,
-        debugExpiresAt: settings.loggingDebugExpiresAt,
-        debugMaxBytes: settings.loggingDebugMaxBytes,
-      }),
+    await postDebugSettings({
+      debugEnabled: settings.loggingDebugEnabled,
+      debugExpiresAt: settings.loggingDebugExpiresAt,
+      debugMaxBytes: settings.loggingDebugMaxBytes,
     });
   } catch (error) {
     console.warn('[Settings] Failed to sync logging settings with backend:', error);

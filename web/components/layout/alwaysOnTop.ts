@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
-import { isDesktopShell, setAlwaysOnTop } from '../../data/bridge';
+import { isDesktopShell } from '../../shell/ipc';
+import { setAlwaysOnTop } from '../../shell/window';
 
 // One flag for the whole page, false at load; every user of the hook mirrors it.
 let flag = false;

@@ -1,7 +1,8 @@
 import { useEffect, useState } from 'react';
-import { isDesktopShell, stat } from '../../data/bridge';
+import { stat } from '../../shell/fs';
+import { isDesktopShell } from '../../shell/ipc';
 import { useLanguage } from '../../i18n/useLanguage';
-import { API_BASE_URL } from '../../service/apiBase';
+import { openWithSystem } from '../../service/files';
 import { Icon } from '../Icon';
 import { fileKindStyle } from './fileKind';
 import { folderToOpen, formatSize, shortenPath, type PathReference } from './pathReferences';
@@ -41,19 +42,7 @@ export function PathReferenceCard({ reference }: { reference: PathReference }) {
     }
   };
 
-  const openFolder = async () => {
-    try {
-      const response = await fetch(`${API_BASE_URL}/files/open`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ path: folderToOpen(reference, isDirectory), expandHome: true }),
-      });
-      const reply = (await response.json()) as { success?: boolean; error?: string };
-      if (reply.success === false) console.error('Failed to open folder:', reply.error);
-    } catch (error) {
-      console.error('Failed to open folder:', error);
-    }
-  };
+  const openFolder = () => openWithSystem(folderToOpen(reference, isDirectory), 'Failed to open folder:');
 
   const kind = fileKindStyle(reference.name, isDirectory);
   return (

@@ -1,4 +1,5 @@
-import { isDesktopShell, openUrl } from '../../data/bridge';
+import { isDesktopShell } from '../../shell/ipc';
+import { openUrl } from '../../shell/opener';
 
 const OPENABLE = new Set(['http:', 'https:', 'mailto:', 'tel:']);
 

@@ -2,7 +2,7 @@ import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import type { Attachment } from '../../agent/events';
-import type { McpConfigRecord } from '../../service/mcpConfigs';
+import type { McpConfigRecord } from '../../service/mcp';
 import type { InstalledSkill } from '../../shell/skills';
 import { renderWithProviders } from '../../testing/renderWithProviders';
 import { ChatInput, type ChatInputProps } from './ChatInput';
@@ -12,7 +12,7 @@ const sources = vi.hoisted(() => ({
   configs: vi.fn<() => Promise<McpConfigRecord[]>>(),
 }));
 vi.mock('../../shell/skills', () => ({ listInstalledSkills: () => sources.skills() }));
-vi.mock('../../service/mcpConfigs', () => ({ fetchAllMcpConfigs: () => sources.configs() }));
+vi.mock('../../service/mcp', () => ({ fetchAllMcpConfigs: () => sources.configs() }));
 
 const skill: InstalledSkill = { id: 'paper-digest', code: 'paper-digest', name: 'Paper Digest', description: 'Summarise papers', status: 'active', tags: [] };
 const builtin = (...names: string[]): McpConfigRecord[] => [

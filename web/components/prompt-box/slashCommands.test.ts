@@ -1,4 +1,4 @@
-import type { McpConfigRecord } from '../../service/mcpConfigs';
+import type { McpConfigRecord } from '../../service/mcp';
 import type { InstalledSkill } from '../../shell/skills';
 import { joinSlashItems, matchSlashItems, mcpItems, rewriteSlashReferences, skillItems, slashQuery, withoutSlashQuery, withSlashItem, type SlashCommandItem } from './slashCommands';
 

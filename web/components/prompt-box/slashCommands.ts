@@ -1,7 +1,7 @@
 // Slash commands of the prompt box: the items (installed skills and tool servers), the query typed after
 // a slash, matching, picking, and the rewrite of slash references into preference lines on send.
 import type { InstalledSkill } from '../../shell/skills';
-import type { McpConfigRecord } from '../../service/mcpConfigs';
+import type { McpConfigRecord } from '../../service/mcp';
 
 export type SlashItemType = 'skill' | 'mcp';
 

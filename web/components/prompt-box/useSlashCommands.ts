@@ -1,6 +1,6 @@
 // The slash-command items of one prompt box, loaded once when the box opens.
 import { useEffect, useState } from 'react';
-import { fetchAllMcpConfigs } from '../../service/mcpConfigs';
+import { fetchAllMcpConfigs } from '../../service/mcp';
 import { listInstalledSkills } from '../../shell/skills';
 import { joinSlashItems, mcpItems, skillItems, type SlashCommandItem } from './slashCommands';
 

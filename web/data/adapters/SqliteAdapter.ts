@@ -1,4 +1,4 @@
-import type { SqlValue } from '../bridge';
+import type { SqlValue } from '../../shell/sql';
 import { assertColumn, buildInsert, buildUpdate, type TableName } from '../columns';
 import { openDatabase, type SqlDatabase } from '../sqlDatabase';
 import type { Row } from '../types';

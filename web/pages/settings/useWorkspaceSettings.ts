@@ -1,7 +1,8 @@
 // The workspace page's state: the resolved paths, the running diagnostics action and the status line.
 import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
-import { clearLogs, exportDiagnostics, openPath } from '../../service/diagnostics';
+import { clearLogs, exportDiagnostics } from '../../service/debug';
+import { openPath } from '../../service/files';
 import { getAppLogPath, getDataDir } from '../../settings/paths';
 import { workspaceFailures } from './workspaceTexts';
 

@@ -1,6 +1,6 @@
 import { defaultSettings } from '../../settings/defaults';
 import type { Settings } from '../../settings/types';
-import { diagnosticsFileName } from '../../service/diagnostics';
+import { diagnosticsFileName } from '../../service/debug';
 import { MIB, withDebugLogging, withDuration, withMaxSize } from './workspaceRules';
 
 const NOW = Date.parse('2026-03-27T08:05:09.123Z');

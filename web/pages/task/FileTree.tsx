@@ -1,7 +1,7 @@
 // Folders shown as trees: a folder opens and closes, a file is loaded (one at a time) and handed over.
 import { useCallback, useEffect, useMemo, useState, type ReactElement } from 'react';
 import type { Artifact } from './artifacts';
-import type { FolderEntry } from './filesApi';
+import type { FolderEntry } from '../../service/files';
 import { workingFileLoader } from './workingFiles';
 
 const INDENT_PX = 12;

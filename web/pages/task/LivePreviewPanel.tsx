@@ -4,7 +4,7 @@ import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
 import { isInsideShell } from '../../service/shellDetection';
 import { openUrl } from '../../shell/opener';
-import type { PreviewStatus } from './previewApi';
+import type { PreviewStatus } from '../../service/preview';
 
 export interface LivePreviewPanelProps {
   url: string | null;

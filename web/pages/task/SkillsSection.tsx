@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { useLanguage } from '../../i18n/useLanguage';
 import type { Artifact } from './artifacts';
-import type { FolderEntry } from './filesApi';
+import type { FolderEntry } from '../../service/files';
 import { FileTree } from './FileTree';
 import { skillFolderTrees, usedSkillNames } from './skillTrees';
 

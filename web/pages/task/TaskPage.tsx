@@ -15,7 +15,7 @@ import { MessageList } from './MessageList';
 import { PermissionCard } from './PermissionCard';
 import { QuestionForm } from './QuestionForm';
 import type { Artifact } from './artifacts';
-import { openWithSystem } from './filesApi';
+import { openWithSystem } from '../../service/files';
 import { SIDEBAR_TOGGLE } from './fixedTexts';
 import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';

@@ -2,10 +2,9 @@
 // such a file read when it is opened.
 import type { AgentMessage } from '../../agent/events';
 import { readTextFile } from '../../shell/fs';
-import { lowerExtension } from '../../shell/path';
+import { lowerExtension, parentFolder } from '../../shell/path';
 import { appFetch } from '../../service/appFetch';
 import { kindFromTable, type Artifact } from './artifacts';
-import { parentFolder } from './filesApi';
 
 const ATTACHMENT_KINDS: Record<string, string[]> = {
   image: ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp', 'ico'], pdf: ['pdf'], document: ['doc', 'docx'],

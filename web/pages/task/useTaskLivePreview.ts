@@ -2,7 +2,8 @@
 // run one, and the server of a task the user leaves within the page stopped.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { Artifact } from './artifacts';
-import { isNodeAvailable, previewWorkingDir, stopPreviewServer } from './previewApi';
+import { isNodeAvailable, stopPreviewServer } from '../../service/preview';
+import { previewWorkingDir } from './livePreviewFolder';
 import { useVitePreview } from './useVitePreview';
 
 export function useTaskLivePreview(taskId: string | undefined, sessionFolder: string | null, artifacts: Artifact[]) {

@@ -1,7 +1,7 @@
 // The live preview of a task: its status read once per task, started and stopped on request,
 // and polled while the preview server is still starting.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { fetchPreviewStatus, startPreviewServer, stopPreviewServer, type PreviewRecord, type PreviewStatus } from './previewApi';
+import { fetchPreviewStatus, startPreviewServer, stopPreviewServer, type PreviewRecord, type PreviewStatus } from '../../service/preview';
 
 export const PREVIEW_POLL_MS = 2000;
 

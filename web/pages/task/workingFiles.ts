@@ -1,7 +1,7 @@
 // Files picked in a folder tree of the right pane: their kind, and their text read through the local
 // API server unless it is too large for the page. Only the latest pick is handed over.
 import { COMMON_KINDS, extensionOf, kindFromTable, type Artifact } from './artifacts';
-import { fileSize, readFileText } from './filesApi';
+import { fileSize, readFileText } from '../../service/files';
 
 /** Text files above this size are not read into the page. */
 export const MAX_TEXT_BYTES = 10 * 1024 * 1024;

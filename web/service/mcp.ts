@@ -1,8 +1,8 @@
 // The tool-server configurations the local API server knows: the coding agent's, the application's own
 // and the built-in connectors.
-import { API_BASE_URL } from './apiBase';
 import { appFetch } from './appFetch';
 import { readEnvelope, type ApiEnvelope } from './envelope';
+import { apiUrl } from './localApi';
 
 export interface McpServerRecord {
   description?: string;
@@ -19,7 +19,7 @@ export interface McpConfigRecord {
 
 /** GET /mcp/all-configs: every configuration, present or not. */
 export async function fetchAllMcpConfigs(): Promise<McpConfigRecord[]> {
-  const response = await appFetch(`${API_BASE_URL}/mcp/all-configs`);
+  const response = await appFetch(apiUrl('/mcp/all-configs'));
   const reply = await readEnvelope<ApiEnvelope & { configs?: McpConfigRecord[] }>(response, 'Failed to load MCP configurations');
   return Array.isArray(reply.configs) ? reply.configs : [];
 }

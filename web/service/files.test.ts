@@ -1,4 +1,4 @@
-import { parentFolder, readFolder } from './filesApi';
+import { readFolder } from './files';
 
 const reply = (body: unknown, status = 200) => () => Promise.resolve(new Response(JSON.stringify(body), { status }));
 
@@ -24,9 +24,5 @@ describe('folder listings', () => {
     expect(await readFolder('/s')).toEqual([{ name: 'skill', path: '/s/skill', isDirectory: true, children: [{ name: 'SKILL.md', path: '/s/skill/SKILL.md', isDirectory: false }] }]);
     expect(JSON.parse(String(fetchSpy.mock.calls[0][1]?.body))).toEqual({ path: '/s', maxDepth: 3 });
     expect(console.error).toHaveBeenCalledWith('Folder listing incomplete:', 'Too many entries; the listing was cut short');
-  });
-
-  it.each([['/home/u/a.md', '/home/u'], ['/a.md', '/'], ['a.md', '']])('the folder of %s is "%s"', (path, folder) => {
-    expect(parentFolder(path)).toBe(folder);
   });
 });

@@ -1,7 +1,8 @@
-// The local API server's /files calls of the task view: opening with the system, a file's size and
-// text, folder listings and the skills folders. Failures read as "unknown": no size, no text, no entries.
-import { agentUrl } from '../../agent/agentRequests';
-import { isAbortError, postJson } from '../../agent/http';
+// The local API server's /files calls: opening with the system, a file's size and text, folder
+// listings and the skills folders. Besides opening, failures read as "unknown": no size, no text, no
+// entries.
+import { readEnvelope } from './envelope';
+import { apiUrl, isAbortError, jsonPost } from './localApi';
 
 export interface FolderEntry {
   name: string;
@@ -13,7 +14,7 @@ export interface FolderEntry {
 /** The reply body of a call, or null for an error status, an unreadable body or a failed request. */
 async function postFiles<T>(path: string, body: unknown, signal?: AbortSignal): Promise<T | null> {
   try {
-    const reply = await fetch(agentUrl(path), postJson(body, signal));
+    const reply = await fetch(apiUrl(path), { ...jsonPost(body), signal });
     const parsed = (await reply.json().catch(() => null)) as T | null;
     return reply.ok ? parsed : null;
   } catch (error) {
@@ -22,20 +23,19 @@ async function postFiles<T>(path: string, body: unknown, signal?: AbortSignal): 
   }
 }
 
-export async function openWithSystem(path: string): Promise<void> {
-  try {
-    const reply = await fetch(agentUrl('/files/open'), postJson({ path, expandHome: true }));
-    const body = (await reply.json().catch(() => ({}))) as { success?: boolean; error?: string };
-    if (!reply.ok || body.success === false) console.error('Failed to open path:', body.error ?? reply.status);
-  } catch (error) {
-    console.error('Failed to open path:', error);
-  }
+/** Opens a file or folder with the system; a reply whose `success` is not true fails with its `error` or "Failed to open path". */
+export async function openPath(path: string): Promise<void> {
+  const response = await fetch(apiUrl('/files/open'), jsonPost({ path, expandHome: true }));
+  await readEnvelope(response, 'Failed to open path');
 }
 
-/** The folder that holds `path` ("/" for a file at the root); empty for a bare name. */
-export function parentFolder(path: string): string {
-  const slash = path.lastIndexOf('/');
-  return slash > 0 ? path.slice(0, slash) : slash === 0 ? '/' : '';
+/** Opens a file or folder with the system; a failure is logged after `failureLabel` and changes nothing. */
+export async function openWithSystem(path: string, failureLabel = 'Failed to open path:'): Promise<void> {
+  try {
+    await openPath(path);
+  } catch (error) {
+    console.error(failureLabel, error instanceof Error ? error.message : error);
+  }
 }
 
 /** The size of a file in bytes; undefined when it does not exist or the call fails. */
@@ -70,7 +70,7 @@ export async function readFolder(path: string): Promise<FolderEntry[]> {
 /** The skills folders that exist. */
 export async function skillsFolders(): Promise<string[]> {
   try {
-    const reply = await fetch(agentUrl('/files/skills-dir'));
+    const reply = await fetch(apiUrl('/files/skills-dir'));
     const body = (await reply.json().catch(() => null)) as { directories?: unknown } | null;
     return reply.ok && Array.isArray(body?.directories) ? body.directories.filter((d): d is string => typeof d === 'string') : [];
   } catch (error) {

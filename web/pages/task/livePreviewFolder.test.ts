@@ -1,4 +1,4 @@
-import { previewWorkingDir } from './previewApi';
+import { previewWorkingDir } from './livePreviewFolder';
 
 describe('previewWorkingDir', () => {
   it.each([

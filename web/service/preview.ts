@@ -1,6 +1,6 @@
 // The local API server's preview endpoints: a project's development server run for one task.
-import { appFetch } from '../../service/appFetch';
-import { API_BASE_URL } from '../../service/apiBase';
+import { appFetch } from './appFetch';
+import { apiUrl, jsonPost } from './localApi';
 
 export type PreviewStatus = 'idle' | 'starting' | 'running' | 'error';
 
@@ -11,8 +11,7 @@ export interface PreviewRecord {
   error?: string | null;
 }
 
-const previewUrl = (path: string) => `${API_BASE_URL}/preview${path}`;
-const postJson = (body: unknown): RequestInit => ({ method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+const previewUrl = (path: string) => apiUrl(`/preview${path}`);
 
 /** The status record of a reply, or the failure text built from the reply's error or status text. */
 async function readRecord(reply: Response, failure: string): Promise<PreviewRecord> {
@@ -25,10 +24,10 @@ export const fetchPreviewStatus = async (taskId: string) =>
   readRecord(await appFetch(previewUrl(`/status/${encodeURIComponent(taskId)}`)), 'Failed to read preview status');
 
 export const startPreviewServer = async (taskId: string, workDir: string) =>
-  readRecord(await appFetch(previewUrl('/start'), postJson({ taskId, workDir })), 'Failed to start preview');
+  readRecord(await appFetch(previewUrl('/start'), jsonPost({ taskId, workDir })), 'Failed to start preview');
 
 export const stopPreviewServer = async (taskId: string) =>
-  readRecord(await appFetch(previewUrl('/stop'), postJson({ taskId })), 'Failed to stop preview');
+  readRecord(await appFetch(previewUrl('/stop'), jsonPost({ taskId })), 'Failed to stop preview');
 
 /** Whether the machine can run a project's development server. */
 export async function isNodeAvailable(): Promise<boolean> {
@@ -39,14 +38,4 @@ export async function isNodeAvailable(): Promise<boolean> {
   } catch {
     return false;
   }
-}
-
-/** The working folder of a live preview: the session folder, else the "/sessions/<name>" prefix of the first such artifact path. */
-export function previewWorkingDir(sessionFolder: string | null, paths: (string | undefined)[]): string | null {
-  if (sessionFolder) return sessionFolder;
-  for (const path of paths) {
-    const match = path?.match(/^(.*?\/sessions\/[^/]+)/);
-    if (match) return match[1];
-  }
-  return null;
 }
