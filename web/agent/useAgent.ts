@@ -63,6 +63,7 @@ export function useAgent() {
   const [pendingPermission, setPendingPermission] = useState<Record<string, unknown> | null>(null);
   const [initialPrompt, setInitialPrompt] = useState('');
   const progress = useAgentProgress(isRunning);
+  const { restart: restartProgress, clear: clearProgress } = progress;
   const [backgroundTasks, setBackgroundTasks] = useState<BackgroundTaskEntry[]>([]);
 
   const activeTask = useRef<string | null>(null);
@@ -165,9 +166,9 @@ export function useAgent() {
     const abort = new AbortController();
     abortRef.current = abort;
     setIsRunning(true);
-    progress.restart();
+    restartProgress();
     return abort;
-  }, [progress.restart]);
+  }, [restartProgress]);
 
   const endRunIfActive = useCallback((id: string, abort: AbortController) => {
     if (!isActive(id)) return;
@@ -311,8 +312,8 @@ export function useAgent() {
     if (id) await updateTask(id, { status: 'stopped' }).catch(logged('Failed to update task status:'));
     setIsRunning(false);
     clearStreaming();
-    progress.clear();
-  }, [clearStreaming, endPolling, progress.clear]);
+    clearProgress();
+  }, [clearProgress, clearStreaming, endPolling]);
 
   const respondToPermission = useCallback(async (permissionId: string, approved: boolean) => {
     const server = serverSession.current;

@@ -14,7 +14,7 @@ export function envelopeError(reply: ApiEnvelope | null | undefined, fallback: s
 
 /** Reads an envelope reply; a `success` other than true fails with `error` or `fallback`. */
 export async function readEnvelope<T extends ApiEnvelope>(response: Response, fallback: string): Promise<T> {
-  let reply: T | null = null;
+  let reply: T | null;
   try {
     reply = (await response.json()) as T;
   } catch {

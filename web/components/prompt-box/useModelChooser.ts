@@ -18,7 +18,9 @@ export interface ModelChooserState {
 /** Starts at `preferred` when it is among the entries, else at the saved model, else empty. */
 export function useModelChooser(preferred?: ModelRef): ModelChooserState {
   const { bootstrap } = useTarnwick();
-  // The entries are read from the cached bootstrap; the account state changes whenever that does.
+  // The entries are read from the cached bootstrap; the account state's copy changes whenever that does,
+  // so it is what the list is recomputed on.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   const entries = useMemo(() => modelChooserEntries(), [bootstrap]);
   const [value, setValue] = useState(() => startingChoice(entries, [preferred, resolveGenTextConfig()]));
   const entry = findEntry(entries, value);
