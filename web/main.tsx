@@ -11,7 +11,9 @@ async function start(): Promise<void> {
   installFrontendLogHooks();
   try {
     const settings = await initializeSettings();
-    void syncSettingsWithBackend(settings).catch((error: unknown) => console.error('[Startup] Failed to sync settings:', error));
+    void syncSettingsWithBackend(settings).catch((error: unknown) =>
+      console.error('[Startup] Failed to sync settings:', error),
+    );
   } catch (error) {
     console.error('[Startup] Failed to initialize settings:', error);
   }

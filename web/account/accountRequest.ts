@@ -11,7 +11,11 @@ import type { AccountSession, TokenReply } from './types';
 export const ACCOUNT_BASE_URL = apiUrl('/tarnwick');
 export const REQUEST_TIMEOUT_MS = 15000;
 export const AUTH_CODES = new Set([100400, 100401, 100402]);
-const BROWSER_NETWORK_ERRORS = new Set(['Load failed', 'Failed to fetch', 'NetworkError when attempting to fetch resource.']);
+const BROWSER_NETWORK_ERRORS = new Set([
+  'Load failed',
+  'Failed to fetch',
+  'NetworkError when attempting to fetch resource.',
+]);
 
 export const texts = {
   networkUnavailable: '网络连接失败，请检查网络后重试',

@@ -15,7 +15,12 @@ export function isRetryableFetchError(error: unknown): boolean {
   return m === 'Load failed' || m === 'Failed to fetch' || m.includes('NetworkError') || m.includes('ECONNREFUSED');
 }
 
-export async function fetchWithRetry(url: string, options: RequestInit, attempts = FETCH_ATTEMPTS, baseDelay = FETCH_BASE_DELAY_MS): Promise<Response> {
+export async function fetchWithRetry(
+  url: string,
+  options: RequestInit,
+  attempts = FETCH_ATTEMPTS,
+  baseDelay = FETCH_BASE_DELAY_MS,
+): Promise<Response> {
   let lastError: unknown;
   for (let attempt = 0; attempt < attempts; attempt++) {
     try {
@@ -45,7 +50,8 @@ function messageOfJson(body: unknown): string | undefined {
 
 async function replyMessage(response: Response): Promise<string | undefined> {
   try {
-    if ((response.headers.get('content-type') ?? '').includes('application/json')) return messageOfJson(await response.json());
+    if ((response.headers.get('content-type') ?? '').includes('application/json'))
+      return messageOfJson(await response.json());
     return (await response.text()).trim() || undefined;
   } catch {
     return undefined;

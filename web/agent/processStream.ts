@@ -43,7 +43,12 @@ async function saveFiles(taskId: string, files: ProducedFile[]): Promise<void> {
   }
 }
 
-async function storeMessage(ctx: StreamContext, state: StreamState, m: AgentMessage, logText = 'Failed to save message:'): Promise<void> {
+async function storeMessage(
+  ctx: StreamContext,
+  state: StreamState,
+  m: AgentMessage,
+  logText = 'Failed to save message:',
+): Promise<void> {
   try {
     await createMessage({
       task_id: ctx.taskId,
@@ -100,7 +105,8 @@ async function endWithoutDone(ctx: StreamContext, state: StreamState): Promise<v
 function normalise(event: AgentStreamEvent): AgentMessage {
   const m = { ...event } as AgentMessage & { delta?: unknown; sessionId?: unknown; key?: unknown };
   if (event.type === 'direct_answer') m.type = 'text';
-  if (event.type === 'error') m.message = event.error ? describeAgentError(event.error, event.message).message : (event.message ?? '');
+  if (event.type === 'error')
+    m.message = event.error ? describeAgentError(event.error, event.message).message : (event.message ?? '');
   if (event.type === 'result') {
     const subtype = event.subtype || event.content?.trim() || undefined;
     m.subtype = subtype;

@@ -7,7 +7,14 @@ export async function stopAgentSession(serverSessionId: string): Promise<void> {
 }
 
 /** Answers the session's pending permission request; a reply with an error status fails. */
-export async function answerPermission(serverSessionId: string, permissionId: string, approved: boolean): Promise<void> {
-  const response = await fetch(apiUrl('/agent/permission'), jsonPost({ sessionId: serverSessionId, permissionId, approved }));
+export async function answerPermission(
+  serverSessionId: string,
+  permissionId: string,
+  approved: boolean,
+): Promise<void> {
+  const response = await fetch(
+    apiUrl('/agent/permission'),
+    jsonPost({ sessionId: serverSessionId, permissionId, approved }),
+  );
   if (!response.ok) throw new Error(`Failed to respond to permission: ${response.status}`);
 }

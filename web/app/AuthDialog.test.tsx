@@ -12,7 +12,8 @@ function renderDialog(overrides: Partial<AccountState> = {}) {
   return account;
 }
 
-const type = (label: string, value: string) => fireEvent.change(screen.getByLabelText(label, { exact: true }), { target: { value } });
+const type = (label: string, value: string) =>
+  fireEvent.change(screen.getByLabelText(label, { exact: true }), { target: { value } });
 const click = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
 
 describe('AuthDialog', () => {
@@ -46,7 +47,10 @@ describe('AuthDialog', () => {
   });
 
   it('signs in by password, remembers the account name but never the password, and shows failures', async () => {
-    const loginWithPassword = vi.fn().mockRejectedValueOnce(new Error('账号或密码错误')).mockResolvedValueOnce(undefined);
+    const loginWithPassword = vi
+      .fn()
+      .mockRejectedValueOnce(new Error('账号或密码错误'))
+      .mockResolvedValueOnce(undefined);
     renderDialog({ loginWithPassword });
     click('使用账号密码登录');
     type('账号', ' alice ');

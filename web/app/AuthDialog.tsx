@@ -27,7 +27,14 @@ function Field({ label, name, placeholder, type = 'text', fields, setField, chil
     <div className="auth-field">
       <label htmlFor={id}>{label}</label>
       <div className="auth-input-row">
-        <input id={id} name={name} type={type} value={fields[name]} placeholder={placeholder} onChange={(e) => setField(name, e.target.value)} />
+        <input
+          id={id}
+          name={name}
+          type={type}
+          value={fields[name]}
+          placeholder={placeholder}
+          onChange={(e) => setField(name, e.target.value)}
+        />
         {children}
       </div>
     </div>
@@ -63,7 +70,12 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
     </>
   );
   const passwordLabel = mode === 'changePassword' ? t.oldPassword : t.password;
-  const passwordPlaceholder = mode === 'register' ? t.registerPasswordPlaceholder : mode === 'changePassword' ? t.oldPasswordPlaceholder : t.passwordPlaceholder;
+  const passwordPlaceholder =
+    mode === 'register'
+      ? t.registerPasswordPlaceholder
+      : mode === 'changePassword'
+        ? t.oldPasswordPlaceholder
+        : t.passwordPlaceholder;
 
   return (
     <Dialog open={open} onClose={noop} title={texts.title} className="auth-dialog">
@@ -76,8 +88,19 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
           <>
             <Field label={t.mobile} name="mobile" placeholder={t.mobilePlaceholder} type="tel" {...common} />
             <Field label={t.code} name="code" placeholder={t.codePlaceholder} {...common}>
-              <button type="button" className="button" disabled={form.sending || form.countdown > 0 || fields.mobile.trim() === ''} onClick={() => void form.sendCode()}>
-                {form.sending ? <span className="spinner" aria-busy="true" /> : form.countdown > 0 ? `${form.countdown}s` : t.sendCode}
+              <button
+                type="button"
+                className="button"
+                disabled={form.sending || form.countdown > 0 || fields.mobile.trim() === ''}
+                onClick={() => void form.sendCode()}
+              >
+                {form.sending ? (
+                  <span className="spinner" aria-busy="true" />
+                ) : form.countdown > 0 ? (
+                  `${form.countdown}s`
+                ) : (
+                  t.sendCode
+                )}
               </button>
             </Field>
             {invite(true)}
@@ -85,18 +108,51 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
         ) : (
           <>
             <Field label={t.account} name="account" placeholder={t.accountPlaceholder} {...common} />
-            <Field label={passwordLabel} name="password" placeholder={passwordPlaceholder} type={passwordType} {...common}>
-              <Toggle shown={form.showPassword} onToggle={() => form.setShowPassword((v) => !v)} show={t.showPassword} hide={t.hidePassword} />
+            <Field
+              label={passwordLabel}
+              name="password"
+              placeholder={passwordPlaceholder}
+              type={passwordType}
+              {...common}
+            >
+              <Toggle
+                shown={form.showPassword}
+                onToggle={() => form.setShowPassword((v) => !v)}
+                show={t.showPassword}
+                hide={t.hidePassword}
+              />
             </Field>
             {mode === 'changePassword' && (
-              <Field label={t.newPassword} name="newPassword" placeholder={t.newPasswordPlaceholder} type={newType} {...common}>
-                <Toggle shown={form.showNew} onToggle={() => form.setShowNew((v) => !v)} show={t.showNewPassword} hide={t.hideNewPassword} />
+              <Field
+                label={t.newPassword}
+                name="newPassword"
+                placeholder={t.newPasswordPlaceholder}
+                type={newType}
+                {...common}
+              >
+                <Toggle
+                  shown={form.showNew}
+                  onToggle={() => form.setShowNew((v) => !v)}
+                  show={t.showNewPassword}
+                  hide={t.hideNewPassword}
+                />
               </Field>
             )}
             {mode === 'register' && (
               <>
-                <Field label={t.confirmPassword} name="confirm" placeholder={t.confirmPlaceholder} type={newType} {...common}>
-                  <Toggle shown={form.showNew} onToggle={() => form.setShowNew((v) => !v)} show={t.showConfirm} hide={t.hideConfirm} />
+                <Field
+                  label={t.confirmPassword}
+                  name="confirm"
+                  placeholder={t.confirmPlaceholder}
+                  type={newType}
+                  {...common}
+                >
+                  <Toggle
+                    shown={form.showNew}
+                    onToggle={() => form.setShowNew((v) => !v)}
+                    show={t.showConfirm}
+                    hide={t.hideConfirm}
+                  />
                 </Field>
                 {invite(false)}
               </>
@@ -109,7 +165,11 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
             {form.message.text}
           </p>
         )}
-        <button type="submit" className="button primary auth-submit" disabled={form.submitting || !canSubmit(mode, fields)}>
+        <button
+          type="submit"
+          className="button primary auth-submit"
+          disabled={form.submitting || !canSubmit(mode, fields)}
+        >
           {form.submitting && <span className="spinner" aria-hidden="true" />}
           {texts.submit}
         </button>
@@ -117,18 +177,28 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
       <nav className="auth-links">
         {mode === 'password' && (
           <>
-            <button type="button" className="link-button" onClick={() => form.switchMode('register')}>{t.toRegister}</button>
-            <button type="button" className="link-button" onClick={() => form.switchMode('changePassword')}>{t.toChangePassword}</button>
+            <button type="button" className="link-button" onClick={() => form.switchMode('register')}>
+              {t.toRegister}
+            </button>
+            <button type="button" className="link-button" onClick={() => form.switchMode('changePassword')}>
+              {t.toChangePassword}
+            </button>
           </>
         )}
         {mode === 'changePassword' && (
-          <button type="button" className="link-button" onClick={() => form.switchMode('password')}>{t.backToPassword}</button>
+          <button type="button" className="link-button" onClick={() => form.switchMode('password')}>
+            {t.backToPassword}
+          </button>
         )}
         {mode === 'register' && <span>{t.registerNote}</span>}
         {mode === 'phone' ? (
-          <button type="button" className="link-button" onClick={() => form.switchMode('password')}>{t.toPassword}</button>
+          <button type="button" className="link-button" onClick={() => form.switchMode('password')}>
+            {t.toPassword}
+          </button>
         ) : (
-          <button type="button" className="link-button" onClick={() => form.switchMode('phone')}>{t.toPhone}</button>
+          <button type="button" className="link-button" onClick={() => form.switchMode('phone')}>
+            {t.toPhone}
+          </button>
         )}
       </nav>
     </Dialog>

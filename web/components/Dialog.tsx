@@ -23,7 +23,11 @@ export function Dialog({ open, onClose, title, hideTitle, className, children }:
   }, [open, onClose]);
   if (!open) return null;
   return (
-    <div className="dialog-backdrop" data-testid="dialog-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+    <div
+      className="dialog-backdrop"
+      data-testid="dialog-backdrop"
+      onMouseDown={(e) => e.target === e.currentTarget && onClose()}
+    >
       <div role="dialog" aria-modal="true" aria-labelledby={titleId} className={`dialog ${className ?? ''}`}>
         <h2 id={titleId} className={hideTitle ? 'visually-hidden' : 'dialog-title'}>
           {title}

@@ -9,5 +9,12 @@ export function Logo({ className }: { className?: string }) {
   const { t } = useLanguage();
   const [failed, setFailed] = useState<string | null>(null);
   const src = config.logoPath && failed !== config.logoPath ? config.logoPath : BUILT_IN_LOGO;
-  return <img className={`logo ${className ?? ''}`} src={src} alt={t.sidebar.logo.alt} onError={() => setFailed(config.logoPath)} />;
+  return (
+    <img
+      className={`logo ${className ?? ''}`}
+      src={src}
+      alt={t.sidebar.logo.alt}
+      onError={() => setFailed(config.logoPath)}
+    />
+  );
 }

@@ -17,7 +17,7 @@ export async function openShellDatabase(): Promise<SqlDatabase> {
   const db = await sqlLoad(DATABASE_URL);
   return {
     execute: (query, values = []) => sqlExecute(db, query, values),
-    select: <Row,>(query: string, values: SqlValue[] = []) => sqlSelect<Row>(db, query, values),
+    select: <Row>(query: string, values: SqlValue[] = []) => sqlSelect<Row>(db, query, values),
     close: async () => {
       await sqlClose(db);
     },

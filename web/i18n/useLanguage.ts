@@ -17,7 +17,11 @@ export interface LanguageState {
 export const LanguageContext = createContext<LanguageState | null>(null);
 
 /** The state a provider hands down for the given language and names. */
-export function languageState(language: LanguageCode, setLanguage: (code: LanguageCode) => void, names: AppNames): LanguageState {
+export function languageState(
+  language: LanguageCode,
+  setLanguage: (code: LanguageCode) => void,
+  names: AppNames,
+): LanguageState {
   const t = dictionaries[language];
   return { language, setLanguage, t, tt: (path, values) => translate(t, path, values), names };
 }

@@ -1,6 +1,9 @@
 import { readFolder } from './files';
 
-const reply = (body: unknown, status = 200) => () => Promise.resolve(new Response(JSON.stringify(body), { status }));
+const reply =
+  (body: unknown, status = 200) =>
+  () =>
+    Promise.resolve(new Response(JSON.stringify(body), { status }));
 
 describe('folder listings', () => {
   beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
@@ -16,13 +19,32 @@ describe('folder listings', () => {
   });
 
   it('asks three levels deep, logs a partial listing and keeps its entries', async () => {
-    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(reply({
-      success: true,
-      error: 'Too many entries; the listing was cut short',
-      files: [{ name: 'skill', path: '/s/skill', isDirectory: true, children: [{ name: 'SKILL.md', path: '/s/skill/SKILL.md', isDirectory: false, size: 3 }, { bogus: 1 }] }],
-    }));
-    expect(await readFolder('/s')).toEqual([{ name: 'skill', path: '/s/skill', isDirectory: true, children: [{ name: 'SKILL.md', path: '/s/skill/SKILL.md', isDirectory: false }] }]);
+    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(
+      reply({
+        success: true,
+        error: 'Too many entries; the listing was cut short',
+        files: [
+          {
+            name: 'skill',
+            path: '/s/skill',
+            isDirectory: true,
+            children: [{ name: 'SKILL.md', path: '/s/skill/SKILL.md', isDirectory: false, size: 3 }, { bogus: 1 }],
+          },
+        ],
+      }),
+    );
+    expect(await readFolder('/s')).toEqual([
+      {
+        name: 'skill',
+        path: '/s/skill',
+        isDirectory: true,
+        children: [{ name: 'SKILL.md', path: '/s/skill/SKILL.md', isDirectory: false }],
+      },
+    ]);
     expect(JSON.parse(String(fetchSpy.mock.calls[0][1]?.body))).toEqual({ path: '/s', maxDepth: 3 });
-    expect(console.error).toHaveBeenCalledWith('Folder listing incomplete:', 'Too many entries; the listing was cut short');
+    expect(console.error).toHaveBeenCalledWith(
+      'Folder listing incomplete:',
+      'Too many entries; the listing was cut short',
+    );
   });
 });

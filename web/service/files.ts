@@ -56,7 +56,9 @@ function folderEntries(value: unknown): FolderEntry[] {
     const e = item as Partial<FolderEntry> | null;
     if (typeof e?.name !== 'string' || typeof e.path !== 'string') return [];
     const isDirectory = e.isDirectory === true;
-    return [{ name: e.name, path: e.path, isDirectory, ...(isDirectory ? { children: folderEntries(e.children) } : {}) }];
+    return [
+      { name: e.name, path: e.path, isDirectory, ...(isDirectory ? { children: folderEntries(e.children) } : {}) },
+    ];
   });
 }
 
@@ -72,7 +74,9 @@ export async function skillsFolders(): Promise<string[]> {
   try {
     const reply = await fetch(apiUrl('/files/skills-dir'));
     const body = (await reply.json().catch(() => null)) as { directories?: unknown } | null;
-    return reply.ok && Array.isArray(body?.directories) ? body.directories.filter((d): d is string => typeof d === 'string') : [];
+    return reply.ok && Array.isArray(body?.directories)
+      ? body.directories.filter((d): d is string => typeof d === 'string')
+      : [];
   } catch (error) {
     console.error('Failed to read the skills folders:', error);
     return [];

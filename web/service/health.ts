@@ -68,7 +68,10 @@ export async function retryDependencyReport(options: AttemptOptions): Promise<De
       if (report?.success === true) return report;
     } catch (error) {
       lastError = error;
-      console.warn(`${options.prefix} ${options.attemptLabel} ${attempt}/${options.attempts} failed:`, error instanceof Error ? error.message : error);
+      console.warn(
+        `${options.prefix} ${options.attemptLabel} ${attempt}/${options.attempts} failed:`,
+        error instanceof Error ? error.message : error,
+      );
       if (attempt < options.attempts) {
         options.onRetry?.(attempt);
         await pause(options.pauseMs);

@@ -23,8 +23,11 @@ function normalize(level: LogLevel, input: string | StructuredLog, data?: unknow
     return data === undefined ? { level, message: input } : { level, message: input, data: toLogValue(data) };
   }
   const fields: Record<string, unknown> = {};
-  for (const key of ['module', 'event', 'data', 'error'] as const) if (input[key] !== undefined) fields[key] = input[key];
-  return Object.keys(fields).length === 0 ? { level, message: input.message } : { level, message: input.message, data: toLogValue(fields) };
+  for (const key of ['module', 'event', 'data', 'error'] as const)
+    if (input[key] !== undefined) fields[key] = input[key];
+  return Object.keys(fields).length === 0
+    ? { level, message: input.message }
+    : { level, message: input.message, data: toLogValue(fields) };
 }
 
 function fallback(record: LogRecord, error: unknown): void {

@@ -20,6 +20,9 @@ export interface McpConfigRecord {
 /** GET /mcp/all-configs: every configuration, present or not. */
 export async function fetchAllMcpConfigs(): Promise<McpConfigRecord[]> {
   const response = await appFetch(apiUrl('/mcp/all-configs'));
-  const reply = await readEnvelope<ApiEnvelope & { configs?: McpConfigRecord[] }>(response, 'Failed to load MCP configurations');
+  const reply = await readEnvelope<ApiEnvelope & { configs?: McpConfigRecord[] }>(
+    response,
+    'Failed to load MCP configurations',
+  );
   return Array.isArray(reply.configs) ? reply.configs : [];
 }

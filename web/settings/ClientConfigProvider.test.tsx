@@ -45,7 +45,11 @@ describe('ClientConfigProvider', () => {
     ['no answer', new TypeError('Failed to fetch')],
   ])('keeps the built-in values for %s', async (_, reply) => {
     renderWith(reply);
-    await waitFor(() => expect(screen.getByTestId('config')).toHaveTextContent(`${defaultClientConfig.wechatId} ${defaultClientConfig.logoPath}`));
+    await waitFor(() =>
+      expect(screen.getByTestId('config')).toHaveTextContent(
+        `${defaultClientConfig.wechatId} ${defaultClientConfig.logoPath}`,
+      ),
+    );
   });
 
   it('carries the product names in force, not the file’s', async () => {

@@ -23,7 +23,10 @@ export function ClientConfigProvider({ children }: { children: ReactNode }) {
   // The record carries the product names in force (from the settings), not the file's.
   const names = useNamesInForce();
   const value = useMemo(
-    () => ({ loaded: state.loaded, config: { ...state.config, appName: { ...state.config.appName, zh: names.zh, en: names.en } } }),
+    () => ({
+      loaded: state.loaded,
+      config: { ...state.config, appName: { ...state.config.appName, zh: names.zh, en: names.en } },
+    }),
     [state, names],
   );
   return <ClientConfigContext.Provider value={value}>{children}</ClientConfigContext.Provider>;

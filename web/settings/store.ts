@@ -40,7 +40,9 @@ export function getSettings(): Settings {
   } catch {
     // unreadable mirror: the defaults below
   }
-  console.warn('[Settings] getSettings returning defaultSettings - settingsCache is null and localStorage has no data.');
+  console.warn(
+    '[Settings] getSettings returning defaultSettings - settingsCache is null and localStorage has no data.',
+  );
   console.warn(
     'User custom API settings will NOT be applied. This may happen if:\n' +
       '1. start-up has not finished loading the settings yet\n' +
@@ -188,7 +190,10 @@ export async function initializeSettings(): Promise<Settings> {
   if (!settings.mcpConfigPath) settings.mcpConfigPath = mcpPath;
   if (!settings.skillsPath) settings.skillsPath = settings.workDir + '/skills';
   if (settings.defaultSandboxProvider && settings.sandboxEnabled !== true) {
-    console.log('[Settings] Migration: Enabling sandbox because provider is selected:', settings.defaultSandboxProvider);
+    console.log(
+      '[Settings] Migration: Enabling sandbox because provider is selected:',
+      settings.defaultSandboxProvider,
+    );
   }
   settings.defaultSandboxProvider = 'native';
   settings.sandboxEnabled = true;
@@ -197,7 +202,11 @@ export async function initializeSettings(): Promise<Settings> {
     settings.loggingDebugExpiresAt = null;
   }
   cache = settings;
-  if (settings.workDir === dataDir || settings.mcpConfigPath === mcpPath || settings.skillsPath === settings.workDir + '/skills') {
+  if (
+    settings.workDir === dataDir ||
+    settings.mcpConfigPath === mcpPath ||
+    settings.skillsPath === settings.workDir + '/skills'
+  ) {
     await saveSettingsToDatabase(settings);
   }
   return settings;

@@ -14,7 +14,10 @@ import { ThemeProvider } from '../settings/ThemeProvider';
 import { SettingsDialogProvider } from '../components/layout/SettingsDialogSlot';
 import { SettingsDialog } from '../pages/settings/SettingsDialog';
 
-export function renderWithProviders(ui: ReactElement, { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[], account = signedOutAccount } = {}) {
+export function renderWithProviders(
+  ui: ReactElement,
+  { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[], account = signedOutAccount } = {},
+) {
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ language }));
   resetSettingsStoreForTests();
   vi.spyOn(console, 'warn').mockImplementation(() => {});

@@ -7,13 +7,30 @@ import { SidebarProvider } from './SidebarProvider';
 import { taskIconFor } from './taskIcon';
 
 const task = (i: number, extra: Partial<TaskRecord> = {}): TaskRecord => ({
-  id: `t${i}`, session_id: 's', task_index: 1, prompt: `Task ${i}`, status: 'completed', cost: null, duration: null,
-  favorite: false, pinned: false, created_at: '2024-01-01 00:00:00', updated_at: '2024-01-01 00:00:00', ...extra,
+  id: `t${i}`,
+  session_id: 's',
+  task_index: 1,
+  prompt: `Task ${i}`,
+  status: 'completed',
+  cost: null,
+  duration: null,
+  favorite: false,
+  pinned: false,
+  created_at: '2024-01-01 00:00:00',
+  updated_at: '2024-01-01 00:00:00',
+  ...extra,
 });
 const tasks = (n: number) => Array.from({ length: n }, (_, i) => task(i + 1));
 
 function renderPane(props: Partial<LeftSidebarProps> = {}, path = '/') {
-  const all: LeftSidebarProps = { tasks: tasks(3), onDeleteTask: vi.fn(), onTogglePinned: vi.fn(), onToggleFavorite: vi.fn(), onRenameTask: vi.fn(), ...props };
+  const all: LeftSidebarProps = {
+    tasks: tasks(3),
+    onDeleteTask: vi.fn(),
+    onTogglePinned: vi.fn(),
+    onToggleFavorite: vi.fn(),
+    onRenameTask: vi.fn(),
+    ...props,
+  };
   const view = renderWithProviders(
     <SidebarProvider>
       <LeftSidebar {...all} />
@@ -23,7 +40,8 @@ function renderPane(props: Partial<LeftSidebarProps> = {}, path = '/') {
   return { ...view, props: all };
 }
 
-const rows = () => within(screen.getByRole('region', { name: 'All Conversations' })).queryAllByRole('button', { name: /^Task \d+/ });
+const rows = () =>
+  within(screen.getByRole('region', { name: 'All Conversations' })).queryAllByRole('button', { name: /^Task \d+/ });
 
 async function openMenu(title: string) {
   const row = screen.getByRole('button', { name: new RegExp(`^${title}`) });

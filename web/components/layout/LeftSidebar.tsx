@@ -35,7 +35,15 @@ const navEntries: { to: string; key: 'newTask' | 'knowledgeBase' | 'skills' | 'd
 ];
 
 /** The navigation pane; it never writes records itself but calls the page's handlers. */
-export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavorite, onTogglePinned, onRenameTask, runningTaskIds = [] }: LeftSidebarProps) {
+export function LeftSidebar({
+  tasks,
+  currentTaskId,
+  onDeleteTask,
+  onToggleFavorite,
+  onTogglePinned,
+  onRenameTask,
+  runningTaskIds = [],
+}: LeftSidebarProps) {
   const { t } = useLanguage();
   const { appName } = useAppName();
   const { leftOpen, toggleLeft } = useSidebar();
@@ -88,7 +96,10 @@ export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavori
               onKeyDown={(e) => e.key === 'Enter' && openTask(task.id)}
             >
               <span className="task-icon">
-                <Icon name={isOpening ? 'spinner' : taskIconFor(task.prompt)} className={isOpening ? 'spin' : undefined} />
+                <Icon
+                  name={isOpening ? 'spinner' : taskIconFor(task.prompt)}
+                  className={isOpening ? 'spin' : undefined}
+                />
                 {running && <span className="running-dot" data-testid="running-dot" />}
               </span>
               <span className="task-title">{task.prompt}</span>
@@ -176,7 +187,13 @@ export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavori
           </button>
         </div>
       ) : (
-        <button type="button" className="sidebar-header logo-button" aria-expanded="false" aria-label={appName} onClick={toggleLeft}>
+        <button
+          type="button"
+          className="sidebar-header logo-button"
+          aria-expanded="false"
+          aria-label={appName}
+          onClick={toggleLeft}
+        >
           <Logo />
         </button>
       )}
@@ -201,7 +218,11 @@ export function LeftSidebar({ tasks, currentTaskId, onDeleteTask, onToggleFavori
           {renderRows(false)}
         </section>
       ) : (
-        <div className="list-popup-anchor" onMouseEnter={() => setListPopup(true)} onMouseLeave={() => setListPopup(false)}>
+        <div
+          className="list-popup-anchor"
+          onMouseEnter={() => setListPopup(true)}
+          onMouseLeave={() => setListPopup(false)}
+        >
           <button type="button" className={`icon-button ${currentTaskId ? 'active' : ''}`} aria-label={t.nav.allTasks}>
             <Icon name="list" />
           </button>

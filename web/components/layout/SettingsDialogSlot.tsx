@@ -2,7 +2,8 @@
 // (pages/settings), above this layer, so the application hands it in through a provider.
 import { createContext, useContext, type ComponentType } from 'react';
 
-export type SettingsCategoryId = 'account' | 'general' | 'soul' | 'agents' | 'workplace' | 'model' | 'mcp' | 'skills' | 'data' | 'about';
+export type SettingsCategoryId =
+  'account' | 'general' | 'soul' | 'agents' | 'workplace' | 'model' | 'mcp' | 'skills' | 'data' | 'about';
 
 export interface SettingsDialogProps {
   open: boolean;

@@ -2,7 +2,15 @@ import { useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Dialog } from '../Dialog';
 
-export function DeleteTaskDialog({ open, onCancel, onConfirm }: { open: boolean; onCancel: () => void; onConfirm: () => void }) {
+export function DeleteTaskDialog({
+  open,
+  onCancel,
+  onConfirm,
+}: {
+  open: boolean;
+  onCancel: () => void;
+  onConfirm: () => void;
+}) {
   const { t } = useLanguage();
   return (
     <Dialog open={open} onClose={onCancel} title={t.common.deleteTaskConfirm}>
@@ -20,7 +28,15 @@ export function DeleteTaskDialog({ open, onCancel, onConfirm }: { open: boolean;
 }
 
 /** Asks for a new title; confirm stays disabled while the trimmed text is empty. */
-export function RenameTaskDialog({ title, onCancel, onConfirm }: { title: string | null; onCancel: () => void; onConfirm: (title: string) => void }) {
+export function RenameTaskDialog({
+  title,
+  onCancel,
+  onConfirm,
+}: {
+  title: string | null;
+  onCancel: () => void;
+  onConfirm: (title: string) => void;
+}) {
   const { t } = useLanguage();
   return (
     <Dialog open={title !== null} onClose={onCancel} title={t.sidebar.renameDialog.title}>
@@ -29,7 +45,15 @@ export function RenameTaskDialog({ title, onCancel, onConfirm }: { title: string
   );
 }
 
-function RenameForm({ initial, onCancel, onConfirm }: { initial: string; onCancel: () => void; onConfirm: (title: string) => void }) {
+function RenameForm({
+  initial,
+  onCancel,
+  onConfirm,
+}: {
+  initial: string;
+  onCancel: () => void;
+  onConfirm: (title: string) => void;
+}) {
   const { t } = useLanguage();
   const [text, setText] = useState(initial);
   const trimmed = text.trim();
@@ -40,7 +64,13 @@ function RenameForm({ initial, onCancel, onConfirm }: { initial: string; onCance
         if (trimmed) onConfirm(trimmed);
       }}
     >
-      <input className="text-input" autoFocus value={text} placeholder={t.sidebar.renameDialog.placeholder} onChange={(e) => setText(e.target.value)} />
+      <input
+        className="text-input"
+        autoFocus
+        value={text}
+        placeholder={t.sidebar.renameDialog.placeholder}
+        onChange={(e) => setText(e.target.value)}
+      />
       <div className="dialog-actions">
         <button type="button" className="button" onClick={onCancel}>
           {t.sidebar.renameDialog.cancel}

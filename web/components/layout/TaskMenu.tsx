@@ -11,7 +11,15 @@ export interface TaskMenuActions {
 }
 
 /** The row menu of a conversation; `compact` uses the wording of the collapsed pane and the library. */
-export function TaskMenu({ task, compact, actions }: { task: TaskRecord; compact?: boolean; actions: TaskMenuActions }) {
+export function TaskMenu({
+  task,
+  compact,
+  actions,
+}: {
+  task: TaskRecord;
+  compact?: boolean;
+  actions: TaskMenuActions;
+}) {
   const { t } = useLanguage();
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement>(null);
@@ -41,7 +49,14 @@ export function TaskMenu({ task, compact, actions }: { task: TaskRecord; compact
 
   return (
     <div className="task-menu" ref={ref} onClick={(e) => e.stopPropagation()}>
-      <button type="button" className="icon-button row-menu-button" aria-label={t.common.more} aria-haspopup="menu" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
+      <button
+        type="button"
+        className="icon-button row-menu-button"
+        aria-label={t.common.more}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        onClick={() => setOpen((o) => !o)}
+      >
         <Icon name="more" />
       </button>
       {open && (

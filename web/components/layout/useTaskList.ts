@@ -36,7 +36,8 @@ export function useTaskList({ reloadOnPin = false } = {}) {
     return subscribeBackgroundTasks((entries) => setRunning(runningTaskIdsOf(entries)));
   }, [load]);
 
-  const patch = (id: string, changes: Partial<TaskRecord>) => setTasks((list) => list.map((t) => (t.id === id ? { ...t, ...changes } : t)));
+  const patch = (id: string, changes: Partial<TaskRecord>) =>
+    setTasks((list) => list.map((t) => (t.id === id ? { ...t, ...changes } : t)));
 
   const handlers: TaskListHandlers = {
     onDeleteTask: async (id) => {

@@ -12,7 +12,9 @@ describe('MarkdownContent', () => {
   });
 
   it('renders tables and maths', () => {
-    const { container } = renderWithProviders(<MarkdownContent content={'| a | b |\n|---|---|\n| 1 | 2 |\n\n$$E=mc^2$$\n\ninline $x^2$'} />);
+    const { container } = renderWithProviders(
+      <MarkdownContent content={'| a | b |\n|---|---|\n| 1 | 2 |\n\n$$E=mc^2$$\n\ninline $x^2$'} />,
+    );
     expect(screen.getByRole('table')).toBeInTheDocument();
     expect(container.querySelectorAll('.katex').length).toBeGreaterThanOrEqual(2);
   });

@@ -59,7 +59,12 @@ export function PathReferenceCard({ reference }: { reference: PathReference }) {
           {shortenPath(reference.path)}
         </span>
       </span>
-      <button type="button" className="icon-button" aria-label={copied ? t.common.copied : t.common.copy} onClick={copy}>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label={copied ? t.common.copied : t.common.copy}
+        onClick={copy}
+      >
         <Icon name={copied ? 'check' : 'copy'} />
       </button>
       <button type="button" className="button" onClick={openFolder}>

@@ -7,8 +7,17 @@ export interface FileKindStyle {
 }
 
 const colors = {
-  amber: '#d97706', red: '#dc2626', blue: '#2563eb', green: '#16a34a', orange: '#ea580c',
-  purple: '#9333ea', cyan: '#0891b2', pink: '#db2777', slate: '#475569', yellow: '#ca8a04', grey: '#6b7280',
+  amber: '#d97706',
+  red: '#dc2626',
+  blue: '#2563eb',
+  green: '#16a34a',
+  orange: '#ea580c',
+  purple: '#9333ea',
+  cyan: '#0891b2',
+  pink: '#db2777',
+  slate: '#475569',
+  yellow: '#ca8a04',
+  grey: '#6b7280',
 };
 
 const byExtension: [string[], FileKindStyle][] = [

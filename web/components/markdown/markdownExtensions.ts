@@ -13,11 +13,17 @@ export function supportsGfmAutolinkPatterns(): boolean {
 }
 
 /** GFM followed by `rest` when the web view can run its patterns; otherwise only `rest`, warned once. */
-export function withGfmIfSupported(gfm: Pluggable, rest: PluggableList, supported = supportsGfmAutolinkPatterns()): PluggableList {
+export function withGfmIfSupported(
+  gfm: Pluggable,
+  rest: PluggableList,
+  supported = supportsGfmAutolinkPatterns(),
+): PluggableList {
   if (supported) return [gfm, ...rest];
   if (!warned) {
     warned = true;
-    console.warn('[Markdown] GitHub-flavoured Markdown is switched off: this web view cannot run its autolink patterns');
+    console.warn(
+      '[Markdown] GitHub-flavoured Markdown is switched off: this web view cannot run its autolink patterns',
+    );
   }
   return rest;
 }

@@ -1,4 +1,11 @@
-import { collectPathReferences, describePath, folderToOpen, formatSize, removePathReferences, shortenPath } from './pathReferences';
+import {
+  collectPathReferences,
+  describePath,
+  folderToOpen,
+  formatSize,
+  removePathReferences,
+  shortenPath,
+} from './pathReferences';
 
 describe('collecting path references', () => {
   it('finds a labelled path and drops the full-width stop', () => {
@@ -13,7 +20,11 @@ describe('collecting path references', () => {
     ['a protocol-relative address', 'path: //cdn.example/x', []],
     ['inline code holding a folder', 'Open `/home/ada/out/`', [['/home/ada/out/', 'out', 'directory']]],
     ['a bulleted line', '- ~/notes/draft', [['~/notes/draft', 'draft', 'unknown']]],
-    ['a Windows path after a label', 'Saved to: C:\\Users\\ada\\report.docx', [['C:\\Users\\ada\\report.docx', 'report.docx', 'file']]],
+    [
+      'a Windows path after a label',
+      'Saved to: C:\\Users\\ada\\report.docx',
+      [['C:\\Users\\ada\\report.docx', 'report.docx', 'file']],
+    ],
     ['quotes inside inline code, spaces kept', 'Open `"/tmp/a b.txt"`', [['/tmp/a b.txt', 'a b.txt', 'file']]],
     ['trailing punctuation after a label', 'saved to: /tmp/out；', [['/tmp/out', 'out', 'unknown']]],
     ['a path inside prose', 'I looked in /etc for it', []],

@@ -54,7 +54,8 @@ export function collectPathReferences(text: string): PathReference[] {
 export function removePathReferences(text: string, references: PathReference[]): string {
   const mentions = (line: string) =>
     references.some(
-      ({ path, name }) => line.includes(path) || (name !== '' && (line.includes(`(${name})`) || line.includes(`（${name}）`))),
+      ({ path, name }) =>
+        line.includes(path) || (name !== '' && (line.includes(`(${name})`) || line.includes(`（${name}）`))),
     );
   return text
     .split('\n')

@@ -14,9 +14,21 @@ const sources = vi.hoisted(() => ({
 vi.mock('../../shell/skills', () => ({ listInstalledSkills: () => sources.skills() }));
 vi.mock('../../service/mcp', () => ({ fetchAllMcpConfigs: () => sources.configs() }));
 
-const skill: InstalledSkill = { id: 'paper-digest', code: 'paper-digest', name: 'Paper Digest', description: 'Summarise papers', status: 'active', tags: [] };
+const skill: InstalledSkill = {
+  id: 'paper-digest',
+  code: 'paper-digest',
+  name: 'Paper Digest',
+  description: 'Summarise papers',
+  status: 'active',
+  tags: [],
+};
 const builtin = (...names: string[]): McpConfigRecord[] => [
-  { name: 'builtin', path: '', exists: true, servers: Object.fromEntries(names.map((n) => [n, { description: `About ${n}` }])) },
+  {
+    name: 'builtin',
+    path: '',
+    exists: true,
+    servers: Object.fromEntries(names.map((n) => [n, { description: `About ${n}` }])),
+  },
 ];
 
 /** Renders the box; `offer` hands it a new pending attachment as its parent would. */
@@ -46,7 +58,11 @@ describe('the slash list of the prompt box', () => {
     const { onSubmit, field } = renderBox();
     await userEvent.type(field, '/');
     expect(await screen.findByText('3 results')).toBeVisible();
-    expect(options().map((o) => o.textContent)).toEqual(['/paper-digestSummarise papers', '/vorendale_pubmedAbout vorendale_pubmed', '/vorendale_tavilyAbout vorendale_tavily']);
+    expect(options().map((o) => o.textContent)).toEqual([
+      '/paper-digestSummarise papers',
+      '/vorendale_pubmedAbout vorendale_pubmed',
+      '/vorendale_tavilyAbout vorendale_tavily',
+    ]);
 
     expect(highlighted()).toBe(-1);
     await userEvent.keyboard('{ArrowUp}');
@@ -58,7 +74,10 @@ describe('the slash list of the prompt box', () => {
     expect(screen.queryByText('Slash Commands')).toBeNull();
 
     await userEvent.type(field, 'find trials{Enter}');
-    expect(onSubmit).toHaveBeenCalledWith('请优先使用 MCP 工具 `vorendale_pubmed` 处理以下请求。\n\nfind trials', undefined);
+    expect(onSubmit).toHaveBeenCalledWith(
+      '请优先使用 MCP 工具 `vorendale_pubmed` 处理以下请求。\n\nfind trials',
+      undefined,
+    );
     expect(field).toHaveValue('');
   });
 
@@ -99,7 +118,14 @@ describe('the slash list of the prompt box', () => {
 });
 
 describe('an attachment offered from outside', () => {
-  const quoted = (id: string): Attachment => ({ id, type: 'file', name: `${id}.md`, data: '', path: `/work/${id}.md`, mimeType: 'text/markdown' });
+  const quoted = (id: string): Attachment => ({
+    id,
+    type: 'file',
+    name: `${id}.md`,
+    data: '',
+    path: `/work/${id}.md`,
+    mimeType: 'text/markdown',
+  });
 
   it('is added once per id, reported consumed, and sent by its path', async () => {
     const consumed = vi.fn();

@@ -1,4 +1,12 @@
-import { useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent, type ReactNode } from 'react';
+import {
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type ClipboardEvent,
+  type KeyboardEvent,
+  type ReactNode,
+} from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Icon } from '../Icon';
@@ -91,7 +99,8 @@ export function ChatInput({
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (composing.current || event.nativeEvent.isComposing || Date.now() - composedAt.current < COMPOSITION_GRACE_MS) return;
+    if (composing.current || event.nativeEvent.isComposing || Date.now() - composedAt.current < COMPOSITION_GRACE_MS)
+      return;
     if (slash.handleKey(event)) return;
     if (event.key !== 'Enter' || event.shiftKey) return;
     event.preventDefault();
@@ -112,14 +121,27 @@ export function ChatInput({
 
   return (
     <div className={`chat-input chat-input-${variant}`}>
-      {slash.open && <SlashCommandList items={slash.matches} loading={slash.loading} highlighted={slash.highlighted} onPick={slash.pick} />}
+      {slash.open && (
+        <SlashCommandList
+          items={slash.matches}
+          loading={slash.loading}
+          highlighted={slash.highlighted}
+          onPick={slash.pick}
+        />
+      )}
       {attachments.length > 0 && (
         <ul className="chat-attachments">
           {attachments.map((a) => (
             <li key={a.id} className="chat-attachment">
               {a.type === 'image' && a.data ? <img src={a.data} alt={a.name} /> : <Icon name="file" />}
               <span>{a.name}</span>
-              <button type="button" aria-label={t.common.remove} onClick={() => setAttachments((list) => list.filter((x) => x.id !== a.id))}>×</button>
+              <button
+                type="button"
+                aria-label={t.common.remove}
+                onClick={() => setAttachments((list) => list.filter((x) => x.id !== a.id))}
+              >
+                ×
+              </button>
             </li>
           ))}
         </ul>
@@ -142,7 +164,16 @@ export function ChatInput({
       />
       <div className="chat-input-actions">
         <div className="chat-input-tools">
-          <button type="button" className="icon-button" aria-label={t.home.addFilesOrPhotos} title={t.home.addFilesOrPhotos} disabled={isRunning} onClick={() => filePicker.current?.click()}>+</button>
+          <button
+            type="button"
+            className="icon-button"
+            aria-label={t.home.addFilesOrPhotos}
+            title={t.home.addFilesOrPhotos}
+            disabled={isRunning}
+            onClick={() => filePicker.current?.click()}
+          >
+            +
+          </button>
           <input
             ref={filePicker}
             type="file"
@@ -157,9 +188,20 @@ export function ChatInput({
           {modelChooser}
         </div>
         {isRunning ? (
-          <button key="stop" type="button" className="send-button" aria-label={t.task.stop} onClick={onStop}>■</button>
+          <button key="stop" type="button" className="send-button" aria-label={t.task.stop} onClick={onStop}>
+            ■
+          </button>
         ) : (
-          <button key="send" type="button" className="send-button" aria-label={t.home.send} disabled={!canSend} onClick={() => void send()}>↑</button>
+          <button
+            key="send"
+            type="button"
+            className="send-button"
+            aria-label={t.home.send}
+            disabled={!canSend}
+            onClick={() => void send()}
+          >
+            ↑
+          </button>
         )}
       </div>
     </div>

@@ -33,7 +33,14 @@ export function ModelChooser({ entries, value, choose, disabled = false }: Model
   };
   return (
     <div className="model-chooser" onBlur={closeOnLeave} onKeyDown={onKeyDown}>
-      <button type="button" className="model-chooser-button" aria-haspopup="listbox" aria-expanded={open} disabled={disabled} onClick={() => setOpen((o) => !o)}>
+      <button
+        type="button"
+        className="model-chooser-button"
+        aria-haspopup="listbox"
+        aria-expanded={open}
+        disabled={disabled}
+        onClick={() => setOpen((o) => !o)}
+      >
         {label}
       </button>
       {open && (

@@ -11,7 +11,12 @@ import { textAreaHeight } from './textAreaHeight';
 import { useModelChooser } from './useModelChooser';
 
 const models: BootstrapModels = {
-  groups: { text: [{ model_code: 'claude-sonnet-4-5', model_name: 'Sonnet' }, { model_code: 'standin-writer', model_name: 'Writer' }] },
+  groups: {
+    text: [
+      { model_code: 'claude-sonnet-4-5', model_name: 'Sonnet' },
+      { model_code: 'standin-writer', model_name: 'Writer' },
+    ],
+  },
   tokens: [{ api_key: 'key-1', groups: { text: [{ model_code: 'standin-writer', model_name: 'Writer' }] } }],
   base_url: 'http://models.example',
   vendor: { vendor_code: 'standin', name: 'Stand-in' },
@@ -19,32 +24,62 @@ const models: BootstrapModels = {
 
 function store(bootstrap: BootstrapModels, settings: Record<string, unknown> = {}) {
   localStorage.clear();
-  localStorage.setItem(keyValueStorageKey(BOOTSTRAP_KEY), JSON.stringify({ fetchedAt: 1, stale: false, data: { models: bootstrap } }));
+  localStorage.setItem(
+    keyValueStorageKey(BOOTSTRAP_KEY),
+    JSON.stringify({ fetchedAt: 1, stale: false, data: { models: bootstrap } }),
+  );
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(settings));
   resetSettingsStoreForTests();
 }
 
-const wrapper = ({ children }: { children: ReactNode }) => <StaticTarnwickProvider value={signedOutAccount}>{children}</StaticTarnwickProvider>;
-const startOf = (preferred?: ModelRef) => renderHook(() => useModelChooser(preferred), { wrapper }).result.current.value;
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <StaticTarnwickProvider value={signedOutAccount}>{children}</StaticTarnwickProvider>
+);
+const startOf = (preferred?: ModelRef) =>
+  renderHook(() => useModelChooser(preferred), { wrapper }).result.current.value;
 
 describe('model chooser entries', () => {
   it('has one entry per text model in the account order, named by the vendor or "Remote"', () => {
     store(models);
     expect(modelChooserEntries()).toEqual([
-      { providerId: 'standin', providerName: 'Stand-in', modelName: 'claude-sonnet-4-5', apiKey: 'key-1', baseUrl: 'http://models.example' },
-      { providerId: 'standin', providerName: 'Stand-in', modelName: 'standin-writer', apiKey: 'key-1', baseUrl: 'http://models.example' },
+      {
+        providerId: 'standin',
+        providerName: 'Stand-in',
+        modelName: 'claude-sonnet-4-5',
+        apiKey: 'key-1',
+        baseUrl: 'http://models.example',
+      },
+      {
+        providerId: 'standin',
+        providerName: 'Stand-in',
+        modelName: 'standin-writer',
+        apiKey: 'key-1',
+        baseUrl: 'http://models.example',
+      },
     ]);
     store({ groups: { text: [{ model_code: 'm', model_name: 'M' }] } });
-    expect(modelChooserEntries()).toEqual([{ providerId: 'remote', providerName: 'Remote', modelName: 'm', apiKey: '', baseUrl: '' }]);
+    expect(modelChooserEntries()).toEqual([
+      { providerId: 'remote', providerName: 'Remote', modelName: 'm', apiKey: '', baseUrl: '' },
+    ]);
   });
 });
 
 describe('where the chooser starts', () => {
   it.each([
-    ['the launch model when it is among the entries', { provider: 'standin', model: 'claude-sonnet-4-5' }, 'standin-writer', 'standin:claude-sonnet-4-5'],
-    ['the saved model when the launch model is not', { provider: 'other', model: 'claude-sonnet-4-5' }, 'standin-writer', 'standin:standin-writer'],
+    [
+      'the launch model when it is among the entries',
+      { provider: 'standin', model: 'claude-sonnet-4-5' },
+      'standin-writer',
+      'standin:claude-sonnet-4-5',
+    ],
+    [
+      'the saved model when the launch model is not',
+      { provider: 'other', model: 'claude-sonnet-4-5' },
+      'standin-writer',
+      'standin:standin-writer',
+    ],
     ['the saved model without a launch model', undefined, 'standin-writer', 'standin:standin-writer'],
-    ['empty when the saved model is not the account\'s', { provider: 'standin', model: 'gone' }, 'gone', ''],
+    ["empty when the saved model is not the account's", { provider: 'standin', model: 'gone' }, 'gone', ''],
     ['empty with nothing saved', undefined, '', ''],
   ])('%s', (_, launch, saved, start) => {
     store(models, { genTextModel: saved });
@@ -57,7 +92,13 @@ describe('where the chooser starts', () => {
     act(() => result.current.choose('standin:missing'));
     expect(result.current.selected).toBeUndefined();
     act(() => result.current.choose('standin:standin-writer'));
-    expect(result.current.selected).toEqual({ provider: 'standin', providerName: 'Stand-in', model: 'standin-writer', apiKey: 'key-1', baseUrl: 'http://models.example' });
+    expect(result.current.selected).toEqual({
+      provider: 'standin',
+      providerName: 'Stand-in',
+      model: 'standin-writer',
+      apiKey: 'key-1',
+      baseUrl: 'http://models.example',
+    });
     expect(getSettings()).toMatchObject({ genTextProvider: 'standin', genTextModel: 'standin-writer' });
     expect(startOf()).toBe('standin:standin-writer');
   });

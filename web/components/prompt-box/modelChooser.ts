@@ -33,7 +33,8 @@ export function modelChooserEntries(): ModelChooserEntry[] {
 }
 
 export const choiceValue = (ref: ModelRef) => `${ref.provider}:${ref.model}`;
-export const entryValue = (entry: ModelChooserEntry) => choiceValue({ provider: entry.providerId, model: entry.modelName });
+export const entryValue = (entry: ModelChooserEntry) =>
+  choiceValue({ provider: entry.providerId, model: entry.modelName });
 
 export const findEntry = (entries: ModelChooserEntry[], value: string) => entries.find((e) => entryValue(e) === value);
 
@@ -46,10 +47,18 @@ export function startingChoice(entries: ModelChooserEntry[], candidates: (ModelR
 }
 
 export function launchModelOf(entry: ModelChooserEntry): GenTextModelChoice {
-  return { provider: entry.providerId, providerName: entry.providerName, model: entry.modelName, apiKey: entry.apiKey, baseUrl: entry.baseUrl };
+  return {
+    provider: entry.providerId,
+    providerName: entry.providerName,
+    model: entry.modelName,
+    apiKey: entry.apiKey,
+    baseUrl: entry.baseUrl,
+  };
 }
 
 /** The text model a run of the task view uses: the chosen model, its provider named as shown. */
 export function runOverrideOf(choice: GenTextModelChoice | undefined): GenModelConfig | undefined {
-  return choice ? { provider: choice.providerName, model: choice.model, apiKey: choice.apiKey, baseUrl: choice.baseUrl } : undefined;
+  return choice
+    ? { provider: choice.providerName, model: choice.model, apiKey: choice.apiKey, baseUrl: choice.baseUrl }
+    : undefined;
 }

@@ -26,7 +26,13 @@ export async function attachmentOf(file: File, pasted = false): Promise<Attachme
   } catch (error) {
     console.error('[ChatInput] Failed to read file:', error);
   }
-  return { id: newAttachmentId(), type: image ? 'image' : 'file', name: file.name, data, mimeType: file.type || (image ? 'image/png' : '') };
+  return {
+    id: newAttachmentId(),
+    type: image ? 'image' : 'file',
+    name: file.name,
+    data,
+    mimeType: file.type || (image ? 'image/png' : ''),
+  };
 }
 
 /** The attachments a send carries: those without content are dropped with a warning; none gives undefined. */

@@ -1,8 +1,26 @@
 import type { McpConfigRecord } from '../../service/mcp';
 import type { InstalledSkill } from '../../shell/skills';
-import { joinSlashItems, matchSlashItems, mcpItems, rewriteSlashReferences, skillItems, slashQuery, withoutSlashQuery, withSlashItem, type SlashCommandItem } from './slashCommands';
+import {
+  joinSlashItems,
+  matchSlashItems,
+  mcpItems,
+  rewriteSlashReferences,
+  skillItems,
+  slashQuery,
+  withoutSlashQuery,
+  withSlashItem,
+  type SlashCommandItem,
+} from './slashCommands';
 
-const skill = (code: string, extra: Partial<InstalledSkill> = {}): InstalledSkill => ({ id: code, code, name: code, description: '', status: 'active', tags: [], ...extra });
+const skill = (code: string, extra: Partial<InstalledSkill> = {}): InstalledSkill => ({
+  id: code,
+  code,
+  name: code,
+  description: '',
+  status: 'active',
+  tags: [],
+  ...extra,
+});
 
 describe('slash command items', () => {
   it('lists installed skills except missing ones', () => {
@@ -12,26 +30,63 @@ describe('slash command items', () => {
       skill('gone', { status: 'missing' }),
     ]);
     expect(items).toEqual([
-      { id: 'skill:paper-digest', name: 'paper-digest', type: 'skill', description: 'Summarise Papers', keywords: ['paper-digest', 'paper digest', 'summarise papers', 'reading'] },
-      { id: 'skill:untitled', name: 'untitled', type: 'skill', description: 'Untitled', keywords: ['untitled', 'untitled'] },
+      {
+        id: 'skill:paper-digest',
+        name: 'paper-digest',
+        type: 'skill',
+        description: 'Summarise Papers',
+        keywords: ['paper-digest', 'paper digest', 'summarise papers', 'reading'],
+      },
+      {
+        id: 'skill:untitled',
+        name: 'untitled',
+        type: 'skill',
+        description: 'Untitled',
+        keywords: ['untitled', 'untitled'],
+      },
     ]);
   });
 
-  it('lists the servers of existing configurations without the sandbox and the app\'s own Zotero entry', () => {
+  it("lists the servers of existing configurations without the sandbox and the app's own Zotero entry", () => {
     const configs: McpConfigRecord[] = [
       { name: 'claude', path: '', exists: false, servers: { ghost: {} } },
       { name: 'app', path: '', exists: true, servers: { vorendale_zotero: {}, lab: { toolNames: ['Query', 'plot'] } } },
-      { name: 'builtin', path: '', exists: true, servers: { sandbox: {}, vorendale_zotero: { description: 'Zotero' } } },
+      {
+        name: 'builtin',
+        path: '',
+        exists: true,
+        servers: { sandbox: {}, vorendale_zotero: { description: 'Zotero' } },
+      },
     ];
     expect(mcpItems(configs)).toEqual([
-      { id: 'mcp:lab', name: 'lab', type: 'mcp', description: 'tools: Query, plot', keywords: ['lab', 'tools: query, plot', 'query', 'plot'] },
-      { id: 'mcp:vorendale_zotero', name: 'vorendale_zotero', type: 'mcp', description: 'Zotero', keywords: ['vorendale_zotero', 'zotero'] },
+      {
+        id: 'mcp:lab',
+        name: 'lab',
+        type: 'mcp',
+        description: 'tools: Query, plot',
+        keywords: ['lab', 'tools: query, plot', 'query', 'plot'],
+      },
+      {
+        id: 'mcp:vorendale_zotero',
+        name: 'vorendale_zotero',
+        type: 'mcp',
+        description: 'Zotero',
+        keywords: ['vorendale_zotero', 'zotero'],
+      },
     ]);
   });
 
   it('joins both lists sorted by name, each item once', () => {
-    const item = (name: string, type: 'skill' | 'mcp' = 'mcp'): SlashCommandItem => ({ id: `${type}:${name}`, name, type, description: '', keywords: [] });
-    expect(joinSlashItems([item('zeta', 'skill')], [item('alpha'), item('mu'), item('alpha')]).map((i) => i.id)).toEqual(['mcp:alpha', 'mcp:mu', 'skill:zeta']);
+    const item = (name: string, type: 'skill' | 'mcp' = 'mcp'): SlashCommandItem => ({
+      id: `${type}:${name}`,
+      name,
+      type,
+      description: '',
+      keywords: [],
+    });
+    expect(
+      joinSlashItems([item('zeta', 'skill')], [item('alpha'), item('mu'), item('alpha')]).map((i) => i.id),
+    ).toEqual(['mcp:alpha', 'mcp:mu', 'skill:zeta']);
   });
 });
 
@@ -52,7 +107,13 @@ describe('slash query', () => {
   });
 
   it('removes or completes the typed slash and query', () => {
-    const item: SlashCommandItem = { id: 'mcp:vorendale_pubmed', name: 'vorendale_pubmed', type: 'mcp', description: '', keywords: [] };
+    const item: SlashCommandItem = {
+      id: 'mcp:vorendale_pubmed',
+      name: 'vorendale_pubmed',
+      type: 'mcp',
+      description: '',
+      keywords: [],
+    };
     expect(withoutSlashQuery('find /pub')).toBe('find ');
     expect(withoutSlashQuery('no slash')).toBe('no slash');
     expect(withSlashItem('find /pub', item)).toBe('find /vorendale_pubmed ');
@@ -61,7 +122,13 @@ describe('slash query', () => {
 });
 
 describe('matching', () => {
-  const items = Array.from({ length: 15 }, (_, i): SlashCommandItem => ({ id: `mcp:s${i}`, name: `s${i}`, type: 'mcp', description: '', keywords: i === 3 ? ['pubmed search'] : [] }));
+  const items = Array.from({ length: 15 }, (_, i): SlashCommandItem => ({
+    id: `mcp:s${i}`,
+    name: `s${i}`,
+    type: 'mcp',
+    description: '',
+    keywords: i === 3 ? ['pubmed search'] : [],
+  }));
 
   it.each([
     ['', 12, 's0'],
@@ -85,7 +152,10 @@ describe('slash references on send', () => {
     ['  plain text  ', 'plain text'],
     ['/paper-digest', '请优先使用 Skill `paper-digest` 处理以下请求。'],
     ['/paper-digest   sum up\n\nthis  paper', '请优先使用 Skill `paper-digest` 处理以下请求。\n\nsum up this paper'],
-    ['find /vorendale_pubmed trials /paper-digest then /paper-digest', '请优先使用 MCP 工具 `vorendale_pubmed` 处理以下请求。\n请优先使用 Skill `paper-digest` 处理以下请求。\n\nfind trials then'],
+    [
+      'find /vorendale_pubmed trials /paper-digest then /paper-digest',
+      '请优先使用 MCP 工具 `vorendale_pubmed` 处理以下请求。\n请优先使用 Skill `paper-digest` 处理以下请求。\n\nfind trials then',
+    ],
     [' /unknown stays  as typed ', '/unknown stays  as typed'],
     ['a/paper-digest and /paper-digests', 'a/paper-digest and /paper-digests'],
     ['/unknown /paper-digest x', '请优先使用 Skill `paper-digest` 处理以下请求。\n\n/unknown x'],

@@ -34,7 +34,8 @@ export function skillItems(skills: InstalledSkill[]): SlashCommandItem[] {
 
 // The sandbox is not a tool the user can ask for; the application's own Zotero entry duplicates the
 // built-in connector.
-const hiddenServer = (config: string, server: string) => server === 'sandbox' || (config === 'app' && server === 'vorendale_zotero');
+const hiddenServer = (config: string, server: string) =>
+  server === 'sandbox' || (config === 'app' && server === 'vorendale_zotero');
 
 /** Tool-server items: every server of every configuration that exists, except the hidden ones. */
 export function mcpItems(configs: McpConfigRecord[]): SlashCommandItem[] {
@@ -45,8 +46,15 @@ export function mcpItems(configs: McpConfigRecord[]): SlashCommandItem[] {
         .filter(([name]) => !hiddenServer(c.name, name))
         .map(([name, server]) => {
           const tools = texts(Array.isArray(server?.toolNames) ? server.toolNames : []);
-          const description = (typeof server?.description === 'string' && server.description) || `tools: ${tools.join(', ')}`;
-          return { id: `mcp:${name}`, name, type: 'mcp' as const, description, keywords: keywordsOf([name, description, ...tools]) };
+          const description =
+            (typeof server?.description === 'string' && server.description) || `tools: ${tools.join(', ')}`;
+          return {
+            id: `mcp:${name}`,
+            name,
+            type: 'mcp' as const,
+            description,
+            keywords: keywordsOf([name, description, ...tools]),
+          };
         }),
     );
 }
@@ -71,7 +79,9 @@ export function slashQuery(text: string): string | null {
 
 export function matchSlashItems(items: SlashCommandItem[], query: string): SlashCommandItem[] {
   const q = query.toLowerCase();
-  return items.filter((item) => item.name.toLowerCase().includes(q) || item.keywords.some((k) => k.includes(q))).slice(0, MAX_SLASH_MATCHES);
+  return items
+    .filter((item) => item.name.toLowerCase().includes(q) || item.keywords.some((k) => k.includes(q)))
+    .slice(0, MAX_SLASH_MATCHES);
 }
 
 /** The text without its typed slash and query (Escape on an open list). */

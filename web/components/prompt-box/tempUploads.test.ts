@@ -14,10 +14,18 @@ describe('temporary uploads', () => {
 
   it('writes into the user upload folder and falls back to null on failure', async () => {
     const written: string[] = [];
-    const files: AttachmentFiles = { available: () => true, mkdir: async () => undefined, exists: async () => false, readBytes: async () => new Uint8Array(), writeBytes: async (p) => void written.push(p) };
+    const files: AttachmentFiles = {
+      available: () => true,
+      mkdir: async () => undefined,
+      exists: async () => false,
+      readBytes: async () => new Uint8Array(),
+      writeBytes: async (p) => void written.push(p),
+    };
     const file = new File(['hi'], 'a.txt');
     expect(await saveUpload(file, files)).toMatch(/\/\.vorendale\/tmp\/uploads\/\d+-[0-9a-z]{6}\.txt$/);
-    expect(await saveUpload(file, { ...files, writeBytes: async () => Promise.reject(new Error('disk full')) })).toBeNull();
+    expect(
+      await saveUpload(file, { ...files, writeBytes: async () => Promise.reject(new Error('disk full')) }),
+    ).toBeNull();
     expect(await saveUpload(file, { ...files, available: () => false })).toBeNull();
   });
 });

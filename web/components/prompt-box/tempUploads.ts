@@ -16,7 +16,10 @@ export function uploadName(original: string, now = Date.now()): string {
 }
 
 /** Writes `file` to the upload folder and gives its path, or null outside the desktop shell or on failure. */
-export async function saveUpload(file: Blob & { name: string }, files: AttachmentFiles = shellFiles): Promise<string | null> {
+export async function saveUpload(
+  file: Blob & { name: string },
+  files: AttachmentFiles = shellFiles,
+): Promise<string | null> {
   if (!files.available()) return null;
   try {
     const folder = await uploadFolder();

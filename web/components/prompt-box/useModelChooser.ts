@@ -5,7 +5,14 @@ import { useTarnwick } from '../../account/AccountProvider';
 import { resolveGenTextConfig } from '../../agent/runConfig';
 import { saveGenTextConfig } from '../../settings/store';
 import type { GenTextModelChoice } from '../../agent/launchState';
-import { findEntry, launchModelOf, modelChooserEntries, startingChoice, type ModelChooserEntry, type ModelRef } from './modelChooser';
+import {
+  findEntry,
+  launchModelOf,
+  modelChooserEntries,
+  startingChoice,
+  type ModelChooserEntry,
+  type ModelRef,
+} from './modelChooser';
 
 export interface ModelChooserState {
   entries: ModelChooserEntry[];

@@ -15,7 +15,13 @@ export function HomePage() {
     <PageFrame sidebar={{ tasks, runningTaskIds, ...handlers }}>
       <div className="home-page">
         <h1>{t.home.welcomeTitle}</h1>
-        <ChatInput variant="home" placeholder={t.home.inputPlaceholder} onSubmit={submit} autoFocus modelChooser={<ModelChooser {...chooser} />} />
+        <ChatInput
+          variant="home"
+          placeholder={t.home.inputPlaceholder}
+          onSubmit={submit}
+          autoFocus
+          modelChooser={<ModelChooser {...chooser} />}
+        />
       </div>
     </PageFrame>
   );

@@ -9,7 +9,11 @@ beforeEach(async () => {
   globalThis.indexedDB = new IDBFactory();
   await RepositoryFactory.reset();
   vi.spyOn(console, 'log').mockImplementation(() => {});
-  for (const [id, prompt] of [['a', 'Graphene survey'], ['b', 'Poster design'], ['c', '']]) {
+  for (const [id, prompt] of [
+    ['a', 'Graphene survey'],
+    ['b', 'Poster design'],
+    ['c', ''],
+  ]) {
     await createTask({ id, session_id: 's', task_index: 1, prompt });
   }
 });
@@ -19,7 +23,10 @@ const main = () => within(screen.getByRole('main'));
 
 describe('LibraryPage', () => {
   it('marks rows in select mode instead of opening them, and clears the marks on leaving it', async () => {
-    const { router } = renderWithProviders(<LibraryPage />, { path: '/library', routes: [{ path: '/task', element: <p>task</p> }] });
+    const { router } = renderWithProviders(<LibraryPage />, {
+      path: '/library',
+      routes: [{ path: '/task', element: <p>task</p> }],
+    });
     await waitFor(() => expect(main().getByText('3 chats with Claude')).toBeInTheDocument());
     expect(main().getByText('Untitled')).toBeInTheDocument();
     fireEvent.click(main().getByRole('button', { name: 'Select' }));

@@ -20,15 +20,30 @@ export function AccountSettings() {
       <section className="account-profile">
         <label className="avatar-large" title={t.changeAvatar}>
           {page.avatar ? <img src={page.avatar} alt={t.changeAvatar} /> : <Icon name="user" />}
-          <input type="file" accept="image/*" className="visually-hidden" aria-label={t.changeAvatar} onChange={(e) => void page.chooseAvatar(e)} />
+          <input
+            type="file"
+            accept="image/*"
+            className="visually-hidden"
+            aria-label={t.changeAvatar}
+            onChange={(e) => void page.chooseAvatar(e)}
+          />
         </label>
         <label className="settings-field">
           <span>{t.nickname}</span>
-          <input value={page.nickname} placeholder={t.nicknamePlaceholder} onChange={(e) => page.setNickname(e.target.value)} />
+          <input
+            value={page.nickname}
+            placeholder={t.nicknamePlaceholder}
+            onChange={(e) => page.setNickname(e.target.value)}
+          />
         </label>
         <ReadOnlyField label={t.account} value={user?.account} />
         <ReadOnlyField label={t.mobile} value={user?.mobile} />
-        <button type="button" className="button primary" disabled={!page.changed || page.saving} onClick={() => void page.save()}>
+        <button
+          type="button"
+          className="button primary"
+          disabled={!page.changed || page.saving}
+          onClick={() => void page.save()}
+        >
           {page.saving && <span className="spinner" aria-hidden="true" />}
           {t.save}
         </button>

@@ -24,11 +24,21 @@ export function GeneralSettings({ settings, onSettingsChange }: GeneralSettingsP
     <div className="settings-page">
       <label className="field">
         <span className="field-label">{t.settings.appNameZh}</span>
-        <input className="text-input" value={settings.appNameZh} placeholder={DEFAULT_APP_NAME_ZH} onChange={(e) => change('appNameZh', e.target.value)} />
+        <input
+          className="text-input"
+          value={settings.appNameZh}
+          placeholder={DEFAULT_APP_NAME_ZH}
+          onChange={(e) => change('appNameZh', e.target.value)}
+        />
       </label>
       <label className="field">
         <span className="field-label">{t.settings.appNameEn}</span>
-        <input className="text-input" value={settings.appNameEn} placeholder={DEFAULT_APP_NAME_EN} onChange={(e) => change('appNameEn', e.target.value)} />
+        <input
+          className="text-input"
+          value={settings.appNameEn}
+          placeholder={DEFAULT_APP_NAME_EN}
+          onChange={(e) => change('appNameEn', e.target.value)}
+        />
       </label>
       <label className="field">
         <span className="field-label">{t.settings.language}</span>
@@ -62,7 +72,10 @@ export function GeneralSettings({ settings, onSettingsChange }: GeneralSettingsP
                 change('accentColor', id);
               }}
             >
-              <span className="swatch-dot" style={{ background: accentColors[id].light, outlineColor: accentColors[id].light }}>
+              <span
+                className="swatch-dot"
+                style={{ background: accentColors[id].light, outlineColor: accentColors[id].light }}
+              >
                 {theme.accentColor === id && <Icon name="check" />}
               </span>
               <span>{accentColors[id].name}</span>

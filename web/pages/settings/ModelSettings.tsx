@@ -10,11 +10,25 @@ interface ModelSettingsProps {
   onSettingsChange: (settings: Settings) => void;
 }
 
-function ModelChoice({ label, models, value, onChange }: { label: string; models: ModelRecord[]; value: string; onChange: (code: string) => void }) {
+function ModelChoice({
+  label,
+  models,
+  value,
+  onChange,
+}: {
+  label: string;
+  models: ModelRecord[];
+  value: string;
+  onChange: (code: string) => void;
+}) {
   return (
     <label className="settings-field">
       <span>{label}</span>
-      <select value={models.length ? value : ''} disabled={models.length === 0} onChange={(e) => onChange(e.target.value)}>
+      <select
+        value={models.length ? value : ''}
+        disabled={models.length === 0}
+        onChange={(e) => onChange(e.target.value)}
+      >
         {models.length === 0 ? (
           <option value="" disabled>
             {t.noneAvailable}
@@ -69,9 +83,16 @@ export function ModelSettings({ settings, onSettingsChange }: ModelSettingsProps
           label={t.defaultText}
           models={text}
           value={textValue}
-          onChange={(code) => onSettingsChange({ ...settings, genTextModel: code, genTextProvider: models?.vendor?.vendor_code ?? '' })}
+          onChange={(code) =>
+            onSettingsChange({ ...settings, genTextModel: code, genTextProvider: models?.vendor?.vendor_code ?? '' })
+          }
         />
-        <ModelChoice label={t.defaultImage} models={image} value={imageValue} onChange={(code) => onSettingsChange({ ...settings, genImageModel: code })} />
+        <ModelChoice
+          label={t.defaultImage}
+          models={image}
+          value={imageValue}
+          onChange={(code) => onSettingsChange({ ...settings, genImageModel: code })}
+        />
       </div>
       <ModelList title={t.textModels} models={text} current={textValue} />
       <ModelList title={t.imageModels} models={image} current={imageValue} />

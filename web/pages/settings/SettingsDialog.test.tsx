@@ -37,8 +37,21 @@ describe('SettingsDialog and GeneralSettings', () => {
   it('lists the ten categories in order', () => {
     renderWithProviders(<SettingsDialog open onOpenChange={() => {}} />);
     const nav = screen.getByRole('navigation');
-    expect(within(nav).getAllByRole('button').map((b) => b.textContent)).toEqual([
-      'Account', 'General', 'Decision Principles', 'Working Style', 'Workspace', 'Model', 'MCP', 'Skills', 'Data', 'About',
+    expect(
+      within(nav)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual([
+      'Account',
+      'General',
+      'Decision Principles',
+      'Working Style',
+      'Workspace',
+      'Model',
+      'MCP',
+      'Skills',
+      'Data',
+      'About',
     ]);
   });
 });

@@ -20,7 +20,9 @@ export interface DefaultPaths {
 }
 
 async function resolveDefaultPaths(): Promise<DefaultPaths> {
-  const [dataDir, mcpConfigPath, skillsDir] = await Promise.all([getDataDir(), getMcpConfigPath(), getSkillsDir()].map(async (p) => toHomeRelativePath(await p)));
+  const [dataDir, mcpConfigPath, skillsDir] = await Promise.all(
+    [getDataDir(), getMcpConfigPath(), getSkillsDir()].map(async (p) => toHomeRelativePath(await p)),
+  );
   return { dataDir, mcpConfigPath, skillsDir };
 }
 
@@ -33,7 +35,9 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
   const [, setDefaultPaths] = useState<DefaultPaths | null>(null);
 
   useEffect(() => {
-    resolveDefaultPaths().then(setDefaultPaths, (error: unknown) => console.error('[Settings] Failed to resolve default paths:', error));
+    resolveDefaultPaths().then(setDefaultPaths, (error: unknown) =>
+      console.error('[Settings] Failed to resolve default paths:', error),
+    );
   }, []);
 
   useEffect(() => {
@@ -45,13 +49,21 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
   const onSettingsChange = (next: Settings) => {
     setSettings(next);
     void saveSettings(next).then(() =>
-      syncSettingsWithBackend().catch((error: unknown) => console.error('[Settings] Failed to sync with backend:', error)),
+      syncSettingsWithBackend().catch((error: unknown) =>
+        console.error('[Settings] Failed to sync with backend:', error),
+      ),
     );
   };
 
   const label = (id: SettingsCategoryId) => t.settings[id];
   return (
-    <Dialog open={open} onClose={() => onOpenChange(false)} title={t.settings.title} hideTitle className="settings-dialog">
+    <Dialog
+      open={open}
+      onClose={() => onOpenChange(false)}
+      title={t.settings.title}
+      hideTitle
+      className="settings-dialog"
+    >
       <div className="settings-layout">
         <nav className="settings-nav">
           <div className="settings-brand">
@@ -59,7 +71,13 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
             <span>{appName}</span>
           </div>
           {settingsCategories.map(({ id, icon }) => (
-            <button key={id} type="button" className="settings-nav-item" aria-current={category === id ? 'page' : undefined} onClick={() => setCategory(id)}>
+            <button
+              key={id}
+              type="button"
+              className="settings-nav-item"
+              aria-current={category === id ? 'page' : undefined}
+              onClick={() => setCategory(id)}
+            >
               <Icon name={icon} />
               <span>{label(id)}</span>
             </button>

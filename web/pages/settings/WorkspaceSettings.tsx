@@ -11,7 +11,19 @@ interface WorkspaceSettingsProps {
   onSettingsChange: (settings: Settings) => void;
 }
 
-function PathRow({ label, description, path, buttonTitle, onOpen }: { label: string; description: string; path: string; buttonTitle: string; onOpen: () => void }) {
+function PathRow({
+  label,
+  description,
+  path,
+  buttonTitle,
+  onOpen,
+}: {
+  label: string;
+  description: string;
+  path: string;
+  buttonTitle: string;
+  onOpen: () => void;
+}) {
   return (
     <section className="settings-section">
       <h4>{label}</h4>
@@ -32,7 +44,9 @@ export function WorkspaceSettings({ settings, onSettingsChange }: WorkspaceSetti
   const page = useWorkspaceSettings();
   const workDir = settings.workDir || page.defaultWorkDir || workspaceFailures.loading;
   const busy = page.action !== null;
-  const expiry = settings.loggingDebugExpiresAt ? `${s.debugModeExpiresAt}: ${new Date(settings.loggingDebugExpiresAt).toLocaleString()}` : s.debugModeManual;
+  const expiry = settings.loggingDebugExpiresAt
+    ? `${s.debugModeExpiresAt}: ${new Date(settings.loggingDebugExpiresAt).toLocaleString()}`
+    : s.debugModeManual;
   return (
     <div className="workspace-settings">
       <p className="settings-description">{s.workplaceDescription}</p>
@@ -40,20 +54,40 @@ export function WorkspaceSettings({ settings, onSettingsChange }: WorkspaceSetti
         <strong>{executionCard.title}</strong>
         <p>{executionCard.text}</p>
       </section>
-      <PathRow label={s.workingDirectory} description={s.workingDirectoryDescription} path={workDir} buttonTitle={s.skillsOpenFolder} onOpen={() => void page.openWorkDir(workDir)} />
+      <PathRow
+        label={s.workingDirectory}
+        description={s.workingDirectoryDescription}
+        path={workDir}
+        buttonTitle={s.skillsOpenFolder}
+        onOpen={() => void page.openWorkDir(workDir)}
+      />
       <p className="settings-description">{s.directoryStructure.replace('{path}', settings.workDir)}</p>
-      <PathRow label={s.logFile} description={s.logFileDescription} path={page.logPath} buttonTitle={s.logFileOpen} onOpen={() => void page.openLogFile()} />
+      <PathRow
+        label={s.logFile}
+        description={s.logFileDescription}
+        path={page.logPath}
+        buttonTitle={s.logFileOpen}
+        onOpen={() => void page.openLogFile()}
+      />
       <section className="card">
         <h4>{s.logDiagnosticsTitle}</h4>
         <p className="settings-description">{s.logDiagnosticsDescription}</p>
         <label className="settings-field">
-          <input type="checkbox" role="switch" checked={settings.loggingDebugEnabled} onChange={(e) => onSettingsChange(withDebugLogging(settings, e.target.checked))} />
+          <input
+            type="checkbox"
+            role="switch"
+            checked={settings.loggingDebugEnabled}
+            onChange={(e) => onSettingsChange(withDebugLogging(settings, e.target.checked))}
+          />
           <span>{s.debugMode}</span>
         </label>
         <p className="settings-description">{s.debugModeDescription}</p>
         <label className="settings-field">
           <span>{s.debugModeDuration}</span>
-          <select value={settings.loggingDebugDurationHours} onChange={(e) => onSettingsChange(withDuration(settings, Number(e.target.value)))}>
+          <select
+            value={settings.loggingDebugDurationHours}
+            onChange={(e) => onSettingsChange(withDuration(settings, Number(e.target.value)))}
+          >
             {DURATION_OPTIONS.map((o) => (
               <option key={o.hours} value={o.hours}>
                 {o.label}

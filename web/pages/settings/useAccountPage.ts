@@ -51,5 +51,18 @@ export function useAccountPage() {
   const statusText = !account.session ? t.signedOut : account.offline ? t.offline : account.stale ? t.stale : t.normal;
   const lastLogin = account.bootstrap?.data?.user?.last_login_time;
   const lastLoginText = typeof lastLogin === 'number' ? new Date(lastLogin * 1000).toLocaleString() : t.noRecord;
-  return { account, user, avatar: pendingAvatar ?? user?.avatar, chooseAvatar, nickname, setNickname, changed, saving, error, save, statusText, lastLoginText };
+  return {
+    account,
+    user,
+    avatar: pendingAvatar ?? user?.avatar,
+    chooseAvatar,
+    nickname,
+    setNickname,
+    changed,
+    saving,
+    error,
+    save,
+    statusText,
+    lastLoginText,
+  };
 }

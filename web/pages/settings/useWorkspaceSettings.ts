@@ -22,7 +22,9 @@ export function useWorkspaceSettings() {
 
   useEffect(() => {
     getAppLogPath().then(setLogPath, (e: unknown) => console.error('[Settings] Failed to resolve the log path:', e));
-    getDataDir().then(setDefaultWorkDir, (e: unknown) => console.error('[Settings] Failed to resolve the data folder:', e));
+    getDataDir().then(setDefaultWorkDir, (e: unknown) =>
+      console.error('[Settings] Failed to resolve the data folder:', e),
+    );
   }, []);
 
   const open = async (path: string, fallback: string) => {
@@ -33,7 +35,12 @@ export function useWorkspaceSettings() {
     }
   };
 
-  const runAction = async (name: Exclude<Action, null>, work: () => Promise<void>, success: string, failure: string) => {
+  const runAction = async (
+    name: Exclude<Action, null>,
+    work: () => Promise<void>,
+    success: string,
+    failure: string,
+  ) => {
     if (action !== null) return;
     setStatus('');
     setAction(name);
@@ -54,8 +61,20 @@ export function useWorkspaceSettings() {
     status,
     openWorkDir: (path: string) => open(path, workspaceFailures.workspace),
     openLogFile: () => open(logPath, workspaceFailures.logFile),
-    openLogFolder: () => runAction('open', () => openPath(logFolderOf(logPath)), t.settings.logDiagnosticsOpenSuccess, workspaceFailures.logDirectory),
-    exportBundle: () => runAction('export', () => exportDiagnostics(), t.settings.logDiagnosticsExportSuccess, workspaceFailures.exportFailed),
+    openLogFolder: () =>
+      runAction(
+        'open',
+        () => openPath(logFolderOf(logPath)),
+        t.settings.logDiagnosticsOpenSuccess,
+        workspaceFailures.logDirectory,
+      ),
+    exportBundle: () =>
+      runAction(
+        'export',
+        () => exportDiagnostics(),
+        t.settings.logDiagnosticsExportSuccess,
+        workspaceFailures.exportFailed,
+      ),
     clear: () => runAction('clear', clearLogs, t.settings.logDiagnosticsClearSuccess, 'Failed to clear logs'),
   };
 }

@@ -13,7 +13,11 @@ const expiryAfter = (hours: number, now: number) => (hours > 0 ? new Date(now + 
 
 export function withDebugLogging(settings: Settings, enabled: boolean, now: number = Date.now()): Settings {
   return enabled
-    ? { ...settings, loggingDebugEnabled: true, loggingDebugExpiresAt: expiryAfter(settings.loggingDebugDurationHours, now) }
+    ? {
+        ...settings,
+        loggingDebugEnabled: true,
+        loggingDebugExpiresAt: expiryAfter(settings.loggingDebugDurationHours, now),
+      }
     : { ...settings, loggingDebugEnabled: false, loggingDebugExpiresAt: null };
 }
 

@@ -13,7 +13,15 @@ export function UserBubble({ message }: { message: AgentMessage }) {
   return (
     <div className="user-message">
       <div className="user-bubble">
-        {message.attachments?.map((a) => (a.type === 'image' ? <AttachmentImage key={a.id} attachment={a} /> : <span key={a.id} className="attachment-name">{a.name}</span>))}
+        {message.attachments?.map((a) =>
+          a.type === 'image' ? (
+            <AttachmentImage key={a.id} attachment={a} />
+          ) : (
+            <span key={a.id} className="attachment-name">
+              {a.name}
+            </span>
+          ),
+        )}
         <p>{message.content}</p>
       </div>
       <CopyButton text={message.content ?? ''} />
@@ -38,7 +46,9 @@ export function ResultLine({ message }: { message: AgentMessage }) {
   const { t } = useLanguage();
   if (!message.subtype || message.subtype === 'success') return null;
   const maxTurns = message.subtype === 'error_max_turns';
-  const text = maxTurns ? t.common.errors.agentInterruptedNeedsContinue : fillPlaceholders(t.common.errors.agentStoppedWithReason, { reason: message.subtype });
+  const text = maxTurns
+    ? t.common.errors.agentInterruptedNeedsContinue
+    : fillPlaceholders(t.common.errors.agentStoppedWithReason, { reason: message.subtype });
   const parts = [text];
   if (typeof message.cost === 'number') parts.push(`$${message.cost.toFixed(4)}`);
   if (typeof message.duration === 'number') parts.push(`${(message.duration / 1000).toFixed(1)}s`);

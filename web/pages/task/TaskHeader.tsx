@@ -59,11 +59,24 @@ export function TaskHeader({ taskId, title, isRunning, onRename, children }: Tas
 
   return (
     <header className="task-header">
-      <button type="button" className={`icon-button ${isAlwaysOnTop ? 'active' : ''}`} aria-pressed={isAlwaysOnTop} title={pinLabel} aria-label={pinLabel} onClick={() => void toggleAlwaysOnTop()}>
+      <button
+        type="button"
+        className={`icon-button ${isAlwaysOnTop ? 'active' : ''}`}
+        aria-pressed={isAlwaysOnTop}
+        title={pinLabel}
+        aria-label={pinLabel}
+        onClick={() => void toggleAlwaysOnTop()}
+      >
         <Icon name="pin" />
       </button>
       {/* Narrow windows leave little room for the left pane: this button folds and unfolds it. */}
-      <button type="button" className="icon-button narrow-only" aria-expanded={leftOpen} aria-label={appName} onClick={toggleLeft}>
+      <button
+        type="button"
+        className="icon-button narrow-only"
+        aria-expanded={leftOpen}
+        aria-label={appName}
+        onClick={toggleLeft}
+      >
         <Icon name="collapse" />
       </button>
       {editing ? (

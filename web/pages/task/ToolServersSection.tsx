@@ -8,7 +8,15 @@ import { ToolDetailsDialog } from './ToolDialog';
 import { toolServerCalls, truncatedOutput, type ToolServerCall } from './toolServers';
 
 function ToolServerDialog({ call, onClose }: { call: ToolServerCall; onClose: () => void }) {
-  return <ToolDetailsDialog title={call.name} badge={call.isError ? 'error' : undefined} input={call.input} output={call.output ? truncatedOutput(call.output) : ''} onClose={onClose} />;
+  return (
+    <ToolDetailsDialog
+      title={call.name}
+      badge={call.isError ? 'error' : undefined}
+      input={call.input}
+      output={call.output ? truncatedOutput(call.output) : ''}
+      onClose={onClose}
+    />
+  );
 }
 
 export function ToolServersSection({ messages }: { messages: AgentMessage[] }) {
@@ -18,12 +26,19 @@ export function ToolServersSection({ messages }: { messages: AgentMessage[] }) {
   if (calls.length === 0) return <p className="muted">{t.task.noTools}</p>;
   return (
     <>
-      <CappedList items={calls} limit={5} className="tool-server-list" render={(call) => (
-        <li key={call.id}>
-          <button type="button" className="link-button" onClick={() => setShown(call)}>{call.name}</button>
-          {call.isError && <span className="badge error">{TOOL_DIALOG.error}</span>}
-        </li>
-      )} />
+      <CappedList
+        items={calls}
+        limit={5}
+        className="tool-server-list"
+        render={(call) => (
+          <li key={call.id}>
+            <button type="button" className="link-button" onClick={() => setShown(call)}>
+              {call.name}
+            </button>
+            {call.isError && <span className="badge error">{TOOL_DIALOG.error}</span>}
+          </li>
+        )}
+      />
       {shown && <ToolServerDialog call={shown} onClose={() => setShown(null)} />}
     </>
   );

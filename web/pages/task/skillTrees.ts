@@ -4,7 +4,11 @@ import { readFolder, skillsFolders, type FolderEntry } from '../../service/files
 
 /** The names of the skills the `Skill` tool was used with, each once, in order of first use. */
 export function usedSkillNames(messages: AgentMessage[]): string[] {
-  const names = messages.flatMap((m) => (m.type === 'tool_use' && m.name === 'Skill' && typeof m.input?.skill === 'string' && m.input.skill ? [m.input.skill] : []));
+  const names = messages.flatMap((m) =>
+    m.type === 'tool_use' && m.name === 'Skill' && typeof m.input?.skill === 'string' && m.input.skill
+      ? [m.input.skill]
+      : [],
+  );
   return [...new Set(names)];
 }
 

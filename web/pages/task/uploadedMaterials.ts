@@ -7,8 +7,14 @@ import { appFetch } from '../../service/appFetch';
 import { kindFromTable, type Artifact } from './artifacts';
 
 const ATTACHMENT_KINDS: Record<string, string[]> = {
-  image: ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp', 'ico'], pdf: ['pdf'], document: ['doc', 'docx'],
-  spreadsheet: ['xls', 'xlsx'], presentation: ['ppt', 'pptx'], markdown: ['md', 'markdown'], csv: ['csv'], json: ['json'],
+  image: ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp', 'ico'],
+  pdf: ['pdf'],
+  document: ['doc', 'docx'],
+  spreadsheet: ['xls', 'xlsx'],
+  presentation: ['ppt', 'pptx'],
+  markdown: ['md', 'markdown'],
+  csv: ['csv'],
+  json: ['json'],
 };
 
 /** The kind of an attachment by the extension of its path or name (without query or fragment). */
@@ -33,7 +39,13 @@ export function uploadedMaterials(messages: AgentMessage[]): Artifact[] {
       seen.add(k);
       const image = a.type === 'image';
       const content = image && a.data && a.data !== path ? a.data : undefined;
-      entries.push({ id: a.id, name: a.name, type: image ? 'image' : attachmentKindOf(a.path || a.name), path, ...(content ? { content } : {}) });
+      entries.push({
+        id: a.id,
+        name: a.name,
+        type: image ? 'image' : attachmentKindOf(a.path || a.name),
+        path,
+        ...(content ? { content } : {}),
+      });
     }
   }
   return entries;

@@ -19,11 +19,16 @@ export function useTaskLivePreview(taskId: string | undefined, sessionFolder: st
     const previous = previousTask.current;
     previousTask.current = taskId;
     if (previous && previous !== taskId) {
-      stopPreviewServer(previous).catch((error) => console.error('[TaskDetail] Failed to stop the live preview:', error));
+      stopPreviewServer(previous).catch((error) =>
+        console.error('[TaskDetail] Failed to stop the live preview:', error),
+      );
     }
   }, [taskId]);
 
-  const workingDir = previewWorkingDir(sessionFolder, artifacts.map((a) => a.path));
+  const workingDir = previewWorkingDir(
+    sessionFolder,
+    artifacts.map((a) => a.path),
+  );
   const { startPreview } = preview;
   const start = useCallback(() => {
     if (!workingDir) {

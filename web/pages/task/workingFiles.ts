@@ -28,7 +28,8 @@ export async function loadWorkingFile(path: string, name: string, signal?: Abort
   const type = workingFileKind(name);
   if (SHOWN_FROM_FILE.includes(type)) return { id: path, name, type, path };
   const size = await fileSize(path, signal);
-  if (size !== undefined && size > MAX_TEXT_BYTES) return { id: path, name, type, path, fileSize: size, fileTooLarge: true };
+  if (size !== undefined && size > MAX_TEXT_BYTES)
+    return { id: path, name, type, path, fileSize: size, fileTooLarge: true };
   if (signal?.aborted) return { id: path, name, type, path, fileSize: size };
   return { id: path, name, type, path, content: await readFileText(path, signal), fileSize: size };
 }
