@@ -22,10 +22,20 @@ export async function ensureTaskRow(task: NewTask): Promise<void> {
 }
 
 /** The user's turn, its attachments first copied into the session folder when there is one. */
-export async function storeUserMessage(taskId: string, content: string, attachments: Attachment[] | undefined, sessionFolder: string | null): Promise<void> {
+export async function storeUserMessage(
+  taskId: string,
+  content: string,
+  attachments: Attachment[] | undefined,
+  sessionFolder: string | null,
+): Promise<void> {
   try {
     const stored = attachments?.length && sessionFolder ? await saveAttachments(sessionFolder, attachments) : undefined;
-    await createMessage({ task_id: taskId, type: 'user', content, attachments: stored ? JSON.stringify(stored) : null });
+    await createMessage({
+      task_id: taskId,
+      type: 'user',
+      content,
+      attachments: stored ? JSON.stringify(stored) : null,
+    });
   } catch (error) {
     console.error('Failed to save user message:', error);
   }
@@ -43,7 +53,9 @@ export async function storeError(taskId: string, message: string, errorText: str
 
 /** The plan the user approved, stored once more as it was received; not awaited. */
 export function storeApprovedPlan(taskId: string, plan: AgentPlan): void {
-  createMessage({ task_id: taskId, type: 'plan', content: JSON.stringify(plan) }).catch(logged('Failed to save plan to database:'));
+  createMessage({ task_id: taskId, type: 'plan', content: JSON.stringify(plan) }).catch(
+    logged('Failed to save plan to database:'),
+  );
 }
 
 /** A plan turned down: the task is "stopped", then the text saying so is stored; not awaited. */
@@ -58,7 +70,10 @@ export async function markTaskStopped(taskId: string): Promise<void> {
 }
 
 /** The stored conversation for display, with the flags it was converted with. */
-export async function readStoredConversation(taskId: string, restoring: boolean): Promise<{ messages: AgentMessage[]; flags: ConversionFlags }> {
+export async function readStoredConversation(
+  taskId: string,
+  restoring: boolean,
+): Promise<{ messages: AgentMessage[]; flags: ConversionFlags }> {
   const task = await getTask(taskId);
   const flags = { completed: task?.status === 'completed', stopped: task?.status === 'stopped', restoring };
   return { messages: toDisplayMessages(await listMessagesByTask(taskId), flags), flags };
@@ -67,5 +82,9 @@ export async function readStoredConversation(taskId: string, restoring: boolean)
 /** The conversation rebuilt from the stored rows (plans left out), for an automatic continuation. */
 export async function readStoredHistory(taskId: string, prompt: string): Promise<ConversationEntry[]> {
   const rows = (await listMessagesByTask(taskId)).filter((r) => r.type !== 'plan');
-  return buildConversationHistory(prompt, toDisplayMessages(rows, { completed: false, stopped: false, restoring: true }), getSettings().maxConversationTurns);
+  return buildConversationHistory(
+    prompt,
+    toDisplayMessages(rows, { completed: false, stopped: false, restoring: true }),
+    getSettings().maxConversationTurns,
+  );
 }

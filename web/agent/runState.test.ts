@@ -2,12 +2,33 @@ import { describe, expect, it } from 'vitest';
 import type { AgentMessage, AgentPlan, PendingQuestion } from './events';
 import { initialRunState, runReducer, type RunAction, type RunState } from './runState';
 
-const plan: AgentPlan = { id: 'p1', goal: 'g', steps: [{ id: 's1', description: 'a', status: 'completed' }, { id: 's2', description: 'b' }] };
+const plan: AgentPlan = {
+  id: 'p1',
+  goal: 'g',
+  steps: [
+    { id: 's1', description: 'a', status: 'completed' },
+    { id: 's2', description: 'b' },
+  ],
+};
 const question: PendingQuestion = { id: 'q1', toolUseId: 'u1', questions: [{ question: 'Which?', options: [] }] };
 const user: AgentMessage = { type: 'user', content: 'hello' };
-const streaming = (content: string, messageId = 'm1'): AgentMessage => ({ type: 'text', content, messageId, isStreaming: true });
-const settled = (content: string, messageId = 'm1'): AgentMessage => ({ type: 'text', content, messageId, isStreaming: false });
-const restore = (restoring: boolean, status: 'running' | 'completed' | 'stopped' = 'running') => ({ completed: status === 'completed', stopped: status === 'stopped', restoring });
+const streaming = (content: string, messageId = 'm1'): AgentMessage => ({
+  type: 'text',
+  content,
+  messageId,
+  isStreaming: true,
+});
+const settled = (content: string, messageId = 'm1'): AgentMessage => ({
+  type: 'text',
+  content,
+  messageId,
+  isStreaming: false,
+});
+const restore = (restoring: boolean, status: 'running' | 'completed' | 'stopped' = 'running') => ({
+  completed: status === 'completed',
+  stopped: status === 'stopped',
+  restoring,
+});
 
 interface Case {
   name: string;
@@ -20,9 +41,33 @@ interface Case {
 const cases: Case[] = [
   {
     name: 'a new task starts over, keeping a permission request and taking the session',
-    start: { messages: [user], plan, phase: 'awaiting_approval', pendingQuestion: question, pendingPermission: { id: 'x' }, sessionId: 's0', taskIndex: 3 },
-    actions: [{ type: 'newTaskStarted', prompt: 'p', sessionId: '', taskIndex: 2 }, { type: 'newTaskOpened', taskId: 't1', sessionFolder: null }, { type: 'requestStarted' }],
-    want: { messages: [], initialPrompt: 'p', phase: 'planning', plan: null, pendingQuestion: null, pendingPermission: { id: 'x' }, sessionId: null, taskIndex: 2, taskId: 't1', sessionFolder: null, isRunning: true },
+    start: {
+      messages: [user],
+      plan,
+      phase: 'awaiting_approval',
+      pendingQuestion: question,
+      pendingPermission: { id: 'x' },
+      sessionId: 's0',
+      taskIndex: 3,
+    },
+    actions: [
+      { type: 'newTaskStarted', prompt: 'p', sessionId: '', taskIndex: 2 },
+      { type: 'newTaskOpened', taskId: 't1', sessionFolder: null },
+      { type: 'requestStarted' },
+    ],
+    want: {
+      messages: [],
+      initialPrompt: 'p',
+      phase: 'planning',
+      plan: null,
+      pendingQuestion: null,
+      pendingPermission: { id: 'x' },
+      sessionId: null,
+      taskIndex: 2,
+      taskId: 't1',
+      sessionFolder: null,
+      isRunning: true,
+    },
   },
   {
     name: 'deltas of one message extend it; another message settles it; its final text replaces it',
@@ -38,7 +83,10 @@ const cases: Case[] = [
   {
     name: 'a delta after another kind of message starts a new streaming text, even with the same id',
     start: { messages: [streaming('a')] },
-    actions: [{ type: 'messageAppended', message: { type: 'tool_use', id: 'u1', name: 'Bash', messageId: 'm1' } }, { type: 'textDelta', messageId: 'm1', delta: 'b' }],
+    actions: [
+      { type: 'messageAppended', message: { type: 'tool_use', id: 'u1', name: 'Bash', messageId: 'm1' } },
+      { type: 'textDelta', messageId: 'm1', delta: 'b' },
+    ],
     want: { messages: [settled('a'), { type: 'tool_use', id: 'u1', name: 'Bash', messageId: 'm1' }, streaming('b')] },
   },
   {
@@ -61,12 +109,18 @@ const cases: Case[] = [
   },
   {
     name: 'an answered permission request shows the reply',
-    actions: [{ type: 'permissionRequested', permission: { id: 'perm' } }, { type: 'permissionAnswered', reply: 'granted' }],
+    actions: [
+      { type: 'permissionRequested', permission: { id: 'perm' } },
+      { type: 'permissionAnswered', reply: 'granted' },
+    ],
     want: { messages: [{ type: 'text', content: 'granted' }], pendingPermission: null },
   },
   {
     name: 'a permission answer the server refused shows nothing but clears the request',
-    actions: [{ type: 'permissionRequested', permission: { id: 'perm' } }, { type: 'permissionAnswered', reply: null }],
+    actions: [
+      { type: 'permissionRequested', permission: { id: 'perm' } },
+      { type: 'permissionAnswered', reply: null },
+    ],
     want: { messages: [], pendingPermission: null },
   },
   {
@@ -101,18 +155,44 @@ const cases: Case[] = [
   {
     name: 'a refused run shows the error with its info and stops running, the phase unchanged',
     start: { phase: 'planning', isRunning: true },
-    actions: [{ type: 'runRefused', message: '{}', error: { code: 'C', category: 'configuration', retryable: false, userMessageKey: 'k' } }],
-    want: { messages: [{ type: 'error', message: '{}', error: { code: 'C', category: 'configuration', retryable: false, userMessageKey: 'k' } }], phase: 'planning', isRunning: false },
+    actions: [
+      {
+        type: 'runRefused',
+        message: '{}',
+        error: { code: 'C', category: 'configuration', retryable: false, userMessageKey: 'k' },
+      },
+    ],
+    want: {
+      messages: [
+        {
+          type: 'error',
+          message: '{}',
+          error: { code: 'C', category: 'configuration', retryable: false, userMessageKey: 'k' },
+        },
+      ],
+      phase: 'planning',
+      isRunning: false,
+    },
   },
   {
     name: 'switching to another task clears what belonged to the last one',
-    start: { taskId: 'a', messages: [user], plan, pendingQuestion: question, pendingPermission: { id: 'x' }, isRunning: true },
+    start: {
+      taskId: 'a',
+      messages: [user],
+      plan,
+      pendingQuestion: question,
+      pendingPermission: { id: 'x' },
+      isRunning: true,
+    },
     actions: [{ type: 'taskSwitched', taskId: 'b' }],
     want: { taskId: 'b', messages: [], plan: null, pendingQuestion: null, pendingPermission: null, isRunning: true },
   },
   {
     name: 'a task row with a session brings its index (1 when it has none) and folder',
-    actions: [{ type: 'taskRowRead', task: { prompt: 'p', session_id: 's1', task_index: null } }, { type: 'sessionFolderKnown', sessionFolder: '/d/sessions/s1' }],
+    actions: [
+      { type: 'taskRowRead', task: { prompt: 'p', session_id: 's1', task_index: null } },
+      { type: 'sessionFolderKnown', sessionFolder: '/d/sessions/s1' },
+    ],
     want: { initialPrompt: 'p', sessionId: 's1', taskIndex: 1, sessionFolder: '/d/sessions/s1' },
   },
   {
@@ -128,13 +208,18 @@ const cases: Case[] = [
   },
   {
     name: 'a restored run executes and shows no plan to approve',
-    actions: [{ type: 'restoreChecked', running: true }, { type: 'storedConversationShown', messages: [{ type: 'plan', plan }], flags: restore(true) }],
+    actions: [
+      { type: 'restoreChecked', running: true },
+      { type: 'storedConversationShown', messages: [{ type: 'plan', plan }], flags: restore(true) },
+    ],
     want: { plan: null, phase: 'executing', isRunning: true },
   },
   {
     name: 'a completed task shows no plan to approve',
     start: { plan, phase: 'awaiting_approval' },
-    actions: [{ type: 'storedConversationShown', messages: [{ type: 'plan', plan }], flags: restore(false, 'completed') }],
+    actions: [
+      { type: 'storedConversationShown', messages: [{ type: 'plan', plan }], flags: restore(false, 'completed') },
+    ],
     want: { plan: null, phase: 'idle' },
   },
   {
@@ -161,11 +246,17 @@ describe('run state', () => {
   });
 
   it('never changes the state it is given', () => {
-    const deepFreeze = <T,>(value: T): T => {
+    const deepFreeze = <T>(value: T): T => {
       if (value && typeof value === 'object') Object.values(value).forEach(deepFreeze);
       return Object.freeze(value);
     };
-    const state = deepFreeze<RunState>({ ...initialRunState, messages: [user, streaming('a')], plan, pendingQuestion: question });
-    for (const action of cases.flatMap((c) => c.actions)) expect(() => runReducer(state, action), action.type).not.toThrow();
+    const state = deepFreeze<RunState>({
+      ...initialRunState,
+      messages: [user, streaming('a')],
+      plan,
+      pendingQuestion: question,
+    });
+    for (const action of cases.flatMap((c) => c.actions))
+      expect(() => runReducer(state, action), action.type).not.toThrow();
   });
 });

@@ -83,7 +83,8 @@ const settled = (messages: AgentMessage[]) => messages.map((m) => (m.isStreaming
 
 function withDelta(messages: AgentMessage[], messageId: string, delta: string): AgentMessage[] {
   const last = messages.at(-1);
-  if (last?.type === 'text' && last.isStreaming && last.messageId === messageId) return [...messages.slice(0, -1), { ...last, content: (last.content ?? '') + delta }];
+  if (last?.type === 'text' && last.isStreaming && last.messageId === messageId)
+    return [...messages.slice(0, -1), { ...last, content: (last.content ?? '') + delta }];
   return [...settled(messages), { type: 'text', content: delta, messageId, isStreaming: true }];
 }
 
@@ -102,16 +103,34 @@ function streamingCleared(state: RunState): RunState {
 export function runReducer(state: RunState, action: RunAction): RunState {
   switch (action.type) {
     case 'newTaskStarted':
-      return { ...state, messages: [], initialPrompt: action.prompt, phase: 'planning', plan: null, pendingQuestion: null, sessionId: action.sessionId || null, taskIndex: action.taskIndex };
+      return {
+        ...state,
+        messages: [],
+        initialPrompt: action.prompt,
+        phase: 'planning',
+        plan: null,
+        pendingQuestion: null,
+        sessionId: action.sessionId || null,
+        taskIndex: action.taskIndex,
+      };
     case 'newTaskOpened':
       return { ...state, taskId: action.taskId, sessionFolder: action.sessionFolder };
     case 'conversationStarted':
       return { ...state, messages: [action.message] };
     case 'taskSwitched':
-      return { ...state, taskId: action.taskId, messages: [], pendingPermission: null, pendingQuestion: null, plan: null };
+      return {
+        ...state,
+        taskId: action.taskId,
+        messages: [],
+        pendingPermission: null,
+        pendingQuestion: null,
+        plan: null,
+      };
     case 'taskRowRead': {
       const { prompt, session_id: sessionId, task_index: taskIndex } = action.task;
-      return sessionId ? { ...state, initialPrompt: prompt, sessionId, taskIndex: taskIndex ?? 1 } : { ...state, initialPrompt: prompt };
+      return sessionId
+        ? { ...state, initialPrompt: prompt, sessionId, taskIndex: taskIndex ?? 1 }
+        : { ...state, initialPrompt: prompt };
     }
     case 'sessionFolderKnown':
       return { ...state, sessionFolder: action.sessionFolder };
@@ -137,7 +156,11 @@ export function runReducer(state: RunState, action: RunAction): RunState {
     case 'runFailed':
       return { ...state, messages: append(state.messages, { type: 'error', message: action.message }), phase: 'idle' };
     case 'runRefused':
-      return { ...state, messages: append(state.messages, { type: 'error', message: action.message, error: action.error }), isRunning: false };
+      return {
+        ...state,
+        messages: append(state.messages, { type: 'error', message: action.message, error: action.error }),
+        isRunning: false,
+      };
     case 'runStopped':
       return streamingCleared({ ...state, isRunning: false });
     case 'messageAppended':
@@ -153,7 +176,8 @@ export function runReducer(state: RunState, action: RunAction): RunState {
     case 'permissionRequested':
       return { ...state, pendingPermission: action.permission };
     case 'permissionAnswered': {
-      const messages = action.reply === null ? state.messages : append(state.messages, { type: 'text', content: action.reply });
+      const messages =
+        action.reply === null ? state.messages : append(state.messages, { type: 'text', content: action.reply });
       return { ...state, messages, pendingPermission: null };
     }
     case 'questionAsked':
@@ -164,9 +188,18 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       return { ...state, plan: action.plan, phase: action.phase };
     case 'planApproved':
       if (!state.plan) return state;
-      return { ...state, phase: 'executing', plan: { ...state.plan, steps: state.plan.steps.map((s) => ({ ...s, status: 'pending' })) } };
+      return {
+        ...state,
+        phase: 'executing',
+        plan: { ...state.plan, steps: state.plan.steps.map((s) => ({ ...s, status: 'pending' })) },
+      };
     case 'planRejected':
-      return { ...state, plan: null, phase: 'idle', messages: append(state.messages, { type: 'text', content: action.text }) };
+      return {
+        ...state,
+        plan: null,
+        phase: 'idle',
+        messages: append(state.messages, { type: 'text', content: action.text }),
+      };
     case 'planEnded':
       return { ...state, plan: null, phase: 'idle' };
   }

@@ -7,7 +7,10 @@ import { streamReply } from './testing';
 import { useAgent } from './useAgent';
 
 // The task records in memory, and a server whose replies each test sets by path.
-const db = vi.hoisted(() => ({ tasks: new Map<string, NewTask & { status?: string }>(), messages: [] as NewMessage[] }));
+const db = vi.hoisted(() => ({
+  tasks: new Map<string, NewTask & { status?: string }>(),
+  messages: [] as NewMessage[],
+}));
 vi.mock('../data/services', () => ({
   getTask: async (id: string) => db.tasks.get(id) ?? null,
   createTask: async (task: NewTask) => void db.tasks.set(task.id, { ...task }),
@@ -38,7 +41,10 @@ beforeEach(() => {
   db.tasks.clear();
   db.messages = [];
   sent.length = 0;
-  replies = { '/agent/plan': () => streamReply([{ type: 'session', sessionId: 'sess-1' }, { type: 'plan', plan }, { type: 'done' }]) };
+  replies = {
+    '/agent/plan': () =>
+      streamReply([{ type: 'session', sessionId: 'sess-1' }, { type: 'plan', plan }, { type: 'done' }]),
+  };
   vi.stubGlobal('fetch', async (url: string, init?: RequestInit) => {
     const path = new URL(url).pathname;
     sent.push({ path, body: init?.body ? JSON.parse(String(init.body)) : undefined });
@@ -56,8 +62,20 @@ async function planned(prompt = 'Survey batteries') {
 describe('useAgent', () => {
   it('shows a planned request waiting for approval and records the task, its turn and its plan', async () => {
     const { result } = await planned();
-    expect(result.current).toMatchObject({ taskId: 't1', sessionId: 's1', taskIndex: 2, sessionFolder: '/data/sessions/s1', initialPrompt: 'Survey batteries', phase: 'awaiting_approval', plan, isRunning: false });
-    expect(result.current.messages).toEqual([{ type: 'user', content: 'Survey batteries' }, { type: 'plan', plan }]);
+    expect(result.current).toMatchObject({
+      taskId: 't1',
+      sessionId: 's1',
+      taskIndex: 2,
+      sessionFolder: '/data/sessions/s1',
+      initialPrompt: 'Survey batteries',
+      phase: 'awaiting_approval',
+      plan,
+      isRunning: false,
+    });
+    expect(result.current.messages).toEqual([
+      { type: 'user', content: 'Survey batteries' },
+      { type: 'plan', plan },
+    ]);
     expect(db.tasks.get('t1')).toMatchObject({ session_id: 's1', task_index: 2, prompt: 'Survey batteries' });
     expect(db.messages.map((m) => m.type)).toEqual(['user', 'plan']);
   });
@@ -72,11 +90,20 @@ describe('useAgent', () => {
   });
 
   it('carries out an approved plan and ends with the plan cleared', async () => {
-    replies['/agent/execute'] = () => streamReply([{ type: 'text_delta', messageId: 'm1', delta: 'Do' }, { type: 'text_final', messageId: 'm1', content: 'Done.' }, { type: 'result', subtype: 'success' }, { type: 'done' }]);
+    replies['/agent/execute'] = () =>
+      streamReply([
+        { type: 'text_delta', messageId: 'm1', delta: 'Do' },
+        { type: 'text_final', messageId: 'm1', content: 'Done.' },
+        { type: 'result', subtype: 'success' },
+        { type: 'done' },
+      ]);
     const { result } = await planned();
     await act(() => result.current.approvePlan());
     expect(result.current).toMatchObject({ plan: null, phase: 'idle', isRunning: false });
-    expect(result.current.messages.slice(2)).toEqual([{ type: 'text', content: 'Done.', messageId: 'm1', isStreaming: false }, { type: 'result', subtype: 'success', content: 'success' }]);
+    expect(result.current.messages.slice(2)).toEqual([
+      { type: 'text', content: 'Done.', messageId: 'm1', isStreaming: false },
+      { type: 'result', subtype: 'success', content: 'success' },
+    ]);
     expect(sent.map((r) => r.path)).toEqual(['/agent/plan', '/agent/execute']);
   });
 
@@ -100,7 +127,10 @@ describe('useAgent', () => {
     const { result } = await planned();
     const before = result.current.messages.length;
     await act(() => result.current.respondToPermission('perm-1', approved));
-    expect(sent.at(-1)).toEqual({ path: '/agent/permission', body: { sessionId: 'sess-1', permissionId: 'perm-1', approved } });
+    expect(sent.at(-1)).toEqual({
+      path: '/agent/permission',
+      body: { sessionId: 'sess-1', permissionId: 'perm-1', approved },
+    });
     expect(result.current.messages.slice(before)).toEqual(reply ? [{ type: 'text', content: reply }] : []);
     expect(result.current.pendingPermission).toBeNull();
   });

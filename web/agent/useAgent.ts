@@ -5,20 +5,48 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { getTask } from '../data/services';
 import { getSettings } from '../settings/store';
-import { agentUrl, consumeStreamWithRetry, documentsOf, imagesOf, planBody, postAgent, runBody, sessionFolderOf, workDirOf, type RunBodyOptions, type RunTarget } from './agentRequests';
+import {
+  consumeStreamWithRetry,
+  documentsOf,
+  imagesOf,
+  planBody,
+  postAgent,
+  runBody,
+  sessionFolderOf,
+  workDirOf,
+  type RunBodyOptions,
+  type RunTarget,
+} from './agentRequests';
 import { loadStoredAttachments, withLoadingPlaceholders } from './attachmentData';
-import { addBackgroundTask, getBackgroundTask, removeBackgroundTask, subscribeBackgroundTasks, type BackgroundTaskEntry } from './backgroundRuns';
+import {
+  addBackgroundTask,
+  getBackgroundTask,
+  removeBackgroundTask,
+  subscribeBackgroundTasks,
+  type BackgroundTaskEntry,
+} from './backgroundRuns';
 import { runWithOneContinuation } from './continuation';
 import { buildConversationHistory } from './conversationHistory';
 import { describeRequestFailure } from './describeAgentError';
 import type { AgentMessage, Attachment } from './events';
-import { fetchWithRetry, httpErrorText, isAbortError, postJson } from './http';
+import { apiUrl, isAbortError, jsonPost } from '../service/localApi';
+import { fetchWithRetry, httpErrorText } from './http';
 import { readPlanStream, type PlanDisplay } from './planStream';
 import { processStream, type StreamContext } from './processStream';
 import { startRestorePolling } from './restorePolling';
+import { answerPermission, stopAgentSession } from './sessionRequests';
 import { getConversationAccessError, resolveGenTextConfig, type GenModelConfig } from './runConfig';
 import type { RunDisplay } from './runDisplay';
-import { ensureTaskRow, markTaskStopped, readStoredConversation, readStoredHistory, storeApprovedPlan, storeError, storePlanRejection, storeUserMessage } from './runRecords';
+import {
+  ensureTaskRow,
+  markTaskStopped,
+  readStoredConversation,
+  readStoredHistory,
+  storeApprovedPlan,
+  storeError,
+  storePlanRejection,
+  storeUserMessage,
+} from './runRecords';
 import { initialRunState, runReducer, type RunAction, type RunState } from './runState';
 import { PERMISSION_REPLY, PLAN_CANCELLED, questionReply } from './runTexts';
 import { toDisplayMessages } from './storedMessages';
@@ -65,14 +93,16 @@ function useBackgroundTaskList(): BackgroundTaskEntry[] {
 
 /** A POST through `fetchWithRetry`; a reply with an error status raises its HTTP error text. */
 async function postChecked(path: string, body: unknown, signal: AbortSignal): Promise<Response> {
-  const response = await fetchWithRetry(agentUrl(path), postJson(body, signal));
+  const response = await fetchWithRetry(apiUrl(path), { ...jsonPost(body), signal });
   if (!response.ok) throw new Error(await httpErrorText(response));
   return response;
 }
 
 /** One turn sent to `/agent` and read, re-sent once on a retryable error; the body is built per request. */
 function sendTurn(ctx: Omit<StreamContext, 'retry'>, prompt: string, target: RunTarget, options: RunBodyOptions) {
-  return consumeStreamWithRetry(ctx, async () => postAgent('/agent', await runBody(prompt, target, options), ctx.abort.signal));
+  return consumeStreamWithRetry(ctx, async () =>
+    postAgent('/agent', await runBody(prompt, target, options), ctx.abort.signal),
+  );
 }
 
 /** What the run client takes from the hook; every function is stable for the hook's lifetime. */
@@ -105,13 +135,24 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     endRun: () => dispatch({ type: 'streamEnded' }),
     showPlan: (plan, phase) => dispatch({ type: 'planShown', plan, phase }),
   };
-  const streamContext = (taskId: string, abort: AbortController) => ({ taskId, abort, display, serverSessionId: () => run.serverSession });
+  const streamContext = (taskId: string, abort: AbortController) => ({
+    taskId,
+    abort,
+    display,
+    serverSessionId: () => run.serverSession,
+  });
 
   /** Hands a run of another task going on here to the background registry. */
   function moveRunToBackground() {
     const { taskId, isRunning, initialPrompt } = current();
     if (!isRunning || !run.abort || !taskId) return;
-    addBackgroundTask({ taskId, sessionId: run.serverSession ?? '', abortController: run.abort, isRunning: true, prompt: initialPrompt });
+    addBackgroundTask({
+      taskId,
+      sessionId: run.serverSession ?? '',
+      abortController: run.abort,
+      isRunning: true,
+      prompt: initialPrompt,
+    });
     run.abort = null;
     run.serverSession = undefined;
     // From now on its stream is stored only; nothing of it reaches this view's screen.
@@ -154,7 +195,13 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     return true;
   }
 
-  async function runAgent(prompt: string, givenTaskId?: string, session?: SessionInfo, attachments?: Attachment[], override?: GenModelConfig): Promise<string> {
+  async function runAgent(
+    prompt: string,
+    givenTaskId?: string,
+    session?: SessionInfo,
+    attachments?: Attachment[],
+    override?: GenModelConfig,
+  ): Promise<string> {
     endPolling();
     moveRunToBackground();
     const sessionId = session?.sessionId ?? current().sessionId ?? '';
@@ -172,11 +219,19 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     try {
       if (imagesOf(attachments).length > 0 || documentsOf(attachments).length > 0) {
         dispatch({ type: 'executionStarted' });
-        const body = await runBody(prompt, { taskId: id, workDir: await workDirOf(folder) }, { attachments, alwaysSendAttachments: true, genTextConfig: override ?? resolveGenTextConfig() });
+        const body = await runBody(
+          prompt,
+          { taskId: id, workDir: await workDirOf(folder) },
+          { attachments, alwaysSendAttachments: true, genTextConfig: override ?? resolveGenTextConfig() },
+        );
         const response = await postChecked('/agent', body, abort.signal);
         await processStream(response, { ...streamContext(id, abort), retry: { attempt: 0, maxRetries: 0 } });
       } else {
-        const response = await postChecked('/agent/plan', await planBody(prompt, override ?? resolveGenTextConfig()), abort.signal);
+        const response = await postChecked(
+          '/agent/plan',
+          await planBody(prompt, override ?? resolveGenTextConfig()),
+          abort.signal,
+        );
         await readPlanStream(response, id, display);
       }
     } catch (error) {
@@ -198,7 +253,10 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     const target = { taskId: id, workDir: await workDirOf(folder) };
     try {
       await runWithOneContinuation(
-        () => consumeStreamWithRetry(ctx, async () => postAgent('/agent/execute', await runBody(prompt, target, { planId: plan.id }), abort.signal)),
+        () =>
+          consumeStreamWithRetry(ctx, async () =>
+            postAgent('/agent/execute', await runBody(prompt, target, { planId: plan.id }), abort.signal),
+          ),
         async (next) => sendTurn(ctx, next, target, { conversation: await readStoredHistory(id, prompt) }),
       );
     } catch (error) {
@@ -228,8 +286,14 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     const genTextConfig = resolveGenTextConfig(override);
     try {
       await runWithOneContinuation(
-        () => sendTurn(ctx, text, target, { conversation: buildConversationHistory(prompt, [...shown, userMessage], getSettings().maxConversationTurns), attachments, genTextConfig }),
-        async (next) => sendTurn(ctx, next, target, { conversation: await readStoredHistory(id, prompt), genTextConfig }),
+        () =>
+          sendTurn(ctx, text, target, {
+            conversation: buildConversationHistory(prompt, [...shown, userMessage], getSettings().maxConversationTurns),
+            attachments,
+            genTextConfig,
+          }),
+        async (next) =>
+          sendTurn(ctx, next, target, { conversation: await readStoredHistory(id, prompt), genTextConfig }),
       );
     } catch (error) {
       await reportFailure(id, error);
@@ -243,7 +307,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     run.abort?.abort();
     run.abort = null;
     const server = run.serverSession;
-    if (server) fetch(agentUrl(`/agent/stop/${encodeURIComponent(server)}`), { method: 'POST' }).catch(() => undefined);
+    if (server) void stopAgentSession(server);
     const id = current().taskId;
     if (id) await markTaskStopped(id);
     dispatch({ type: 'runStopped' });
@@ -258,8 +322,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     }
     let reply: string | null = null;
     try {
-      const response = await fetch(agentUrl('/agent/permission'), postJson({ sessionId: server, permissionId, approved }));
-      if (!response.ok) throw new Error(`Failed to respond to permission: ${response.status}`);
+      await answerPermission(server, permissionId, approved);
       reply = approved ? PERMISSION_REPLY.granted : PERMISSION_REPLY.denied;
     } catch (error) {
       console.error(error);
@@ -287,7 +350,8 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
       const task = await getTask(id);
       if (!task) return null;
       dispatch({ type: 'taskRowRead', task });
-      if (task.session_id) dispatch({ type: 'sessionFolderKnown', sessionFolder: await sessionFolderOf(task.session_id) });
+      if (task.session_id)
+        dispatch({ type: 'sessionFolderKnown', sessionFolder: await sessionFolderOf(task.session_id) });
       return task;
     } catch (error) {
       console.error('Failed to load task:', error);
@@ -312,7 +376,11 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
       const stored = await readStoredConversation(id, restoring);
       const messages = withLoadingPlaceholders(stored.messages);
       dispatch({ type: 'storedConversationShown', messages, flags: stored.flags });
-      void loadStoredAttachments({ messages, keepGoing: () => isActive(id), show: (attachments) => dispatch({ type: 'attachmentsLoaded', attachments }) });
+      void loadStoredAttachments({
+        messages,
+        keepGoing: () => isActive(id),
+        show: (attachments) => dispatch({ type: 'attachmentsLoaded', attachments }),
+      });
     } catch (error) {
       console.error('Failed to load messages:', error);
     }
@@ -322,7 +390,11 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
       taskId: id,
       isActive: () => isActive(id),
       abort: () => run.abort,
-      showRows: (rows, ended) => dispatch({ type: 'storedRowsPolled', messages: toDisplayMessages(rows, { completed: false, stopped: false, restoring: !ended }) }),
+      showRows: (rows, ended) =>
+        dispatch({
+          type: 'storedRowsPolled',
+          messages: toDisplayMessages(rows, { completed: false, stopped: false, restoring: !ended }),
+        }),
       end: () => dispatch({ type: 'restoreEnded' }),
     });
   }
@@ -333,7 +405,18 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     moveRunToBackground();
   }
 
-  return { runAgent, approvePlan, rejectPlan, continueConversation, stopAgent, respondToPermission, respondToQuestion, loadTask, loadMessages, leave };
+  return {
+    runAgent,
+    approvePlan,
+    rejectPlan,
+    continueConversation,
+    stopAgent,
+    respondToPermission,
+    respondToQuestion,
+    loadTask,
+    loadMessages,
+    leave,
+  };
 }
 
 export function useAgent() {
