@@ -23,9 +23,12 @@ for g in "${groups[@]}"; do
   esac
 done
 
+# One query for the whole list (a query per package takes seconds); unknown names are left out of its answer.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null | sed -n 's/ [a-z]* ok installed$//p' |
+  tr '\n' ' ') "
 missing=()
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $installed == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
