@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Vorendale.
+# Installs what is missing, builds what running needs (nothing that is up to date), and starts Vorendale.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh build run
 scripts/setup-web.sh
-scripts/build.sh
+scripts/build.sh app
 exec build/app/vorendale "$@"

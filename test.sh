@@ -16,6 +16,7 @@ run_suite() {
   "$@" || { echo "=== $name: FAILED ==="; status=1; }
 }
 
+run_suite "set-up (web packages, run build, second start)" tests/setup/run_build_test.sh
 run_suite "native and desktop tests (CTest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
 run_suite "web lint (ESLint, Prettier)" bash -c 'cd web && npm run --silent lint'
 run_suite "web unit tests (Vitest)" bash -c 'cd web && npx vitest run'
