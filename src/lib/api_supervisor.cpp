@@ -10,10 +10,10 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "common/process.h"
 #include "common/unicode.h"
 #include "lib/background_task.h"
-#include "python_env/console.h"
 
 namespace vorendale {
 

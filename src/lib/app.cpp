@@ -20,7 +20,6 @@
 #include "lib/api_supervisor.h"
 #include "lib/desktop_app.h"
 #include "lib/ipc_handler.h"
-#include "lib/migrations.h"
 #include "lib/navigation_guard.h"
 #include "lib/startup_hook.h"
 #include "lib/window_events.h"
@@ -28,7 +27,6 @@
 #include "platform/bridge_script.h"
 #include "platform/ipc_bridge.h"
 #include "platform/main_window.h"
-#include "platform/shell_commands.h"
 #include "platform/single_instance.h"
 #include "platform/test_hooks.h"
 
@@ -128,9 +126,6 @@ void on_test_command(DesktopApp& app, platform::MainWindow& window, const std::s
 }  // namespace
 
 int run() {
-  // Migrations: only listed here; the SQL store applies them when the page first loads the database.
-  platform::MigrationsByUrl migrations{{kDatabaseUrl, database_migrations()}};
-
   // The single-instance guard comes first: a later launch hands over and ends before any window.
   auto guard = acquire_single_instance();
   if (!guard) return 0;
@@ -150,11 +145,7 @@ int run() {
   ApiSidecar api_sidecar;
   DesktopApp app(app_context, [&api_sidecar] { stop_api_sidecar(api_sidecar); });
   const std::string token = platform::new_bridge_token();
-  platform::IpcBridge bridge(
-      app, kWorkerThreads, token, platform::build_shell_command_table({app_context.config, migrations}),
-      {.kind = [](std::string_view name) { return command_kind(name); },
-       .invoke = [&app](std::string_view name,
-                        const json::Json& args) { return invoke_command(app, name, args); }});
+  platform::IpcBridge bridge(kWorkerThreads, token, build_command_table(app, app_context.config));
 
   // Build the application: the main window of the configuration with its page.
   const auto& window_config = app_context.config.windows.front();

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/time.h"
 #include "common/unicode.h"
-#include "python_env/console.h"
 
 namespace vorendale {
 

@@ -50,10 +50,10 @@ json::Json chosen_paths(GtkFileChooser* chooser, bool multiple) {
 
 }  // namespace
 
-Result<DialogOptions> parse_dialog_options(std::string_view command, const json::Json& args) {
+Result<DialogOptions> parse_dialog_options(std::string_view command, Chooser chooser,
+                                           const json::Json& args) {
   DialogOptions options;
-  options.save = command == "dialog:save";
-  if (!options.save && command != "dialog:open") return fail(ipc::unknown_command_error(command));
+  options.save = chooser == Chooser::kSave;
   auto title = ipc::optional_string_arg(command, args, "title");
   if (!title) return fail(std::move(title.error()));
   options.title = title->value_or("");
@@ -121,6 +121,20 @@ GtkWindow* dialog_parent() {
   }
   g_list_free(windows);
   return parent;
+}
+
+void register_dialog_commands(platform::CommandTable& table) {
+  auto show = [](Chooser chooser) {
+    return [chooser](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+      auto options = parse_dialog_options(command, chooser, args);
+      if (!options) return fail(std::move(options.error()));
+      // Without a display (vorendale-cli) GTK cannot build the chooser at all.
+      if (gdk_display_get_default() == nullptr) return fail("Failed to show the file chooser: no display");
+      return run_file_dialog(dialog_parent(), *options);
+    };
+  };
+  table.add("dialog:open", platform::CommandKind::kSync, show(Chooser::kOpen));
+  table.add("dialog:save", platform::CommandKind::kSync, show(Chooser::kSave));
 }
 
 }  // namespace vorendale::dialogs

@@ -36,10 +36,9 @@ std::string read_reason(const std::string& error, const fs::path& path) {
 
 }  // namespace
 
-std::optional<fs::path> resolve_resource_root(const AppHandle& app) {
-  auto dir = app.resource_dir();
-  if (!dir) return std::nullopt;
-  return *dir / "resources";
+std::optional<fs::path> resolve_resource_root(const std::optional<fs::path>& resource_dir) {
+  if (!resource_dir) return std::nullopt;
+  return *resource_dir / "resources";
 }
 
 std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& resource_root) {
@@ -50,8 +49,8 @@ std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& re
   return candidates;
 }
 
-std::optional<fs::path> resolve_manifest_path(const AppHandle& app) {
-  for (const fs::path& candidate : manifest_path_candidates(resolve_resource_root(app))) {
+std::optional<fs::path> resolve_manifest_path(const std::optional<fs::path>& resource_dir) {
+  for (const fs::path& candidate : manifest_path_candidates(resolve_resource_root(resource_dir))) {
     if (fs_utils::path_exists(candidate)) return candidate;
   }
   return std::nullopt;
@@ -184,7 +183,7 @@ Result<void> initialize_registry(const SkillRuntimePaths& paths, InitializationI
   return registry_store::append_transaction_log(paths, "bootstrap", "completed", &registry->skills);
 }
 
-Result<void> ensure_skill_runtime_ready(const AppHandle& app) {
+Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_dir) {
   auto lock = lock_runtime();
   auto home = require_home_dir();
   if (!home) return fail(home.error());
@@ -197,10 +196,10 @@ Result<void> ensure_skill_runtime_ready(const AppHandle& app) {
   if (auto created = paths.ensure_base_dirs(); !created) return created;
   // Staged imports and downloads left behind by an interrupted run go after a day.
   importer::remove_stale_staging(paths, std::chrono::hours(24));
-  const auto resource_root = resolve_resource_root(app);
+  const auto resource_root = resolve_resource_root(resource_dir);
   std::optional<fs::path> builtin_source;
   if (resource_root) builtin_source = *resource_root / "skills-builtin";
-  const auto manifest_path = resolve_manifest_path(app);
+  const auto manifest_path = resolve_manifest_path(resource_dir);
   auto index = load_manifest_index(manifest_path);
   if (!index) return fail(index.error());
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
 
@@ -18,13 +17,14 @@ namespace fs = std::filesystem;
 inline constexpr const char* kProductName = "Vorendale";
 extern const char* const kAppVersion;
 
-// The shell's resource folder joined with "resources"; none when the shell cannot name it.
-std::optional<fs::path> resolve_resource_root(const AppHandle& app);
+// `resource_dir` is the shell's resource folder (the running program's folder), none when the shell
+// cannot name it. The skills code reads its shipped files below that folder joined with "resources".
+std::optional<fs::path> resolve_resource_root(const std::optional<fs::path>& resource_dir);
 
 // The resource-root candidate, then the development copy below the working folder.
 std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& resource_root);
 // The first candidate that exists, or none.
-std::optional<fs::path> resolve_manifest_path(const AppHandle& app);
+std::optional<fs::path> resolve_manifest_path(const std::optional<fs::path>& resource_dir);
 
 // No path: an empty index. Errors: "Failed to read manifest {}: {}", "Failed to parse manifest {}: {}".
 Result<ManifestIndex> load_manifest_index(const std::optional<fs::path>& manifest_path);
@@ -56,6 +56,6 @@ Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vecto
 Result<void> initialize_registry(const SkillRuntimePaths& paths, InitializationInput input);
 
 // Creates the folders, loads the manifest and acts on the seed state and registry as found.
-Result<void> ensure_skill_runtime_ready(const AppHandle& app);
+Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_dir);
 
 }  // namespace vorendale::skills_registry::bootstrap

@@ -102,10 +102,11 @@ bool is_zip_name(const fs::path& source) {
   return extension == ".zip";
 }
 
-Result<SkillImportPreview> evaluate(const AppHandle& app, const SkillRuntimePaths& paths,
-                                    const PreparedImportSource& prepared, const fs::path& source_path) {
-  const fs::path python = validator::resolve_python_executable(app);
-  auto script = validator::resolve_validator_script(app);
+Result<SkillImportPreview> evaluate(const std::optional<fs::path>& resource_dir,
+                                    const SkillRuntimePaths& paths, const PreparedImportSource& prepared,
+                                    const fs::path& source_path) {
+  const fs::path python = validator::resolve_python_executable(resource_dir);
+  auto script = validator::resolve_validator_script(resource_dir);
   if (!script) return fail(script.error());
   return evaluate_prepared_skill_import(paths, prepared, source_path, *script, python);
 }
@@ -174,7 +175,8 @@ Result<PreparedImportSource> load_prepared_import(const SkillRuntimePaths& paths
   return PreparedImportSource{std::string(token), "prepared", source, import_dir, *skill_dir};
 }
 
-Result<SkillImportPreview> preview_skill_import(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportPreview> preview_skill_import(const std::optional<fs::path>& resource_dir,
+                                                const SkillRuntimePaths& paths,
                                                 const std::string& source_path) {
   auto lock = lock_runtime();
   if (auto r = paths.ensure_base_dirs(); !r) return fail(r.error());
@@ -212,13 +214,14 @@ Result<SkillImportPreview> preview_skill_import(const AppHandle& app, const Skil
   if (!skill_dir) return fail(skill_dir.error());
   const PreparedImportSource prepared{import_dir->filename().string(), is_folder ? "directory" : "zip",
                                       source, *import_dir, *skill_dir};
-  auto preview = evaluate(app, paths, prepared, source);
+  auto preview = evaluate(resource_dir, paths, prepared, source);
   if (preview) cleanup.keep();
   return preview;
 }
 
-Result<SkillImportPreview> rename_skill_import_preview(const AppHandle& app, const SkillRuntimePaths& paths,
-                                                       std::string_view token, std::string_view new_code) {
+Result<SkillImportPreview> rename_skill_import_preview(const std::optional<fs::path>& resource_dir,
+                                                       const SkillRuntimePaths& paths, std::string_view token,
+                                                       std::string_view new_code) {
   auto lock = lock_runtime();
   if (auto r = paths.ensure_base_dirs(); !r) return fail(r.error());
   if (!is_valid_new_skill_code(new_code))
@@ -254,7 +257,7 @@ Result<SkillImportPreview> rename_skill_import_preview(const AppHandle& app, con
     renamed = nested;
   }
   prepared->skill_dir = renamed;
-  return evaluate(app, paths, *prepared, prepared->source_path);
+  return evaluate(resource_dir, paths, *prepared, prepared->source_path);
 }
 
 void remove_stale_staging(const SkillRuntimePaths& paths, std::chrono::seconds max_age) {

@@ -130,23 +130,25 @@ Result<void> check_installable(const SkillImportPreview& preview, bool replace_e
   return {};
 }
 
-Result<SkillImportInstallResult> install_skill_import(const AppHandle& app, const SkillRuntimePaths& paths,
-                                                      std::string_view token, bool replace_existing) {
+Result<SkillImportInstallResult> install_skill_import(const std::optional<fs::path>& resource_dir,
+                                                      const SkillRuntimePaths& paths, std::string_view token,
+                                                      bool replace_existing) {
   auto lock = lock_runtime();
   if (auto r = paths.ensure_base_dirs(); !r) return fail(r.error());
   auto prepared = load_prepared_import(paths, token);
   if (!prepared) return fail(prepared.error());
-  const fs::path python = validator::resolve_python_executable(app);
-  auto script = validator::resolve_validator_script(app);
+  const fs::path python = validator::resolve_python_executable(resource_dir);
+  auto script = validator::resolve_validator_script(resource_dir);
   if (!script) return fail(script.error());
   auto preview = evaluate_prepared_skill_import(paths, *prepared, prepared->source_path, *script, python);
   if (!preview) return fail(preview.error());
   if (auto r = check_installable(*preview, replace_existing); !r) return fail(r.error());
-  return install_prepared_skill(app, paths, *prepared, *preview,
+  return install_prepared_skill(resource_dir, paths, *prepared, *preview,
                                 {"external_imported", "external_imported", std::nullopt, "install_import"});
 }
 
-Result<SkillImportInstallResult> install_prepared_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportInstallResult> install_prepared_skill(const std::optional<fs::path>& resource_dir,
+                                                        const SkillRuntimePaths& paths,
                                                         const PreparedImportSource& prepared,
                                                         const SkillImportPreview& preview,
                                                         const InstallOptions& options) {
@@ -181,7 +183,7 @@ Result<SkillImportInstallResult> install_prepared_skill(const AppHandle& app, co
   if (backup && backup->preserved_data_dir)
     if (auto r = carry_private_data(target, *backup->preserved_data_dir); !r)
       return roll_back(true, r.error());
-  if (auto r = refresh_registry(app, paths, options.default_source_type); !r)
+  if (auto r = refresh_registry(resource_dir, paths, options.default_source_type); !r)
     return roll_back(true, fmt::format("Failed to refresh skill registry after install: {}", r.error()));
   if (auto r = stamp_imported_entry(paths, preview, options); !r)
     return roll_back(true,
@@ -213,7 +215,8 @@ void restore_failed_install(const std::optional<fs::path>& former_dir,
   if (snapshot) (void)registry_store::write_registry_atomically(paths, *snapshot);
 }
 
-Result<std::vector<SkillRegistryEntry>> uninstall_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<std::vector<SkillRegistryEntry>> uninstall_skill(const std::optional<fs::path>& resource_dir,
+                                                        const SkillRuntimePaths& paths,
                                                         std::string_view code_view) {
   auto lock = lock_runtime();
   const std::string code(code_view);
@@ -250,7 +253,7 @@ Result<std::vector<SkillRegistryEntry>> uninstall_skill(const AppHandle& app, co
     }
     moved.emplace_back(folder, staged);
   }
-  auto skills = refresh_registry(app, paths, std::nullopt);
+  auto skills = refresh_registry(resource_dir, paths, std::nullopt);
   if (!skills) {
     move_back();
     if (snapshot) (void)registry_store::write_registry_atomically(paths, *snapshot);

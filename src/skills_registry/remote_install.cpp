@@ -248,7 +248,8 @@ Result<void> download_package(const std::string& url, const fs::path& file, cons
   return {};
 }
 
-Result<SkillImportInstallResult> install_remote_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportInstallResult> install_remote_skill(const std::optional<fs::path>& resource_dir,
+                                                      const SkillRuntimePaths& paths,
                                                       const std::string& package_url,
                                                       const std::optional<std::string>& expected_version,
                                                       const DownloadLimits& limits) {
@@ -264,7 +265,7 @@ Result<SkillImportInstallResult> install_remote_skill(const AppHandle& app, cons
   // From the preview to the installation the skill runtime is held: no other skills operation
   // comes between the judgement and the change.
   auto lock = lock_runtime();
-  auto preview = preview_skill_import(app, paths, package.string());
+  auto preview = preview_skill_import(resource_dir, paths, package.string());
   if (!preview) return fail(preview.error());
   auto prepared = load_prepared_import(paths, preview->import_token);
   if (!prepared) return fail(prepared.error());
@@ -274,7 +275,7 @@ Result<SkillImportInstallResult> install_remote_skill(const AppHandle& app, cons
     return fail(r.error());
   }
   return install_prepared_skill(
-      app, paths, *prepared, *preview,
+      resource_dir, paths, *prepared, *preview,
       {"repo", "repo", expected_version, preview->conflict ? "upgrade_remote" : "install_remote"});
 }
 

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "common/process.h"
+#include "common/python_layout.h"
 #include "common/time.h"
 #include "common/unicode.h"
-#include "python_env/python_env_manager.h"
 #include "skills_registry/bootstrap.h"
 #include "skills_registry/fs_utils.h"
 #include "skills_registry/importer.h"
@@ -94,9 +94,9 @@ Result<ValidatorOutput> parse_validator_output(std::string_view text) {
   return out;
 }
 
-Result<fs::path> resolve_validator_script(const AppHandle& app) {
+Result<fs::path> resolve_validator_script(const std::optional<fs::path>& resource_dir) {
   const fs::path relative = fs::path("skill-validator") / "scripts" / "validate.py";
-  if (auto root = bootstrap::resolve_resource_root(app)) {
+  if (auto root = bootstrap::resolve_resource_root(resource_dir)) {
     fs::path shipped = *root / "skills-builtin" / relative;
     if (fs_utils::path_exists(shipped)) return shipped;
   }
@@ -110,10 +110,10 @@ Result<fs::path> resolve_validator_script(const AppHandle& app) {
   return fail("Unable to locate skill-validator script");
 }
 
-fs::path resolve_python_executable(const AppHandle& app) {
-  auto root = bootstrap::resolve_resource_root(app);
+fs::path resolve_python_executable(const std::optional<fs::path>& resource_dir) {
+  auto root = bootstrap::resolve_resource_root(resource_dir);
   if (!root) return "python3";
-  fs::path shipped = PythonEnvManager::from_resource_dir(*root).get_python_path();
+  fs::path shipped = python_layout::python(*root);
   return fs_utils::path_exists(shipped) ? shipped : fs::path("python3");
 }
 
@@ -186,17 +186,17 @@ std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& repo
   return issues;
 }
 
-Result<void> annotate_new_skills_with_validation(const AppHandle& app, SkillRegistry& registry,
-                                                 const SkillRegistry* stored,
+Result<void> annotate_new_skills_with_validation(const std::optional<fs::path>& resource_dir,
+                                                 SkillRegistry& registry, const SkillRegistry* stored,
                                                  const std::optional<std::string>& default_source_type) {
   if (!default_source_type) return {};
   std::unordered_set<std::string> known;
   if (stored) {
     for (const auto& entry : stored->skills) known.insert(entry.code);
   }
-  auto script = resolve_validator_script(app);
+  auto script = resolve_validator_script(resource_dir);
   if (!script) return fail(script.error());
-  const fs::path python = resolve_python_executable(app);
+  const fs::path python = resolve_python_executable(resource_dir);
 
   for (auto& entry : registry.skills) {
     if (known.contains(entry.code) || entry.source_type != *default_source_type) continue;

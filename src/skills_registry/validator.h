@@ -10,7 +10,6 @@
 
 #include "common/json.h"
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/types.h"
 
 namespace vorendale::skills_registry::validator {
@@ -72,10 +71,10 @@ inline constexpr std::size_t kMaxValidatorOutputBytes = 8 * 1024 * 1024;
 
 // <resource root>/skills-builtin/skill-validator/scripts/validate.py, else the development copy
 // below the working folder, else "Unable to locate skill-validator script".
-Result<fs::path> resolve_validator_script(const AppHandle& app);
+Result<fs::path> resolve_validator_script(const std::optional<fs::path>& resource_dir);
 
 // The shipped interpreter when present, else the bare "python3".
-fs::path resolve_python_executable(const AppHandle& app);
+fs::path resolve_python_executable(const std::optional<fs::path>& resource_dir);
 
 // Runs `python script skill_dir` in its own process group with empty stdin, a time limit and a cap
 // on its output, and reads the report from standard output (exit status and stderr are ignored).
@@ -96,8 +95,8 @@ std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& repo
 
 // Validates the entries of `registry` that `stored` lacks and whose source type equals
 // `default_source_type`, and records the outcome in them. Without a default type, does nothing.
-Result<void> annotate_new_skills_with_validation(const AppHandle& app, SkillRegistry& registry,
-                                                 const SkillRegistry* stored,
+Result<void> annotate_new_skills_with_validation(const std::optional<fs::path>& resource_dir,
+                                                 SkillRegistry& registry, const SkillRegistry* stored,
                                                  const std::optional<std::string>& default_source_type);
 
 }  // namespace vorendale::skills_registry::validator

@@ -31,7 +31,13 @@ struct Scoped {
     return normal;
   };
 
-  Result<Json> run(std::string_view command, Json args) { return run_fs_command(check, command, args); }
+  platform::CommandTable table = [this] {
+    platform::CommandTable commands;
+    register_fs_commands(commands, check);
+    return commands;
+  }();
+
+  Result<Json> run(std::string_view command, Json args) { return table.invoke(command, args); }
   std::string at(std::string_view rest) const { return (root / fs::path(rest)).string(); }
 };
 

@@ -12,7 +12,7 @@ namespace vorendale::skills_registry::testing {
 struct ImportRig {
   SkillsHome home;
   Resources resources;
-  FakeApp app = resources.app();
+  std::optional<fs::path> resource_dir = resources.resource_dir();
 
   ImportRig();
   const SkillRuntimePaths& paths() const { return home.paths; }

@@ -1,4 +1,4 @@
-#include "python_env/console.h"
+#include "common/console.h"
 
 #include <unistd.h>
 
