@@ -180,7 +180,7 @@ TEST(IpcHandler, ArgumentErrorsComeFirstWithTheBridgeWording) {
   EXPECT_FALSE(fs::exists(box.data_dir()));  // no command body ran
 }
 
-TEST(IpcHandler, ShellCommands) {
+TEST(IpcHandler, ProgramCommands) {
   Sandbox box;
   FakeApp app(box.resources);
   const auto ok = [&](const char* command, const char* args) {
