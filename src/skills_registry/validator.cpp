@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "common/io.h"
 #include "common/process.h"
 #include "common/time.h"
 #include "common/unicode.h"
 #include "python_env/python_env_manager.h"
 #include "skills_registry/bootstrap.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/importer.h"
 #include "skills_registry/record_fields.h"
 #include "skills_registry/runtime_paths.h"
@@ -98,14 +98,14 @@ Result<fs::path> resolve_validator_script(const AppHandle& app) {
   const fs::path relative = fs::path("skill-validator") / "scripts" / "validate.py";
   if (auto root = bootstrap::resolve_resource_root(app)) {
     fs::path shipped = *root / "skills-builtin" / relative;
-    if (fs_utils::path_exists(shipped)) return shipped;
+    if (path_exists(shipped)) return shipped;
   }
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (!ec) {
     // The copy in a source checkout.
     fs::path development = cwd / "resources" / "skills-builtin" / relative;
-    if (fs_utils::path_exists(development)) return development;
+    if (path_exists(development)) return development;
   }
   return fail("Unable to locate skill-validator script");
 }
@@ -114,7 +114,7 @@ fs::path resolve_python_executable(const AppHandle& app) {
   auto root = bootstrap::resolve_resource_root(app);
   if (!root) return "python3";
   fs::path shipped = PythonEnvManager::from_resource_dir(*root).get_python_path();
-  return fs_utils::path_exists(shipped) ? shipped : fs::path("python3");
+  return path_exists(shipped) ? shipped : fs::path("python3");
 }
 
 Result<ValidatorOutput> run_validator(const fs::path& python, const fs::path& script,

@@ -90,10 +90,8 @@ Result<Backup> create_backup(const fs::path& backups_dir, const KnownDirs& known
   manifest["sqliteSidecars"] = sqlite_sidecars(sources);
 
   const fs::path manifest_path = folder / "manifest.json";
-  if (auto written = files::write_atomically(manifest_path, json::dump_pretty(manifest)); !written) {
-    const auto prefix = fmt::format("Failed to write {}", manifest_path.string());
-    return fail(fmt::format("Failed to write backup manifest: {}", reason_of(written.error(), prefix)));
-  }
+  if (auto written = files::write_atomically(manifest_path, json::dump_pretty(manifest)); !written)
+    return fail(fmt::format("Failed to write backup manifest: {}", written.error().reason));
   return backup;
 }
 

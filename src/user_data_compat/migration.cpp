@@ -150,11 +150,7 @@ class Run {
     const fs::path target = paths_.data_root / document;
     if (path_exists(target)) {
       auto text = files::read_file(target);
-      if (!text) {
-        const auto prefix = fmt::format("Failed to read {}", target.string());
-        return fail(
-            fmt::format("Failed to read {}: {}", display_text(target), reason_of(text.error(), prefix)));
-      }
+      if (!text) return fail(fmt::format("Failed to read {}: {}", display_text(target), text.error().reason));
       if (!unicode::is_valid_utf8(*text)) {
         return fail(fmt::format("Failed to read {}: the file is not valid UTF-8 text", display_text(target)));
       }

@@ -112,11 +112,8 @@ Result<void> persist_state(const fs::path& path, const MigrationState& state) {
     if (auto created = create_folder(path.parent_path()); !created) return created;
   }
   auto written = files::write_atomically(path, state_text(state));
-  if (!written) {
-    const auto prefix = fmt::format("Failed to write {}", path.string());
-    return fail(
-        fmt::format("Failed to write state {}: {}", display_text(path), reason_of(written.error(), prefix)));
-  }
+  if (!written)
+    return fail(fmt::format("Failed to write state {}: {}", display_text(path), written.error().reason));
   return {};
 }
 
