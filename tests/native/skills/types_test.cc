@@ -173,6 +173,35 @@ TEST(RegistryCodec, AbsentOptionalsReadBackAsNullOrLeftOut) {
             R"("entryType":null,"storageDir":null,"lastCheckedAt":null})");
 }
 
+// Writes `record`, parses the text and reads it again.
+template <class R>
+void expect_read_back_equal(const char* name, const R& record) {
+  SCOPED_TRACE(name);
+  auto value = json::parse(json::dump_pretty(record::to_json(record)));
+  ASSERT_TRUE(value) << value.error();
+  auto read = record::read<R>(*value);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, record);
+}
+
+TEST(RecordCodec, WrittenRecordsReadBackEqual) {
+  const SkillRegistry registry = sample_registry();
+  expect_read_back_equal("registry", registry);
+  expect_read_back_equal("entry without private configuration", registry.skills[0]);
+  expect_read_back_equal("entry with private configuration", registry.skills[1]);
+  expect_read_back_equal(
+      "private configuration state",
+      SkillPrivateConfigState{false, "ready", "s", {}, {"b.json"}, std::nullopt, "d", "t"});
+  expect_read_back_equal(
+      "manifest skill",
+      ManifestSkill{"a", true, false, ManifestSkillMetadata{"n", std::nullopt, "1.0", "c"}});
+  expect_read_back_equal("manifest skill without metadata", ManifestSkill{"a", false, true, std::nullopt});
+  expect_read_back_equal(
+      "validator report",
+      validator::ValidatorOutput{{false, {{"SKILL.md", std::nullopt, "m"}, {"a.py", 4294967295u, "n"}}},
+                                 {"warn", "LOW", {{"HIGH", "Network", "a.py", 3, "net", "requests.get"}}}});
+}
+
 // The error of one record reader given `text`, or "ok".
 using ReadError = std::string (*)(const std::string& text);
 
