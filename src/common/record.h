@@ -44,6 +44,13 @@ enum class Presence {
   kDefaulted,  // absent keeps the member's default; null is read like any other value
 };
 
+namespace detail {
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+}  // namespace detail
+
 template <class Record, class Member>
 struct Field {
   std::string_view key;
@@ -53,6 +60,7 @@ struct Field {
 
 template <class R, class M>
 constexpr Field<R, M> required(std::string_view key, M R::*member) {
+  static_assert(!detail::is_optional<M>::value, "an optional member is declared optional or omittable");
   return {key, member, Presence::kRequired};
 }
 template <class R, class M>
@@ -65,6 +73,7 @@ constexpr Field<R, std::optional<M>> omittable(std::string_view key, std::option
 }
 template <class R, class M>
 constexpr Field<R, M> defaulted(std::string_view key, M R::*member) {
+  static_assert(!detail::is_optional<M>::value, "an optional member is declared optional or omittable");
   return {key, member, Presence::kDefaulted};
 }
 
@@ -76,10 +85,6 @@ concept Declared = requires {
 
 namespace detail {
 
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
 template <class T>
 struct is_vector : std::false_type {};
 template <class T>
