@@ -10,7 +10,6 @@
 #include "common/time.h"
 #include "skills_registry/fs_utils.h"
 #include "skills_registry/import_staging.h"
-#include "skills_registry/record_fields.h"
 #include "skills_registry/registry_builder.h"
 #include "skills_registry/registry_store.h"
 
@@ -68,7 +67,7 @@ Result<ManifestIndex> load_manifest_index(const std::optional<fs::path>& manifes
   if (!text) return fail(fmt::format("Failed to read manifest {}: {}", path, text.error().reason));
   auto value = json::parse(*text);
   if (!value) return fail(fmt::format("Failed to parse manifest {}: {}", path, value.error()));
-  auto manifest = read_skills_manifest(*value);
+  auto manifest = record::read<SkillsManifest>(*value);
   if (!manifest) return fail(fmt::format("Failed to parse manifest {}: {}", path, manifest.error()));
   return index_enabled_manifest_skills(std::move(manifest->skills));
 }
@@ -111,14 +110,7 @@ Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vecto
   state.client_app = kProductName;
   state.seeded_skill_codes = std::move(seeded_codes);
 
-  const auto& f = BuiltinSeedState::kFields;
-  json::OrderedJson out = json::OrderedJson::object();
-  record_fields::put(out, f[0], state.version);
-  record_fields::put(out, f[1], state.seeded_at);
-  record_fields::put(out, f[2], state.app_version);
-  record_fields::put(out, f[3], state.client_app);
-  record_fields::put(out, f[4], state.seed_manifest_version);
-  record_fields::put(out, f[5], state.seeded_skill_codes);
+  const json::OrderedJson out = record::write(state);
   if (auto written = files::write_atomically(paths.seed_state_path, json::dump_pretty(out)); !written) {
     return fail(fmt::format("Failed to write builtin seed state {}: {}", paths.seed_state_path.string(),
                             written.error().reason));

@@ -111,14 +111,6 @@ Result<void> stamp_imported_entry(const SkillRuntimePaths& paths, const SkillImp
 
 }  // namespace
 
-json::OrderedJson to_json(const SkillImportInstallResult& result) {
-  json::OrderedJson out = json::OrderedJson::object();
-  out[std::string(SkillImportInstallResult::kFields[0])] = result.installed_at;
-  out[std::string(SkillImportInstallResult::kFields[1])] = skills_registry::to_json(result.imported_skill);
-  out[std::string(SkillImportInstallResult::kFields[2])] = skills_registry::to_json(result.skills);
-  return out;
-}
-
 bool is_usable_skill_code(std::string_view code) { return paths::is_single_component(code); }
 
 Result<void> check_installable(const SkillImportPreview& preview, bool replace_existing) {

@@ -12,12 +12,9 @@
 #include "common/time.h"
 #include "common/unicode.h"
 #include "skills_registry/private_config_paths.h"
-#include "skills_registry/record_fields.h"
 #include "skills_registry/runtime_paths.h"
 
 namespace vorendale::skills_registry::private_config {
-
-using record_fields::Reader;
 
 namespace {
 
@@ -56,40 +53,6 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
     if (i > 0) out += separator;
     out += items[i];
   }
-  return out;
-}
-
-Result<FormDefinitionField> read_field(const json::Value& value) {
-  using R = FormDefinitionField;
-  auto reader = Reader::open(value, R::kWhat, R::kFields, 2);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto read_value = [](const json::Value& v) -> Result<json::Value> { return v; };
-  auto done = reader->required(f[0], out.path, json::read_string)
-                  .required(f[1], out.label, json::read_string)
-                  .defaulted(f[2], out.example, json::read_string)
-                  .defaulted(f[3], out.required, json::read_bool)
-                  .optional(f[4], out.expected_value, read_value)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
-}
-
-Result<FormDefinitionFile> read_file_entry(const json::Value& value) {
-  using R = FormDefinitionFile;
-  auto reader = Reader::open(value, R::kWhat, R::kFields, 2);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto read_fields = [](const json::Value& list) { return record_fields::read_list(list, read_field); };
-  auto done = reader->required(f[0], out.file, json::read_string)
-                  .required(f[1], out.label, json::read_string)
-                  .defaulted(f[2], out.description, json::read_string)
-                  .defaulted(f[3], out.required, json::read_bool)
-                  .defaulted(f[4], out.fields, read_fields)
-                  .done();
-  if (!done) return fail(done.error());
   return out;
 }
 
@@ -197,18 +160,7 @@ Result<fs::path> resolve_install_path(const SkillRegistryEntry& entry, const fs:
 Result<FormDefinition> parse_form_definition(std::string_view text) {
   auto value = json::parse(text);
   if (!value) return fail(value.error());
-  using R = FormDefinition;
-  auto reader = Reader::open(*value, R::kWhat, R::kFields);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto read_files = [](const json::Value& list) { return record_fields::read_list(list, read_file_entry); };
-  auto done = reader->required(f[0], out.title, json::read_string)
-                  .defaulted(f[1], out.description, json::read_string)
-                  .required(f[2], out.files, read_files)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
+  return record::read<FormDefinition>(*value);
 }
 
 Result<FormDefinition> load_form_definition(const fs::path& install_dir,

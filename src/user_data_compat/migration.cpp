@@ -82,11 +82,9 @@ class Run {
     if (!backup) return fail(backup.error());
     state_.completed_backups.push_back(backup->name);
     if (auto saved = save(); !saved) return saved;
-    json::Json entries = json::Json::array();
-    for (const auto& entry : backup->entries) entries.push_back(entry_json(entry));
     json::Json data = json::Json::object();
     data["backupDir"] = backup->name;
-    data["entries"] = std::move(entries);
+    data["entries"] = json::Json(record::to_json(backup->entries));
     event("backup.completed", std::move(data));
     return {};
   }
