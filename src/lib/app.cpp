@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include "common/io.h"
 #include "common/paths.h"
 #include "lib/api_supervisor.h"
 #include "lib/desktop_app.h"
@@ -61,8 +61,7 @@ Result<Result<platform::AppContext>> build_context_on_thread() {
       },
       &job);
   pthread_attr_destroy(&attributes);
-  if (error != 0)
-    return fail(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(error)));
+  if (error != 0) return fail(fmt::format("unable to create thread with 8MiB stack: {}", errno_text(error)));
   pthread_join(thread, nullptr);
   return std::move(job.context);
 }

@@ -1,6 +1,5 @@
 #include "lib/skills_commands.h"
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,20 +70,13 @@ Result<std::vector<registry::SkillPrivateConfigFormInput>> form_inputs_arg(std::
       ipc::invalid_argument_error(command, "values", "an array of {file, path, value} with string fields");
   std::vector<registry::SkillPrivateConfigFormInput> inputs;
   for (const json::Json& element : *values) {
-    std::array<const json::Json*, 3> fields{};
-    if (element.is_object()) {
-      for (std::size_t i = 0; const char* key : {"file", "path", "value"}) {
-        auto it = element.find(key);
-        fields[i++] = it == element.end() ? nullptr : &*it;
-      }
-    } else if (element.is_array() && element.size() == 3) {
-      for (std::size_t i = 0; i < 3; ++i) fields[i] = &element[i];
-    }
-    for (const json::Json* field : fields) {
-      if (field == nullptr || !field->is_string()) return fail(invalid);
-    }
-    inputs.push_back(
-        {fields[0]->get<std::string>(), fields[1]->get<std::string>(), fields[2]->get<std::string>()});
+    // Each value is one form input record, in its object or its array form; the record reader
+    // reads the parsed form, so the free-form argument is taken back to it.
+    auto value = json::parse(json::dump_compact(element));
+    if (!value) return fail(invalid);
+    auto input = record::read<registry::SkillPrivateConfigFormInput>(*value);
+    if (!input) return fail(invalid);
+    inputs.push_back(std::move(*input));
   }
   return inputs;
 }

@@ -2,9 +2,9 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "platform/ipc_args.h"
 
 namespace vorendale::dialogs {
@@ -30,12 +30,6 @@ Result<std::vector<FileFilter>> filters_arg(std::string_view command, const json
     filters.push_back(std::move(filter));
   }
   return filters;
-}
-
-std::string ascii_case(std::string text, int (*map)(int)) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [map](unsigned char c) { return static_cast<char>(map(c)); });
-  return text;
 }
 
 // The chosen paths: one path, the list with `multiple`, or null when nothing was chosen.
@@ -97,7 +91,7 @@ json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
     for (const auto& ext : filter.extensions) {
-      for (const auto& variant : {ascii_case(ext, ::tolower), ascii_case(ext, ::toupper)}) {
+      for (const auto& variant : {ascii_lower(ext), ascii_upper(ext)}) {
         gtk_file_filter_add_pattern(gtk_filter, variant == "*" ? "*" : ("*." + variant).c_str());
       }
     }

@@ -1,20 +1,17 @@
 #include "platform/fs_commands.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "common/io.h"
 #include "platform/base64.h"
 #include "platform/ipc_args.h"
 
 namespace vorendale::fs_commands {
 
 namespace {
-
-std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 Result<std::string> read_whole(const fs::path& path) {
   std::error_code ec;
@@ -24,28 +21,15 @@ Result<std::string> read_whole(const fs::path& path) {
     return fail(
         fmt::format("Failed to read {}: the file is larger than {} bytes", path.string(), kMaxReadBytes));
   }
-  return files::read_file(path);
-}
-
-Result<void> append_bytes(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(fmt::format("Failed to write {}: {}", path.string(), reason(errno)));
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(fmt::format("Failed to write {}: {}", path.string(), reason(error)));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0) return fail(fmt::format("Failed to write {}: {}", path.string(), reason(errno)));
-  return {};
+  auto bytes = files::read_file(path);
+  if (!bytes) return fail(files::read_failure(bytes.error()));
+  return std::move(*bytes);
 }
 
 Result<void> write_bytes(const fs::path& path, std::string_view bytes, bool append) {
-  return append ? append_bytes(path, bytes) : files::write_atomically(path, bytes);
+  auto written = append ? files::append(path, bytes) : files::write_atomically(path, bytes);
+  if (!written) return fail(files::write_failure(written.error()));
+  return {};
 }
 
 Result<void> make_directory(const fs::path& path, bool recursive) {
@@ -62,7 +46,7 @@ Result<void> make_directory(const fs::path& path, bool recursive) {
 Result<void> remove_path(const fs::path& path, bool recursive) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) {
-    return fail(fmt::format("Failed to remove {}: {}", path.string(), reason(ENOENT)));
+    return fail(fmt::format("Failed to remove {}: {}", path.string(), errno_text(ENOENT)));
   }
   if (recursive) {
     fs::remove_all(path, ec);
@@ -80,7 +64,7 @@ json::Json millis(const struct timespec& t) {
 Result<json::OrderedJson> stat_path(const fs::path& path) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
-    return fail(fmt::format("Failed to get information about {}: {}", path.string(), reason(errno)));
+    return fail(fmt::format("Failed to get information about {}: {}", path.string(), errno_text(errno)));
   }
   struct stat target = link;
   if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0) target = link;

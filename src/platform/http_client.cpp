@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "platform/base64.h"
 #include "platform/ipc_args.h"
 
@@ -424,8 +425,7 @@ Result<RequestSpec> request_args(std::string_view command, const json::Json& arg
   auto method = ipc::optional_string_arg(command, args, "method");
   if (!method) return fail(std::move(method.error()));
   if (*method) spec.method = **method;
-  std::transform(spec.method.begin(), spec.method.end(), spec.method.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  spec.method = ascii_upper(spec.method);
   auto headers = headers_arg(command, args);
   if (!headers) return fail(std::move(headers.error()));
   spec.headers = std::move(*headers);

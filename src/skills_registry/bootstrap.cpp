@@ -5,12 +5,11 @@
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "common/io.h"
 #include "common/json.h"
 #include "common/time.h"
-#include "common/unicode.h"
 #include "skills_registry/fs_utils.h"
 #include "skills_registry/import_staging.h"
-#include "skills_registry/record_fields.h"
 #include "skills_registry/registry_builder.h"
 #include "skills_registry/registry_store.h"
 
@@ -26,12 +25,6 @@ std::optional<fs::path> working_dir() {
   fs::path cwd = fs::current_path(ec);
   if (ec) return std::nullopt;
   return cwd;
-}
-
-// The text after "Failed to read {path}: " of a files:: error.
-std::string read_reason(const std::string& error, const fs::path& path) {
-  const std::string prefix = fmt::format("Failed to read {}: ", path.string());
-  return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
 }
 
 }  // namespace
@@ -51,7 +44,7 @@ std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& re
 
 std::optional<fs::path> resolve_manifest_path(const std::optional<fs::path>& resource_dir) {
   for (const fs::path& candidate : manifest_path_candidates(resolve_resource_root(resource_dir))) {
-    if (fs_utils::path_exists(candidate)) return candidate;
+    if (path_exists(candidate)) return candidate;
   }
   return std::nullopt;
 }
@@ -69,15 +62,11 @@ ManifestIndex index_enabled_manifest_skills(std::vector<ManifestSkill> skills) {
 Result<ManifestIndex> load_manifest_index(const std::optional<fs::path>& manifest_path) {
   if (!manifest_path) return ManifestIndex{};
   const std::string path = manifest_path->string();
-  auto text = files::read_file(*manifest_path);
-  if (!text)
-    return fail(
-        fmt::format("Failed to read manifest {}: {}", path, read_reason(text.error(), *manifest_path)));
-  if (!unicode::is_valid_utf8(*text))
-    return fail(fmt::format("Failed to read manifest {}: stream did not contain valid UTF-8", path));
+  auto text = files::read_text(*manifest_path);
+  if (!text) return fail(fmt::format("Failed to read manifest {}: {}", path, text.error().reason));
   auto value = json::parse(*text);
   if (!value) return fail(fmt::format("Failed to parse manifest {}: {}", path, value.error()));
-  auto manifest = read_skills_manifest(*value);
+  auto manifest = record::read<SkillsManifest>(*value);
   if (!manifest) return fail(fmt::format("Failed to parse manifest {}: {}", path, manifest.error()));
   return index_enabled_manifest_skills(std::move(manifest->skills));
 }
@@ -120,19 +109,10 @@ Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vecto
   state.client_app = kProductName;
   state.seeded_skill_codes = std::move(seeded_codes);
 
-  const auto& f = BuiltinSeedState::kFields;
-  json::OrderedJson out = json::OrderedJson::object();
-  record_fields::put(out, f[0], state.version);
-  record_fields::put(out, f[1], state.seeded_at);
-  record_fields::put(out, f[2], state.app_version);
-  record_fields::put(out, f[3], state.client_app);
-  record_fields::put(out, f[4], state.seed_manifest_version);
-  record_fields::put(out, f[5], state.seeded_skill_codes);
+  const json::OrderedJson out = record::write(state);
   if (auto written = files::write_atomically(paths.seed_state_path, json::dump_pretty(out)); !written) {
-    const std::string prefix = fmt::format("Failed to write {}: ", paths.seed_state_path.string());
-    const std::string& error = written.error();
     return fail(fmt::format("Failed to write builtin seed state {}: {}", paths.seed_state_path.string(),
-                            error.starts_with(prefix) ? error.substr(prefix.size()) : error));
+                            written.error().reason));
   }
   return {};
 }
@@ -189,9 +169,9 @@ Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_
   if (!home) return fail(home.error());
   const SkillRuntimePaths paths = SkillRuntimePaths::from_home(*home);
 
-  const bool registry_missing = !fs_utils::path_exists(paths.registry_path);
-  const bool skills_dir_missing = !fs_utils::path_exists(paths.skills_dir);
-  const bool root_missing = !fs_utils::path_exists(paths.root_dir);
+  const bool registry_missing = !path_exists(paths.registry_path);
+  const bool skills_dir_missing = !path_exists(paths.skills_dir);
+  const bool root_missing = !path_exists(paths.root_dir);
 
   if (auto created = paths.ensure_base_dirs(); !created) return created;
   // Staged imports and downloads left behind by an interrupted run go after a day.
@@ -203,7 +183,7 @@ Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_
   auto index = load_manifest_index(manifest_path);
   if (!index) return fail(index.error());
 
-  const bool seed_state_present = fs_utils::path_exists(paths.seed_state_path);
+  const bool seed_state_present = path_exists(paths.seed_state_path);
   InitializationInput input{builtin_source, manifest_path, false};
   if (seed_state_present) {
     if (!registry_missing) return {};

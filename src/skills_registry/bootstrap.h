@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/record.h"
 #include "common/result.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
@@ -46,8 +47,13 @@ struct BuiltinSeedState {
   std::string seed_manifest_version = "1.0.0";
   std::vector<std::string> seeded_skill_codes;
 
-  static constexpr std::array<std::string_view, 6> kFields{
-      "version", "seededAt", "appVersion", "clientApp", "seedManifestVersion", "seededSkillCodes"};
+  static constexpr auto kFields =
+      std::tuple{record::required("version", &BuiltinSeedState::version),
+                 record::required("seededAt", &BuiltinSeedState::seeded_at),
+                 record::required("appVersion", &BuiltinSeedState::app_version),
+                 record::required("clientApp", &BuiltinSeedState::client_app),
+                 record::required("seedManifestVersion", &BuiltinSeedState::seed_manifest_version),
+                 record::required("seededSkillCodes", &BuiltinSeedState::seeded_skill_codes)};
 };
 
 Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vector<std::string> seeded_codes);

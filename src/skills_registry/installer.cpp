@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/io.h"
 #include "common/paths.h"
 #include "common/time.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/import_staging.h"
 #include "skills_registry/importer.h"
 #include "skills_registry/registry_builder.h"
@@ -45,7 +45,7 @@ auto find_code(Entries& entries, std::string_view code) {
 // Takes a newly moved-in skill folder out again. Private data carried into it from the replaced
 // skill goes back to its preserved place first, so the rollback can return it to the old skill.
 void discard_new_skill(const fs::path& target, const std::optional<SkillInstallBackup>& backup) {
-  if (backup && backup->preserved_data_dir && !fs_utils::path_exists(*backup->preserved_data_dir)) {
+  if (backup && backup->preserved_data_dir && !path_exists(*backup->preserved_data_dir)) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target / kPrivateDataName, ec)))
       (void)move(target / kPrivateDataName, *backup->preserved_data_dir);
@@ -79,7 +79,7 @@ Result<SkillInstallBackup> back_up_replaced(const SkillRuntimePaths& paths, cons
     return fail(fmt::format("Failed to backup existing skill {} from {} to {}: {}", code, replaced.string(),
                             backup.backup_dir.string(), r.error()));
   const fs::path data = backup.backup_dir / kPrivateDataName;
-  if (fs_utils::path_exists(data)) {
+  if (path_exists(data)) {
     const fs::path preserved = paths.backups_dir / fmt::format("{}-skilldata-{}", code, stamp());
     if (auto r = move(data, preserved); !r) {
       (void)move(backup.backup_dir, replaced);  // the replaced skill goes back as it was
@@ -110,14 +110,6 @@ Result<void> stamp_imported_entry(const SkillRuntimePaths& paths, const SkillImp
 }
 
 }  // namespace
-
-json::OrderedJson to_json(const SkillImportInstallResult& result) {
-  json::OrderedJson out = json::OrderedJson::object();
-  out[std::string(SkillImportInstallResult::kFields[0])] = result.installed_at;
-  out[std::string(SkillImportInstallResult::kFields[1])] = skills_registry::to_json(result.imported_skill);
-  out[std::string(SkillImportInstallResult::kFields[2])] = skills_registry::to_json(result.skills);
-  return out;
-}
 
 bool is_usable_skill_code(std::string_view code) { return paths::is_single_component(code); }
 
@@ -157,9 +149,9 @@ Result<SkillImportInstallResult> install_prepared_skill(const std::optional<fs::
   if (!is_usable_skill_code(code)) return fail(fmt::format("Invalid skill code: {}", code));
   const fs::path target = paths.skills_dir / code;
   std::optional<fs::path> replaced;
-  if (fs_utils::path_exists(target))
+  if (path_exists(target))
     replaced = target;
-  else if (fs_utils::path_exists(paths.inactive_skills_dir / code))
+  else if (path_exists(paths.inactive_skills_dir / code))
     replaced = paths.inactive_skills_dir / code;
 
   std::optional<SkillRegistry> snapshot;
@@ -235,8 +227,8 @@ Result<std::vector<SkillRegistryEntry>> uninstall_skill(const std::optional<fs::
   if (entry && entry->is_pinned) return fail(pinned_message(code));
 
   std::vector<std::pair<fs::path, std::string>> folders;
-  if (fs_utils::path_exists(paths.skills_dir / code)) folders.emplace_back(paths.skills_dir / code, "active");
-  if (fs_utils::path_exists(paths.inactive_skills_dir / code))
+  if (path_exists(paths.skills_dir / code)) folders.emplace_back(paths.skills_dir / code, "active");
+  if (path_exists(paths.inactive_skills_dir / code))
     folders.emplace_back(paths.inactive_skills_dir / code, "inactive");
   if (folders.empty() && !entry) return fail(fmt::format("Skill {} is not installed", code));
 

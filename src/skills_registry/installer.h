@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/record.h"
 #include "common/result.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
@@ -24,7 +25,10 @@ struct SkillImportInstallResult {
   SkillRegistryEntry imported_skill;
   std::vector<SkillRegistryEntry> skills;
 
-  static constexpr std::array<std::string_view, 3> kFields{"installedAt", "importedSkill", "skills"};
+  static constexpr auto kFields =
+      std::tuple{record::required("installedAt", &SkillImportInstallResult::installed_at),
+                 record::required("importedSkill", &SkillImportInstallResult::imported_skill),
+                 record::required("skills", &SkillImportInstallResult::skills)};
 };
 
 // The replaced skill while an installation runs.
@@ -43,7 +47,7 @@ struct InstallOptions {
 };
 
 // The record as the command returns it.
-json::OrderedJson to_json(const SkillImportInstallResult& result);
+using record::to_json;
 
 // Whether a code may be joined to the skills folders: one normal path component.
 bool is_usable_skill_code(std::string_view code);

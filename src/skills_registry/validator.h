@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/record.h"
 #include "common/result.h"
 #include "skills_registry/types.h"
 
@@ -23,7 +24,10 @@ struct ValidatorIssue {
   std::string message;
 
   static constexpr std::string_view kWhat = "struct ValidatorIssue";
-  static constexpr std::array<std::string_view, 3> kFields{"file", "line", "message"};
+  static constexpr auto kFields = std::tuple{record::required("file", &ValidatorIssue::file),
+                                             record::optional("line", &ValidatorIssue::line),
+                                             record::required("message", &ValidatorIssue::message)};
+  bool operator==(const ValidatorIssue&) const = default;
 };
 
 struct ValidatorCompleteness {
@@ -31,7 +35,9 @@ struct ValidatorCompleteness {
   std::vector<ValidatorIssue> issues;
 
   static constexpr std::string_view kWhat = "struct ValidatorCompleteness";
-  static constexpr std::array<std::string_view, 2> kFields{"passed", "issues"};
+  static constexpr auto kFields = std::tuple{record::required("passed", &ValidatorCompleteness::passed),
+                                             record::required("issues", &ValidatorCompleteness::issues)};
+  bool operator==(const ValidatorCompleteness&) const = default;
 };
 
 struct ValidatorFinding {
@@ -43,8 +49,13 @@ struct ValidatorFinding {
   std::optional<std::string> evidence;
 
   static constexpr std::string_view kWhat = "struct ValidatorFinding";
-  static constexpr std::array<std::string_view, 6> kFields{"severity", "category", "file",
-                                                           "line",     "message",  "evidence"};
+  static constexpr auto kFields = std::tuple{record::required("severity", &ValidatorFinding::severity),
+                                             record::required("category", &ValidatorFinding::category),
+                                             record::required("file", &ValidatorFinding::file),
+                                             record::optional("line", &ValidatorFinding::line),
+                                             record::required("message", &ValidatorFinding::message),
+                                             record::optional("evidence", &ValidatorFinding::evidence)};
+  bool operator==(const ValidatorFinding&) const = default;
 };
 
 struct ValidatorSecurity {
@@ -53,7 +64,11 @@ struct ValidatorSecurity {
   std::vector<ValidatorFinding> findings;  // absent means empty; null is an error
 
   static constexpr std::string_view kWhat = "struct ValidatorSecurity";
-  static constexpr std::array<std::string_view, 3> kFields{"status", "risk_level", "findings"};
+  static constexpr std::size_t kMinArrayLength = 2;
+  static constexpr auto kFields = std::tuple{record::required("status", &ValidatorSecurity::status),
+                                             record::optional("risk_level", &ValidatorSecurity::risk_level),
+                                             record::defaulted("findings", &ValidatorSecurity::findings)};
+  bool operator==(const ValidatorSecurity&) const = default;
 };
 
 struct ValidatorOutput {
@@ -61,7 +76,9 @@ struct ValidatorOutput {
   ValidatorSecurity security;
 
   static constexpr std::string_view kWhat = "struct ValidatorOutput";
-  static constexpr std::array<std::string_view, 2> kFields{"completeness", "security"};
+  static constexpr auto kFields = std::tuple{record::required("completeness", &ValidatorOutput::completeness),
+                                             record::required("security", &ValidatorOutput::security)};
+  bool operator==(const ValidatorOutput&) const = default;
 };
 
 Result<ValidatorOutput> parse_validator_output(std::string_view text);

@@ -13,6 +13,7 @@
 namespace vorendale::skills_registry::testing {
 
 namespace fs = std::filesystem;
+using vorendale::testing::error_of;
 using vorendale::testing::read_text;
 using vorendale::testing::ScopedEnv;
 using vorendale::testing::TempDir;

@@ -31,10 +31,4 @@ std::string tree_snapshot(const fs::path& root);
 // Number of entries directly in a folder (0 when it is missing).
 size_t entry_count(const fs::path& dir);
 
-// The error text of a result, or "" when it succeeded.
-template <class T>
-std::string error_of(const Result<T>& r) {
-  return r ? std::string() : r.error();
-}
-
 }  // namespace vorendale::skills_registry::testing
