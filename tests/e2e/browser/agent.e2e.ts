@@ -5,11 +5,11 @@ test.beforeEach(resetStandin);
 
 test('a request is planned, approved, carried out, recorded and reopened', async ({ page }) => {
   await ask(page, 'Survey graphene batteries');
-  await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Execution Plan' })).toBeVisible();
   await expect(page.getByText('Write the result files')).toBeVisible();
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
   await expect(page.getByText('Done. I wrote')).toBeVisible();
-  await page.getByRole('button', { name: /Show steps/ }).first().click();
+  await page.getByRole('button', { name: /Show \d+ steps/ }).first().click();
   await expect(page.getByText('File created successfully').first()).toBeVisible();
   await expect(page.getByTestId('artifact-list').getByText('result.md')).toBeVisible();
   const pane = page.getByRole('complementary').first();
@@ -21,7 +21,7 @@ test('a request is planned, approved, carried out, recorded and reopened', async
   await page.goto('/');
   await page.getByRole('complementary').first().getByText('Survey graphene batteries').click();
   await expect(page.getByText('Done. I wrote')).toBeVisible();
-  await expect(page.getByRole('button', { name: 'Start execution' })).toHaveCount(0);
+  await expect(page.getByRole('button', { name: 'Start Execution' })).toHaveCount(0);
 });
 
 test.describe('with an account that has no text model', () => {
@@ -38,7 +38,7 @@ test.describe('with an account that has no text model', () => {
 
 test('a question answered in the view goes out with the next turn, and stop ends a run', async ({ page }) => {
   await ask(page, 'Make a summary #scenario:ask-question');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
   await expect(page.getByText('Which format should the result have?')).toBeVisible();
   await page.getByRole('button', { name: /Markdown/ }).click();
   await page.getByRole('button', { name: 'Submit' }).click();
@@ -57,7 +57,7 @@ test('a question answered in the view goes out with the next turn, and stop ends
 
 test('a run left for another task goes on in the background and is taken back on reopening', async ({ page }) => {
   await ask(page, 'Long survey #scenario:slow');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
   await expect(page.getByRole('button', { name: 'Stop' })).toBeVisible();
 
   await page.getByRole('link', { name: 'New Conversation' }).click();
@@ -84,7 +84,7 @@ test('a task opened with a draft shows it unsent, and sending it starts the task
 
   await box.fill('Use the note skill for this: tidy my notes');
   await box.press('Enter');
-  await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Execution Plan' })).toBeVisible();
   const plan = (await recordedRequests()).find((r) => r.path === '/agent/plan');
   expect(plan?.body.prompt).toBe('Use the note skill for this: tidy my notes');
 });
@@ -100,7 +100,7 @@ test('a home submission with a file but no text opens the task without a run; th
 
   await page.getByPlaceholder('Reply...').fill('Summarise the notes');
   await page.getByPlaceholder('Reply...').press('Enter');
-  await expect(page.getByRole('region', { name: 'Execution plan' })).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Execution Plan' })).toBeVisible();
   const plan = (await recordedRequests()).find((r) => r.path === '/agent/plan');
   expect(plan?.body.prompt).toBe('Summarise the notes');
 });

@@ -22,7 +22,7 @@ test('the setup page appears when the environment check fails and its skip lets 
   await expect(page.getByText('Version: 3.11.2')).toBeVisible();
   await page.getByRole('button', { name: 'Claude Code' }).click();
   await expect(page.getByText('npm install -g @anthropic-ai/claude-code')).toBeVisible();
-  await expect(page.getByRole('button', { name: 'Installation required' })).toBeDisabled();
+  await expect(page.getByRole('button', { name: 'Install required tools' })).toBeDisabled();
 
   await page.getByRole('button', { name: 'Skip for now' }).click();
   await expect(page.getByRole('link', { name: 'New Conversation' })).toBeVisible();

@@ -13,7 +13,7 @@ async function askAndRun(page: Page, prompt: string) {
   const box = page.getByPlaceholder('Describe your research task...');
   await box.fill(prompt);
   await box.press('Enter');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
 }
 
 /** The stand-in's throw-away home folder, read from a listing of "~". */
