@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { useTarnwick } from '../../account/AccountProvider';
+import { inviteCodeOf } from '../../account/inviteCode';
 import { buildShareLink } from '../../i18n/clientConfig';
 import { useClientConfig } from '../../i18n/useClientConfig';
 import { useLanguage } from '../../i18n/useLanguage';
@@ -11,9 +12,9 @@ const COPIED_FOR_MS = 2000;
 export function InviteDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const { t } = useLanguage();
   const { config } = useClientConfig();
-  const { user } = useTarnwick();
+  const { session, bootstrap } = useTarnwick();
   const [copied, setCopied] = useState<'code' | 'link' | null>(null);
-  const code = user?.inviteCode ?? user?.invite_code ?? '';
+  const code = inviteCodeOf(session, bootstrap);
   const link = buildShareLink(config.shareUrl, code);
   const message = `${inviteTexts.messageStart}${code}${inviteTexts.messageMiddle}${link}`;
   const copy = async (which: 'code' | 'link') => {
@@ -45,10 +46,12 @@ export function InviteDialog({ open, onClose }: { open: boolean; onClose: () => 
           {copied === 'link' ? t.sidebar.inviteFriends.copied : t.sidebar.inviteFriends.copyLink}
         </button>
       </div>
-      <figure className="invite-qr">
-        <img src={config.qrCodePath} alt={t.sidebar.inviteFriends.wechatQR} />
-        <figcaption>{t.sidebar.inviteFriends.addWechat}</figcaption>
-      </figure>
+      {config.qrCodePath && (
+        <figure className="invite-qr">
+          <img src={config.qrCodePath} alt={t.sidebar.inviteFriends.wechatQR} />
+          <figcaption>{t.sidebar.inviteFriends.addWechat}</figcaption>
+        </figure>
+      )}
     </Dialog>
   );
 }
