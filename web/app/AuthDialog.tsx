@@ -81,7 +81,8 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
   return (
     <Dialog open={open} onClose={noop} title={texts.title} className="auth-dialog">
       <p className="auth-brand">
-        <span aria-hidden="true">●</span> {appName}
+        <span className="auth-brand-dot" aria-hidden="true" />
+        {appName}
       </p>
       <p className="visually-hidden">{texts.description}</p>
       <form onSubmit={onSubmit}>
