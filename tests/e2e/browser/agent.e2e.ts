@@ -1,5 +1,6 @@
+import type { Page } from '@playwright/test';
 import { askFromHome as ask, expect, openTask, test } from './fixtures';
-import { recordedRequests, resetStandin } from './standin';
+import { recordedRequests, resetStandin, STANDIN_URL } from './standin';
 
 test.beforeEach(resetStandin);
 
@@ -103,4 +104,59 @@ test('a home submission with a file but no text opens the task without a run; th
   await expect(page.getByRole('region', { name: 'Execution Plan' })).toBeVisible();
   const plan = (await recordedRequests()).find((r) => r.path === '/agent/plan');
   expect(plan?.body.prompt).toBe('Summarise the notes');
+});
+
+test('plan after plan approved at once keeps each conversation, and the steps are ticked as each run ends', async ({ page }) => {
+  await page.goto('/');
+  for (const topic of ['alpha', 'beta', 'gamma', 'delta', 'epsilon', 'zeta']) {
+    const box = page.getByPlaceholder('Describe your research task...');
+    await box.fill(`Survey ${topic}`);
+    await box.press('Enter');
+    const plan = page.getByRole('region', { name: 'Execution Plan' });
+    await plan.getByRole('button', { name: 'Start Execution' }).click();
+    const conversation = page.locator('.conversation');
+    await expect(conversation.getByText('Done. I wrote')).toBeVisible();
+    await expect(conversation.getByText(`Survey ${topic}`, { exact: true })).toBeVisible();
+    await expect(plan.getByRole('listitem')).toHaveCount(3);
+    await expect(plan.locator('li[data-status="completed"]')).toHaveCount(3);
+    await expect(plan.getByText('Plan completed')).toBeVisible();
+    await page.getByRole('link', { name: 'New Conversation' }).click();
+  }
+});
+
+/** Asks from the home page and approves at once; the plan reply closes a second after its plan, and the run waits. */
+async function approveWhilePlanReplyOpen(page: Page, topic: string) {
+  const plan = { id: `plan-${topic}`, goal: topic, steps: [{ id: 's1', description: `Read ${topic}`, status: 'pending' }] };
+  const script = (body: unknown) =>
+    fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+  await script({ endpoint: '/agent/plan', events: [{ type: 'session' }, { type: 'plan', plan }, { type: 'done' }], delayMs: 1000 });
+  await script({ endpoint: '/agent/execute', events: [{ type: 'session' }, { type: 'text_final', messageId: `m-${topic}`, content: `Reading ${topic}.` }], holdOpen: true });
+  await page.getByRole('link', { name: 'New Conversation' }).click();
+  const box = page.getByPlaceholder('Describe your research task...');
+  await box.fill(`Survey ${topic}`);
+  await box.press('Enter');
+  await page.getByRole('button', { name: 'Start Execution' }).click();
+  await expect(page.getByText(`Reading ${topic}.`)).toBeVisible();
+}
+
+test('a plan approved while its reply is still open runs on, and leaving it then keeps the other task on screen', async ({ page }) => {
+  await ask(page, 'Survey first topic #scenario:direct-answer');
+  const firstAnswer = page.getByText('A direct answer about Survey first topic.');
+  await expect(firstAnswer).toBeVisible();
+  const taskList = page.getByRole('complementary').first();
+
+  await approveWhilePlanReplyOpen(page, 'second');
+  await page.waitForTimeout(2000); // the plan reply has closed
+  await expect(page.getByRole('button', { name: 'Stop' })).toBeVisible();
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await expect(page.getByRole('region', { name: 'Execution Plan' }).locator('li[data-status="cancelled"]')).toHaveCount(1);
+
+  await approveWhilePlanReplyOpen(page, 'third');
+  await taskList.getByText('Survey first topic #scenario:direct-answer').click();
+  await expect(firstAnswer).toBeVisible();
+  await page.waitForTimeout(2000); // the third task's plan reply has closed
+  await expect(firstAnswer).toBeVisible();
+  await taskList.getByText('Survey third').click();
+  await expect(page.getByText('Reading third.')).toBeVisible();
+  await page.getByRole('button', { name: 'Stop' }).click();
 });
