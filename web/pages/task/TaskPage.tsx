@@ -15,7 +15,7 @@ import { MessageList } from './MessageList';
 import { PermissionCard } from './PermissionCard';
 import { QuestionForm } from './QuestionForm';
 import type { Artifact } from './artifacts';
-import { openWithSystem } from '../../service/files';
+import { useSystemOpeners } from '../../components/FailureNotice';
 import { SIDEBAR_TOGGLE } from './fixedTexts';
 import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
@@ -53,10 +53,12 @@ export function TaskPage() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
-  // Until the artifact preview exists, an html file opens in the live preview and any other with the system.
+  // Until the artifact preview exists, an html file opens in the live preview and any other with the
+  // system; a failure to open it is shown in its row.
+  const { openPath } = useSystemOpeners();
   const openArtifact = (artifact: Artifact) => {
     selection.open(artifact);
-    if (!live.shows(artifact) && artifact.path) void openWithSystem(artifact.path);
+    return !live.shows(artifact) && artifact.path ? openPath(artifact.path) : null;
   };
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
