@@ -117,3 +117,31 @@ test('a produced file and a folder that the system cannot open say why in the ro
   await row.getByRole('button', { name: 'Close' }).click();
   await expect(row.getByRole('alert')).toHaveCount(0);
 });
+
+test('at the window\'s minimum size the right pane folds first, nothing overlaps, and opening it folds the left pane', async ({ page }) => {
+  await page.setViewportSize({ width: 860, height: 560 });
+  await askAndRun(page, 'Survey ion drives');
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  const pane = page.getByRole('complementary', { name: 'Workspace' });
+  await expect(pane).toHaveCount(0);
+  const width = (selector: string) => page.locator(selector).evaluate((e) => e.getBoundingClientRect().width);
+  expect(await width('.conversation')).toBeGreaterThanOrEqual(480);
+
+  // The plan card's parts, the messages and the prompt box each keep their own place.
+  const boxes = await page.evaluate(() =>
+    [...document.querySelectorAll('.plan-card > *, .plan-steps > li, .message-list > *, .chat-input')].map((e) => {
+      const r = e.getBoundingClientRect();
+      return { name: e.className || e.tagName, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+    }),
+  );
+  const inside = (a: (typeof boxes)[0], b: (typeof boxes)[0]) => a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+  const overlapping = boxes.flatMap((a, i) =>
+    boxes.slice(i + 1).filter((b) => !inside(a, b) && !inside(b, a) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom).map((b) => `${a.name} / ${b.name}`),
+  );
+  expect(overlapping).toEqual([]);
+
+  await page.getByRole('button', { name: 'Show sidebar' }).click();
+  await expect(pane.getByTestId('artifact-list').getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
+  await expect(page.locator('.left-sidebar')).toHaveClass(/collapsed/);
+  await expect.poll(() => width('.conversation')).toBeGreaterThanOrEqual(440);
+});
