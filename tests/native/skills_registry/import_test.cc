@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+
+#include "import_rig.h"
+#include "skills_registry/import_staging.h"
+#include "skills_registry/installer.h"
+#include "skills_registry/registry_store.h"
+#include "zip_builder.h"
+
+namespace vorendale::skills_registry::importer {
+namespace {
+
+using namespace skills_registry::testing;
+using vorendale::testing::build_zip;
+using vorendale::testing::ZipItem;
+
+const std::string kMessyCodeMessage =
+    "Unable to locate a valid skill root. Expected SKILL.md at the selected directory "
+    "root or exactly one top-level skill directory inside the zip";
+
+// A package folder <dir>/<code> with SKILL.md and the extra files given.
+fs::path write_package(const fs::path& dir, const std::string& code,
+                       const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  const fs::path root = write_skill(dir, code, skill_md(code, "package " + code));
+  for (const auto& [name, text] : files) write_text(root / name, text);
+  return root;
+}
+
+std::string last_transaction_type(const SkillRuntimePaths& paths) {
+  const auto lines = read_lines(paths.transaction_log_path);
+  if (lines.empty()) return "";
+  return json::Json::parse(lines.back()).at("type").get<std::string>();
+}
+
+TEST(ImportPreview, StagesFoldersAndZipsUnderAFreshToken) {
+  ImportRig rig;
+  TempDir src;
+  write_package(src.path(), "alpha");
+  write_text(src / "top.zip", build_zip({{.name = "SKILL.md", .data = skill_md("top", "at the top")}}));
+  write_text(src / "Nested.ZIP", build_zip({{.name = "beta/SKILL.md", .data = skill_md("beta", "b")},
+                                            {.name = "README.txt", .data = "loose files do not matter"}}));
+  write_package(src / "pkg.zip", "gamma");  // a folder named like an archive
+  struct Case {
+    fs::path source;
+    std::string kind, code, staged_tail;
+  };
+  const Case cases[] = {
+      {src / "alpha", "directory", "alpha", "source/alpha"},
+      {src / "alpha/", "directory", "alpha", "source/alpha"},
+      {src / "top.zip", "zip", "source", "source"},
+      {src / "Nested.ZIP", "zip", "beta", "source/beta"},
+  };
+  int runs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source.string());
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), c.source.string());
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_TRUE(is_valid_import_token(preview->import_token)) << preview->import_token;
+    EXPECT_EQ(preview->source_kind, c.kind);
+    EXPECT_EQ(preview->source_path, c.source.string());
+    EXPECT_EQ(preview->skill_code, c.code);
+    EXPECT_EQ(preview->staged_path,
+              (rig.paths().installs_dir / preview->import_token / c.staged_tail).string());
+    EXPECT_TRUE(preview->can_install);
+    EXPECT_EQ(rig.validator_runs(), ++runs);
+  }
+  // The folder named pkg.zip holds a skill folder, not a skill: refused as a folder, not as a zip.
+  EXPECT_EQ(error_of(preview_skill_import(rig.resource_dir, rig.paths(), (src / "pkg.zip").string())),
+            kMessyCodeMessage);
+}
+
+TEST(ImportPreview, RefusalsLeaveNoStagingBehind) {
+  ImportRig rig;
+  TempDir src;
+  write_text(src / "file.tar.gz", "x");
+  write_text(src / "noext", "x");
+  write_text(src / "junk.zip", "this is not a zip archive at all");
+  write_text(src / "two.zip",
+             build_zip({{.name = "a/SKILL.md", .data = "a"}, {.name = "b/SKILL.md", .data = "b"}}));
+  write_text(src / "evil.zip",
+             build_zip({{.name = "s/SKILL.md", .data = "a"}, {.name = "../evil.txt", .data = "x"}}));
+  write_text(src / "nul.zip", build_zip({{.name = std::string("s/a\0b", 5), .data = "x"}}));
+  write_package(src / "outer", "inner");
+  write_package(src.path(), "linked");
+  fs::create_symlink("/etc/passwd", src / "linked/passwd");
+  write_package(src.path(), "piped");
+  ASSERT_EQ(::mkfifo((src / "piped/fifo").c_str(), 0600), 0);
+  const std::string zip_path = (src / "junk.zip").string();
+  struct Case {
+    std::string source;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "Import source does not exist: "},
+      {(src / "missing").string(), "Import source does not exist: " + (src / "missing").string()},
+      {(src / "file.tar.gz").string(), "Unsupported import source " + (src / "file.tar.gz").string() +
+                                           ". Only directories and .zip files are supported"},
+      {(src / "noext").string(), "Unsupported import source " + (src / "noext").string() +
+                                     ". Only directories and .zip files are supported"},
+      {zip_path,
+       "Failed to read zip archive " + zip_path + ": not a zip archive (no end of central directory record)"},
+      {(src / "two.zip").string(), kMessyCodeMessage},
+      {(src / "evil.zip").string(), "Zip entry contains an invalid path: ../evil.txt"},
+      {(src / "nul.zip").string(), "Zip entry contains an invalid path: " + std::string("s/a\0b", 5)},
+      {(src / "outer").string(), kMessyCodeMessage},
+      {(src / "linked").string(), "Failed to copy import directory: " + (src / "linked/passwd").string() +
+                                      " is not a regular file or folder"},
+      {(src / "piped").string(), "Failed to copy import directory: " + (src / "piped/fifo").string() +
+                                     " is not a regular file or folder"},
+      {rig.home.home().string(), "Failed to copy import directory: " + rig.home.home().string() +
+                                     " contains the import staging folder " +
+                                     rig.paths().installs_dir.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(error_of(preview_skill_import(rig.resource_dir, rig.paths(), c.source)), c.error);
+    EXPECT_EQ(entry_count(rig.paths().installs_dir), 0u);
+  }
+  EXPECT_FALSE(fs::exists(src / "evil.txt"));
+  EXPECT_EQ(rig.validator_runs(), 0);
+}
+
+TEST(ImportTokens, OnlyTheFormThePreviewIssuesIsAccepted) {
+  ImportRig rig;
+  ASSERT_TRUE(rig.paths().ensure_base_dirs());
+  std::set<std::string> made;
+  for (int i = 0; i < 5; ++i) {
+    auto dir = create_stamped_dir(rig.paths().installs_dir, kImportTokenPrefix);
+    ASSERT_TRUE(dir) << dir.error();
+    EXPECT_EQ(dir->parent_path(), rig.paths().installs_dir);
+    EXPECT_TRUE(is_valid_import_token(dir->filename().string())) << *dir;
+    made.insert(dir->filename().string());
+  }
+  EXPECT_EQ(made.size(), 5u);
+  for (const std::string token : {"", "../x", "skill-import-", "skill-import-2026121315000000",
+                                  "skill-import-20261213150000000/../../x", "skill-import-20261213150000000-",
+                                  "skill-import-20261213150000000-1a", "skill-import-2026121315000000x"}) {
+    SCOPED_TRACE(token);
+    EXPECT_FALSE(is_valid_import_token(token));
+    EXPECT_EQ(error_of(load_prepared_import(rig.paths(), token)), "Invalid import token: " + token);
+  }
+  EXPECT_TRUE(is_valid_import_token("skill-import-20261213150000123-12"));
+  // A token whose folder is gone reports the missing folder.
+  EXPECT_TRUE(error_of(load_prepared_import(rig.paths(), "skill-import-20261213150000123"))
+                  .starts_with("Failed to read staged import source: "));
+}
+
+TEST(ImportTokens, StaleStagingIsRemovedAfterADay) {
+  ImportRig rig;
+  const fs::path installs = rig.paths().installs_dir;
+  for (const char* name : {"skill-import-20200101000000000", "skill-remote-download-20200101000000000",
+                           "skill-import-20261213150000123", "unrelated-folder"})
+    write_text(installs / name / "f", "x");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  for (const char* name :
+       {"skill-import-20200101000000000", "skill-remote-download-20200101000000000", "unrelated-folder"})
+    fs::last_write_time(installs / name, old);
+  remove_stale_staging(rig.paths(), std::chrono::hours(24));
+  EXPECT_FALSE(fs::exists(installs / "skill-import-20200101000000000"));
+  EXPECT_FALSE(fs::exists(installs / "skill-remote-download-20200101000000000"));
+  EXPECT_TRUE(fs::exists(installs / "skill-import-20261213150000123"));  // recent
+  EXPECT_TRUE(fs::exists(installs / "unrelated-folder"));                // not ours
+}
+
+TEST(ImportRename, AcceptsOnlyKebabAndSnakeCodes) {
+  for (const std::string code : {"my-skill", "my_skill", "a1", "a-_b", "x"})
+    EXPECT_TRUE(is_valid_new_skill_code(code));
+  ImportRig rig;
+  for (const std::string code :
+       {"", "My-Skill", "-a", "a_", "a--b", "a__b", "a b", "caf\xc3\xa9", "../a", "a/b"}) {
+    SCOPED_TRACE(code);
+    EXPECT_FALSE(is_valid_new_skill_code(code));
+    EXPECT_EQ(error_of(rename_skill_import_preview(rig.resource_dir, rig.paths(),
+                                                   "skill-import-20261213150000123", code)),
+              "Invalid skill code " + code + ". Expected lowercase kebab-case");
+  }
+}
+
+TEST(ImportRename, RenamesAndTheTopLevelSkillStaysInstallable) {
+  ImportRig rig;
+  TempDir src;
+  write_text(src / "top.zip", build_zip({{.name = "SKILL.md", .data = skill_md("top", "at the top")}}));
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "top.zip").string());
+  ASSERT_TRUE(preview) << preview.error();
+  const fs::path import_dir = rig.paths().installs_dir / preview->import_token;
+  EXPECT_EQ(
+      error_of(rename_skill_import_preview(rig.resource_dir, rig.paths(), preview->import_token, "source")),
+      "Target staged skill directory already exists: " + (import_dir / "source").string());
+
+  auto renamed =
+      rename_skill_import_preview(rig.resource_dir, rig.paths(), preview->import_token, "my-skill");
+  ASSERT_TRUE(renamed) << renamed.error();
+  EXPECT_EQ(renamed->skill_code, "my-skill");
+  EXPECT_EQ(renamed->source_kind, "prepared");
+  EXPECT_EQ(renamed->source_path, (import_dir / "source").string());
+  EXPECT_EQ(
+      error_of(rename_skill_import_preview(rig.resource_dir, rig.paths(), preview->import_token, "my-skill")),
+      "Target staged skill directory already exists: " + (import_dir / "source/my-skill").string());
+
+  auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_EQ(installed->imported_skill.code, "my-skill");
+  EXPECT_EQ(read_text(rig.paths().skills_dir / "my-skill/SKILL.md"), skill_md("top", "at the top"));
+}
+
+TEST(ImportInstall, InstallsStampsJournalsAndCleansUp) {
+  ImportRig rig;
+  TempDir src;
+  write_package(src.path(), "alpha", {{".skilldata/own.json", "{}"}});
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
+  ASSERT_TRUE(preview) << preview.error();
+  auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
+  ASSERT_TRUE(installed) << installed.error();
+  const SkillRegistryEntry& entry = installed->imported_skill;
+  EXPECT_EQ(entry.code, "alpha");
+  EXPECT_EQ(entry.source_type, "external_imported");
+  EXPECT_EQ(entry.validation.level, "low");
+  EXPECT_EQ(entry.last_validated_at, entry.updated_at);
+  EXPECT_EQ(codes_of(installed->skills), std::vector<std::string>{"alpha"});
+  EXPECT_EQ(read_text(rig.paths().skills_dir / "alpha/.skilldata/own.json"), "{}");
+  EXPECT_EQ(entry_count(rig.paths().installs_dir), 0u);
+  EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
+  // Preview, the renewed evaluation, and the refresh's validation of the new skill.
+  EXPECT_EQ(rig.validator_runs(), 3);
+  const auto lines = read_lines(rig.paths().transaction_log_path);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(json::Json::parse(lines[lines.size() - 2]).at("type"), "refresh_registry");
+  const auto last = json::Json::parse(lines.back());
+  EXPECT_EQ(last.at("type"), "install_import");
+  EXPECT_EQ(last.at("skillCodes"), json::Json::array({"alpha"}));
+  // The token is used up.
+  EXPECT_TRUE(error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true))
+                  .starts_with("Failed to read staged import source: "));
+}
+
+TEST(ImportInstall, RefusalsChangeNothing) {
+  ImportRig rig;
+  TempDir src;
+  write_package(src.path(), "blocked", {{"BLOCKED", ""}});
+  write_package(src.path(), "taken");
+  write_package(src.path(), "skill-creator");
+  write_package(rig.paths().skills_dir, "taken");
+  auto pinned = make_entry("skill-creator", "active", rig.home.home(), rig.paths().skills_dir);
+  pinned.is_pinned = true;
+  write_registry(rig.paths(),
+                 {pinned, make_entry("taken", "active", rig.home.home(), rig.paths().skills_dir)});
+  write_package(rig.paths().skills_dir, "skill-creator");
+  struct Case {
+    const char* code;
+    bool replace;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"blocked", true, "Skill blocked is blocked from installation: Skill completeness validation failed"},
+      {"taken", false, "Skill taken 已存在，可选择替换安装"},
+      {"skill-creator", true,
+       "Skill skill-creator is blocked from installation: Skill skill-creator "
+       "已存在且已锁定，不支持直接替换"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / c.code).string());
+    ASSERT_TRUE(preview) << preview.error();
+    const std::string before = tree_snapshot(rig.paths().root_dir);
+    EXPECT_EQ(error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, c.replace)),
+              c.error);
+    EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+  }
+}
+
+TEST(ImportInstall, ReplacingADisabledSkillKeepsItsPrivateData) {
+  ImportRig rig;
+  TempDir src;
+  write_package(rig.paths().inactive_skills_dir, "alpha", {{".skilldata/secret.json", "old secret"}});
+  write_registry(rig.paths(),
+                 {make_entry("alpha", "inactive", rig.home.home(), rig.paths().inactive_skills_dir)});
+  write_package(src.path(), "alpha", {{"v2.txt", "new"}, {".skilldata/secret.json", "package default"}});
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
+  ASSERT_TRUE(preview) << preview.error();
+  ASSERT_TRUE(preview->conflict);
+  auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_EQ(read_text(rig.paths().skills_dir / "alpha/v2.txt"), "new");
+  EXPECT_EQ(read_text(rig.paths().skills_dir / "alpha/.skilldata/secret.json"), "old secret");
+  EXPECT_FALSE(fs::exists(rig.paths().inactive_skills_dir / "alpha"));
+  EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
+  EXPECT_EQ(last_transaction_type(rig.paths()), "install_import");
+}
+
+TEST(ImportInstall, AFailedRefreshPutsTheReplacedSkillAndRegistryBack) {
+  ImportRig rig;
+  TempDir src;
+  write_package(rig.paths().skills_dir, "alpha", {{".skilldata/secret.json", "old secret"}});
+  write_registry(rig.paths(), {make_entry("alpha", "active", rig.home.home(), rig.paths().skills_dir)});
+  write_package(src.path(), "alpha", {{"v2.txt", "new"}});
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
+  ASSERT_TRUE(preview) << preview.error();
+  const std::string skills_before = tree_snapshot(rig.paths().skills_dir);
+  const std::string registry_before = read_text(rig.paths().registry_path);
+  rig.break_manifest();
+  const std::string error =
+      error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true));
+  EXPECT_TRUE(error.starts_with("Failed to refresh skill registry after install: ")) << error;
+  EXPECT_EQ(tree_snapshot(rig.paths().skills_dir), skills_before);
+  EXPECT_EQ(read_text(rig.paths().registry_path), registry_before);
+  EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
+}
+
+// A code so long that the backup folder's name fits but the private-data folder's name does not
+// (the file system's 255-byte limit) makes the second move fail: the first is undone.
+TEST(ImportInstall, AFailedPrivateDataMovePutsTheReplacedSkillBack) {
+  ImportRig rig;
+  TempDir src;
+  const std::string code(228, 'a');
+  write_package(rig.paths().skills_dir, code, {{".skilldata/secret.json", "old secret"}});
+  write_package(src.path(), code, {{"v2.txt", "new"}});
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / code).string());
+  ASSERT_TRUE(preview) << preview.error();
+  const std::string before = tree_snapshot(rig.paths().root_dir);
+  const std::string error =
+      error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true));
+  EXPECT_TRUE(error.starts_with("Failed to preserve skill data ")) << error;
+  EXPECT_TRUE(error.ends_with(": File name too long")) << error;
+  EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+}
+
+TEST(ImportUninstall, AFailedSecondMoveMovesTheFirstBack) {
+  ImportRig rig;
+  const std::string code(219, 'b');  // "-uninstall-active-" fits, "-uninstall-inactive-" does not
+  write_package(rig.paths().skills_dir, code);
+  write_package(rig.paths().inactive_skills_dir, code);
+  ASSERT_TRUE(rig.paths().ensure_base_dirs());
+  const std::string before = tree_snapshot(rig.paths().root_dir);
+  const std::string error = error_of(uninstall_skill(rig.resource_dir, rig.paths(), code));
+  EXPECT_EQ(error, "Failed to stage skill " + code + " for uninstall from " +
+                       (rig.paths().inactive_skills_dir / code).string() + ": File name too long");
+  EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+}
+
+TEST(ImportUninstall, RemovesEveryFolderOfTheSkillAndJournals) {
+  ImportRig rig;
+  write_package(rig.paths().skills_dir, "alpha");
+  write_package(rig.paths().inactive_skills_dir, "alpha");
+  write_package(rig.paths().skills_dir, "beta");
+  write_registry(rig.paths(), {make_entry("alpha", "active", rig.home.home(), rig.paths().skills_dir),
+                               make_entry("beta", "active", rig.home.home(), rig.paths().skills_dir)});
+  auto left = uninstall_skill(rig.resource_dir, rig.paths(), "alpha");
+  ASSERT_TRUE(left) << left.error();
+  // The registry keeps an entry whose folders are gone, marked "missing".
+  ASSERT_EQ(codes_of(*left), (std::vector<std::string>{"beta", "alpha"}));
+  EXPECT_EQ(left->back().status, "missing");
+  EXPECT_FALSE(fs::exists(rig.paths().skills_dir / "alpha"));
+  EXPECT_FALSE(fs::exists(rig.paths().inactive_skills_dir / "alpha"));
+  EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
+  const auto last = json::Json::parse(read_lines(rig.paths().transaction_log_path).back());
+  EXPECT_EQ(last.at("type"), "uninstall_skill");
+  EXPECT_EQ(last.at("skillCodes"), json::Json::array({"alpha"}));
+
+  // A folder the registry does not list is removed too, journalled with no codes.
+  write_package(rig.paths().skills_dir, "stray");
+  ASSERT_TRUE(uninstall_skill(rig.resource_dir, rig.paths(), "stray"));
+  EXPECT_FALSE(fs::exists(rig.paths().skills_dir / "stray"));
+  EXPECT_EQ(json::Json::parse(read_lines(rig.paths().transaction_log_path).back()).at("skillCodes"),
+            json::Json::array());
+}
+
+TEST(ImportUninstall, RefusalsChangeNothing) {
+  ImportRig rig;
+  write_package(rig.paths().skills_dir, "skill-validator");
+  write_package(rig.paths().skills_dir, "alpha");
+  write_text(rig.paths().registry_path, "{ unreadable");  // the pinned codes are refused all the same
+  ASSERT_TRUE(rig.paths().ensure_base_dirs());
+  const std::string before = tree_snapshot(rig.home.home());
+  struct Case {
+    std::string code;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"skill-validator", "Skill skill-validator does not support uninstall and can only be disabled"},
+      {"skill-creator", "Skill skill-creator does not support uninstall and can only be disabled"},
+      {"ghost", "Skill ghost is not installed"},
+      {"", "Invalid skill code: "},
+      {".", "Invalid skill code: ."},
+      {"..", "Invalid skill code: .."},
+      {"../skills", "Invalid skill code: ../skills"},
+      {"/tmp", "Invalid skill code: /tmp"},
+      {std::string("a\0b", 3), "Invalid skill code: " + std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(error_of(uninstall_skill(rig.resource_dir, rig.paths(), c.code)), c.error);
+    EXPECT_EQ(tree_snapshot(rig.home.home()), before);
+  }
+}
+
+TEST(ImportUninstall, AFailedRefreshMovesTheFoldersBack) {
+  ImportRig rig;
+  write_package(rig.paths().skills_dir, "alpha", {{".skilldata/a", "1"}});
+  write_package(rig.paths().inactive_skills_dir, "alpha", {{"old", "2"}});
+  write_registry(rig.paths(), {make_entry("alpha", "active", rig.home.home(), rig.paths().skills_dir)});
+  ASSERT_TRUE(rig.paths().ensure_base_dirs());
+  const std::string before = tree_snapshot(rig.paths().root_dir);
+  rig.break_manifest();
+  const std::string error = error_of(uninstall_skill(rig.resource_dir, rig.paths(), "alpha"));
+  EXPECT_TRUE(error.starts_with("Failed to refresh skill registry after uninstall: ")) << error;
+  EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+}
+
+}  // namespace
+}  // namespace vorendale::skills_registry::importer
