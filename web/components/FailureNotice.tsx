@@ -3,6 +3,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import { useLanguage } from '../i18n/useLanguage';
 import { fillPlaceholders } from '../i18n/translate';
+import type { LanguageCode } from '../i18n/types';
 import { openWithSystem } from '../service/files';
 import { openAddress } from '../shell/opener';
 import { Icon } from './Icon';
@@ -36,6 +37,12 @@ export function FailureNotice({ text, onDismiss }: { text: string | null; onDism
   );
 }
 
+// A failed opening in each language of the interface (the dictionaries hold the product's own texts).
+const OPEN_FAILED: Record<LanguageCode, string> = {
+  'en-US': 'Could not open {name}: {error}',
+  'zh-CN': '无法打开 {name}：{error}',
+};
+
 const lastComponent = (path: string) =>
   path
     .replace(/[/\\]+$/, '')
@@ -47,14 +54,14 @@ const lastComponent = (path: string) =>
  * system's reason, in the interface's language) or null: a file or folder, and an address.
  */
 export function useSystemOpeners() {
-  const { t } = useLanguage();
+  const { language } = useLanguage();
   return useMemo(() => {
     const failed = (target: string, error: string | null) =>
-      error === null ? null : fillPlaceholders(t.preview.openFailed, { name: target, error });
+      error === null ? null : fillPlaceholders(OPEN_FAILED[language], { name: target, error });
     return {
       openPath: async (path: string, failureLabel?: string) =>
         failed(lastComponent(path), await openWithSystem(path, failureLabel)),
       openAddress: async (url: string) => failed(url, await openAddress(url)),
     };
-  }, [t]);
+  }, [language]);
 }

@@ -200,7 +200,6 @@ export const enUS = {
     documentHint: 'Open the document in its own application to see every detail',
     fileTooLarge: 'This file is too large to preview',
     openInSystemApp: 'Open with the default application',
-    openFailed: 'Could not open {name}: {error}',
     fileSize: 'File size',
     livePreview: 'Live preview',
     startingServer: 'Starting the preview server...',

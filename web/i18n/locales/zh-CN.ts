@@ -199,7 +199,6 @@ export const zhCN: Dictionary = {
     documentHint: '在对应的应用中打开文档以查看全部细节',
     fileTooLarge: '文件过大，无法预览',
     openInSystemApp: '用默认应用打开',
-    openFailed: '无法打开 {name}：{error}',
     fileSize: '文件大小',
     livePreview: '实时预览',
     startingServer: '正在启动预览服务...',
