@@ -29,12 +29,15 @@ export async function openPath(path: string): Promise<void> {
   await readEnvelope(response, 'Failed to open path');
 }
 
-/** Opens a file or folder with the system; a failure is logged after `failureLabel` and changes nothing. */
-export async function openWithSystem(path: string, failureLabel = 'Failed to open path:'): Promise<void> {
+/** Opens a file or folder with the system; a failure is logged after `failureLabel` and answered as its message (null on success). */
+export async function openWithSystem(path: string, failureLabel = 'Failed to open path:'): Promise<string | null> {
   try {
     await openPath(path);
+    return null;
   } catch (error) {
-    console.error(failureLabel, error instanceof Error ? error.message : error);
+    const message = error instanceof Error ? error.message : String(error);
+    console.error(failureLabel, message);
+    return message;
   }
 }
 

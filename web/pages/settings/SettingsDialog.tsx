@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import './settings.css';
 import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '../../settings/paths';
 import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
