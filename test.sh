@@ -17,6 +17,7 @@ run_suite() {
 }
 
 run_suite "native and desktop tests (CTest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
+run_suite "web lint (ESLint, Prettier)" bash -c 'cd web && npm run --silent lint'
 run_suite "web unit tests (Vitest)" bash -c 'cd web && npx vitest run'
 run_suite "browser tests (Playwright)" bash -c 'cd web && npx playwright test'
 

@@ -1,9 +1,9 @@
 import { createRoot } from 'react-dom/client';
 import 'katex/dist/katex.min.css';
-import './src/styles.css';
+import './app/styles.css';
 import { installFrontendLogHooks } from './service/frontendLog';
 import { initializeSettings, syncSettingsWithBackend } from './settings/store';
-import { App } from './src/App';
+import { App } from './app/App';
 
 // Start-up: the log hooks, then the settings (a failure is logged and the interface draws anyway),
 // then the interface.
@@ -11,7 +11,9 @@ async function start(): Promise<void> {
   installFrontendLogHooks();
   try {
     const settings = await initializeSettings();
-    void syncSettingsWithBackend(settings).catch((error: unknown) => console.error('[Startup] Failed to sync settings:', error));
+    void syncSettingsWithBackend(settings).catch((error: unknown) =>
+      console.error('[Startup] Failed to sync settings:', error),
+    );
   } catch (error) {
     console.error('[Startup] Failed to initialize settings:', error);
   }

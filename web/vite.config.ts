@@ -23,7 +23,11 @@ function clientDefaultsAssets(): Plugin {
     },
     generateBundle() {
       for (const name of clientDefaults) {
-        this.emitFile({ type: 'asset', fileName: `client-defaults/${name}`, source: readFileSync(clientDefaultsDir + name) });
+        this.emitFile({
+          type: 'asset',
+          fileName: `client-defaults/${name}`,
+          source: readFileSync(clientDefaultsDir + name),
+        });
       }
     },
   };

@@ -1,8 +1,7 @@
-// The account provider, its hook and the account guard. The sign-in dialog lies above everything while
-// nobody is signed in.
+// The account provider, its hook and the account guard. The application lays the sign-in dialog over
+// everything while nobody is signed in.
 import { createContext, useContext, type ReactNode } from 'react';
 import './account.css';
-import { AuthDialog } from './AuthDialog';
 import { authTexts } from './texts';
 import { useAccountState, type AccountState } from './useAccountState';
 
@@ -13,12 +12,7 @@ const AccountContext = createContext<AccountState | null>(null);
 
 export function TarnwickProvider({ children }: { children: ReactNode }) {
   const account = useAccountState();
-  return (
-    <AccountContext.Provider value={account}>
-      {children}
-      <AuthDialog open={account.status === 'unauthenticated'} account={account} />
-    </AccountContext.Provider>
-  );
+  return <AccountContext.Provider value={account}>{children}</AccountContext.Provider>;
 }
 
 /** Provides a fixed account state: screens rendered on their own in tests. */

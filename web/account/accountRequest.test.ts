@@ -26,7 +26,11 @@ describe('accountRequest', () => {
     ['a browser network failure', new TypeError('Failed to fetch'), texts.networkRetryLater],
     ['another browser wording', new TypeError(' Load failed '), texts.networkRetryLater],
     ['a thrown non-error', 'boom', texts.networkUnavailable],
-    ['a time-out, unchanged', Object.assign(new Error('signal timed out'), { name: 'TimeoutError' }), 'signal timed out'],
+    [
+      'a time-out, unchanged',
+      Object.assign(new Error('signal timed out'), { name: 'TimeoutError' }),
+      'signal timed out',
+    ],
   ])('maps %s', async (_name, thrown, message) => {
     fakeAccountService({ '/auth/me': [thrown as Error] });
     await expect(accountRequest('/auth/me')).rejects.toThrow(message);
@@ -77,7 +81,13 @@ describe('accountRequest', () => {
   it('drops the session when the service rejects the refresh, keeps it on a network error', async () => {
     storeSession();
     const expired = { status: 401, body: { code: 100401, message: 'gone', data: null } };
-    fakeAccountService({ '/a': [expired, expired], '/auth/refresh': [new TypeError('Failed to fetch'), { status: 401, body: { code: 100402, message: 'bad', data: null } }] });
+    fakeAccountService({
+      '/a': [expired, expired],
+      '/auth/refresh': [
+        new TypeError('Failed to fetch'),
+        { status: 401, body: { code: 100402, message: 'bad', data: null } },
+      ],
+    });
     await expect(accountRequest('/a')).rejects.toThrow('gone');
     expect(readSession()?.refreshToken).toBe('old-refresh');
     await expect(accountRequest('/a')).rejects.toThrow('gone');

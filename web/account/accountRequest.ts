@@ -1,16 +1,21 @@
-// The request wrapper of the account service, reached through the local API server's relay.
-import { API_BASE_URL } from '../service/apiBase';
+// The request wrapper of the account service, reached through the local API server's relay, and the
+// refresh of the stored session it falls back on once when the service refuses a token.
 import { appFetch } from '../service/appFetch';
+import { apiUrl, jsonPost } from '../service/localApi';
 import { logToServer } from '../service/logToServer';
 import { commonFields } from './commonFields';
-import { readSession } from './storage';
+import { clearSession, readSession, saveSession, sessionFromTokens } from './storage';
 import { TarnwickApiError } from './TarnwickApiError';
-import { refreshCurrentSession } from './session';
+import type { AccountSession, TokenReply } from './types';
 
-export const ACCOUNT_BASE_URL = `${API_BASE_URL}/tarnwick`;
+export const ACCOUNT_BASE_URL = apiUrl('/tarnwick');
 export const REQUEST_TIMEOUT_MS = 15000;
 export const AUTH_CODES = new Set([100400, 100401, 100402]);
-const BROWSER_NETWORK_ERRORS = new Set(['Load failed', 'Failed to fetch', 'NetworkError when attempting to fetch resource.']);
+const BROWSER_NETWORK_ERRORS = new Set([
+  'Load failed',
+  'Failed to fetch',
+  'NetworkError when attempting to fetch resource.',
+]);
 
 export const texts = {
   networkUnavailable: '网络连接失败，请检查网络后重试',
@@ -107,5 +112,38 @@ export async function accountRequest<T>(path: string, options: AccountRequestOpt
 
 /** Options of a JSON POST through `accountRequest`. */
 export function postJson(body: unknown, auth = false): AccountRequestOptions {
-  return { method: 'POST', body: JSON.stringify(body), auth };
+  return { ...jsonPost(body), auth };
+}
+
+/** The service refused the refresh token; a network failure or an unreadable reply is no rejection. */
+function isRejection(error: unknown): boolean {
+  return error instanceof TarnwickApiError && (error.status === 401 || AUTH_CODES.has(error.code));
+}
+
+let running: Promise<AccountSession | null> | null = null;
+
+async function refreshOnce(): Promise<AccountSession | null> {
+  const stored = readSession();
+  if (!stored?.refreshToken) return null;
+  try {
+    const reply = await accountRequest<TokenReply>('/auth/refresh', {
+      ...postJson({ refresh_token: stored.refreshToken, ...commonFields() }),
+      retryOnAuth: false,
+    });
+    const session = sessionFromTokens(reply);
+    await saveSession(session);
+    return session;
+  } catch (error) {
+    console.error('[tarnwick] refreshCurrentSession failed:', error);
+    if (isRejection(error)) await clearSession();
+    return null;
+  }
+}
+
+/** Trades the stored refresh token for a new session; concurrent callers share one refresh. */
+export function refreshCurrentSession(): Promise<AccountSession | null> {
+  running ??= refreshOnce().finally(() => {
+    running = null;
+  });
+  return running;
 }

@@ -7,7 +7,10 @@ import type { AccountSession, AccountUser, TokenReply } from './types';
 const withInvite = (inviteCode?: string) => (inviteCode ? { invite_code: inviteCode } : {});
 
 async function signIn(body: Record<string, unknown>): Promise<AccountSession> {
-  const reply = await accountRequest<TokenReply>('/auth/login', { ...postJson({ ...body, ...commonFields() }), retryOnAuth: false });
+  const reply = await accountRequest<TokenReply>('/auth/login', {
+    ...postJson({ ...body, ...commonFields() }),
+    retryOnAuth: false,
+  });
   const session = sessionFromTokens(reply);
   await saveSession(session);
   return session;
@@ -50,7 +53,13 @@ export async function registerAccount(input: RegisterInput): Promise<void> {
 export async function changePassword(account: string, oldPassword: string, newPassword: string): Promise<void> {
   await accountRequest<unknown>(
     '/auth/change-password',
-    postJson({ account, old_password: oldPassword, new_password: newPassword, new_password_confirm: newPassword, ...commonFields() }),
+    postJson({
+      account,
+      old_password: oldPassword,
+      new_password: newPassword,
+      new_password_confirm: newPassword,
+      ...commonFields(),
+    }),
   );
 }
 
@@ -62,7 +71,10 @@ export async function logoutRemote(): Promise<void> {
 }
 
 export async function updateProfileRemote(nickname: string, avatarData?: string): Promise<AccountUser> {
-  return accountRequest<AccountUser>('/auth/profile', postJson({ nickname, ...(avatarData ? { avatar_data: avatarData } : {}) }, true));
+  return accountRequest<AccountUser>(
+    '/auth/profile',
+    postJson({ nickname, ...(avatarData ? { avatar_data: avatarData } : {}) }, true),
+  );
 }
 
 export { clearSession };

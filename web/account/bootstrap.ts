@@ -21,7 +21,10 @@ export async function fetchAvailableSkills<Skill = unknown>(): Promise<Skill[]> 
   return Array.isArray(data?.skills) ? data.skills : [];
 }
 
-export async function fetchLatestPackageRelease<Release = unknown>(platform: string, arch: string): Promise<Release | null> {
+export async function fetchLatestPackageRelease<Release = unknown>(
+  platform: string,
+  arch: string,
+): Promise<Release | null> {
   const query = new URLSearchParams({ platform, arch });
   const data = await accountRequest<{ record?: Release | null } | null>(`/package-release/latest?${query.toString()}`);
   return data?.record ?? null;

@@ -25,12 +25,19 @@ const fixture: BootstrapModels = {
   ],
   api_keys: ['fallback-key'],
   base_url: '',
-  vendor: { vendor_code: 'v', base_url: 'https://vendor.example/', api_config: '{"claude_code_base_url":" ","anthropicBaseUrl":"https://agent.example/v1/messages/"}' },
+  vendor: {
+    vendor_code: 'v',
+    base_url: 'https://vendor.example/',
+    api_config: '{"claude_code_base_url":" ","anthropicBaseUrl":"https://agent.example/v1/messages/"}',
+  },
 };
 
 function storeModels(models: BootstrapModels, settings: Record<string, unknown> = {}) {
   localStorage.clear();
-  localStorage.setItem(keyValueStorageKey(BOOTSTRAP_KEY), JSON.stringify({ fetchedAt: 1, stale: false, data: { models } }));
+  localStorage.setItem(
+    keyValueStorageKey(BOOTSTRAP_KEY),
+    JSON.stringify({ fetchedAt: 1, stale: false, data: { models } }),
+  );
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(settings));
   resetSettingsStoreForTests();
 }

@@ -43,7 +43,9 @@ function apiConfig(value: unknown): Record<string, unknown> | null {
       return null;
     }
   }
-  return parsed !== null && typeof parsed === 'object' && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : null;
+  return parsed !== null && typeof parsed === 'object' && !Array.isArray(parsed)
+    ? (parsed as Record<string, unknown>)
+    : null;
 }
 
 export function normalizeAgentBaseUrl(value: string): string {
@@ -57,7 +59,9 @@ export function normalizeAgentBaseUrl(value: string): string {
 export function getAgentBaseUrl(): string {
   const models = getCachedModels();
   const config = apiConfig(models?.vendor?.api_config);
-  const configured = AGENT_BASE_URL_KEYS.map((key) => config?.[key]).find((v): v is string => typeof v === 'string' && v.trim() !== '');
+  const configured = AGENT_BASE_URL_KEYS.map((key) => config?.[key]).find(
+    (v): v is string => typeof v === 'string' && v.trim() !== '',
+  );
   const found = configured ?? (models?.base_url || models?.vendor?.base_url || '');
   return found ? normalizeAgentBaseUrl(found) : '';
 }

@@ -55,5 +55,7 @@ async function updateLoginFormPrefs(change: Partial<LoginFormPrefs>, label: stri
   }
 }
 
-export const saveLastPhoneLoginMobile = (mobile: string) => updateLoginFormPrefs({ lastMobile: mobile.trim() }, 'saveLastPhoneLoginMobile');
-export const saveLastPasswordLogin = (account: string) => updateLoginFormPrefs({ lastAccount: account.trim() }, 'saveLastPasswordLogin');
+export const saveLastPhoneLoginMobile = (mobile: string) =>
+  updateLoginFormPrefs({ lastMobile: mobile.trim() }, 'saveLastPhoneLoginMobile');
+export const saveLastPasswordLogin = (account: string) =>
+  updateLoginFormPrefs({ lastAccount: account.trim() }, 'saveLastPasswordLogin');

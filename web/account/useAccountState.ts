@@ -42,7 +42,12 @@ export async function loadRemoteState(): Promise<AccountSnapshot> {
   } catch (error) {
     console.error('[tarnwick] refreshRemoteState failed:', error);
     const session = readSession();
-    return { session, bootstrap: readBootstrapCache(), offline: session !== null, status: session ? 'authenticated' : 'unauthenticated' };
+    return {
+      session,
+      bootstrap: readBootstrapCache(),
+      offline: session !== null,
+      status: session ? 'authenticated' : 'unauthenticated',
+    };
   }
 }
 
@@ -100,7 +105,8 @@ export function useAccountState(): AccountState {
       stale: bootstrap?.stale ?? false,
       user: session?.user ?? bootstrap?.data?.user ?? null,
       loginWithPhoneCode: (mobile, code, inviteCode) => signIn(() => auth.loginWithPhoneCode(mobile, code, inviteCode)),
-      loginWithPassword: (account, password, inviteCode) => signIn(() => auth.loginWithPassword(account, password, inviteCode)),
+      loginWithPassword: (account, password, inviteCode) =>
+        signIn(() => auth.loginWithPassword(account, password, inviteCode)),
       registerAccount: (account, password, inviteCode) => auth.registerAccount({ account, password, inviteCode }),
       sendLoginCode: (mobile) => auth.sendLoginCode(mobile),
       changePassword: async (account, oldPassword, newPassword) => {
@@ -121,9 +127,17 @@ export function useAccountState(): AccountState {
         const user = await auth.updateProfileRemote(nickname, avatarData);
         const current = snapshotRef.current;
         const nextSession = current.session ? { ...current.session, user } : null;
-        const nextBootstrap = current.bootstrap ? { ...current.bootstrap, data: { ...current.bootstrap.data, user } } : null;
-        if (nextSession) await saveSession(nextSession).catch((e: unknown) => console.error('[tarnwick] saveRemoteSession failed:', e));
-        if (nextBootstrap) await saveBootstrapCache(nextBootstrap).catch((e: unknown) => console.error('[tarnwick] saveRemoteBootstrapCache failed:', e));
+        const nextBootstrap = current.bootstrap
+          ? { ...current.bootstrap, data: { ...current.bootstrap.data, user } }
+          : null;
+        if (nextSession)
+          await saveSession(nextSession).catch((e: unknown) =>
+            console.error('[tarnwick] saveRemoteSession failed:', e),
+          );
+        if (nextBootstrap)
+          await saveBootstrapCache(nextBootstrap).catch((e: unknown) =>
+            console.error('[tarnwick] saveRemoteBootstrapCache failed:', e),
+          );
         setSnapshot((s) => ({ ...s, session: nextSession, bootstrap: nextBootstrap }));
         return user;
       },

@@ -24,10 +24,19 @@ export interface AuthMessage {
 
 const emptyFields = (): AuthFields => {
   const prefs = readLoginFormPrefs();
-  return { mobile: prefs.lastMobile, code: '', account: prefs.lastAccount, password: '', newPassword: '', confirm: '', inviteCode: '' };
+  return {
+    mobile: prefs.lastMobile,
+    code: '',
+    account: prefs.lastAccount,
+    password: '',
+    newPassword: '',
+    confirm: '',
+    inviteCode: '',
+  };
 };
 
-const errorText = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
+const errorText = (error: unknown, fallback: string) =>
+  error instanceof Error && error.message ? error.message : fallback;
 const optional = (text: string) => text.trim() || undefined;
 
 export function canSubmit(mode: AuthMode, f: AuthFields): boolean {
@@ -43,7 +52,10 @@ export function canSubmit(mode: AuthMode, f: AuthFields): boolean {
   }
 }
 
-type Actions = Pick<AccountState, 'loginWithPhoneCode' | 'loginWithPassword' | 'registerAccount' | 'changePassword' | 'sendLoginCode'>;
+type Actions = Pick<
+  AccountState,
+  'loginWithPhoneCode' | 'loginWithPassword' | 'registerAccount' | 'changePassword' | 'sendLoginCode'
+>;
 
 export function useAuthForm(open: boolean, actions: Actions) {
   const [mode, setMode] = useState<AuthMode>('phone');
@@ -74,7 +86,10 @@ export function useAuthForm(open: boolean, actions: Actions) {
     return () => clearTimeout(timer);
   }, [countdown]);
 
-  const setField = useCallback((name: keyof AuthFields, value: string) => setFields((f) => ({ ...f, [name]: value })), []);
+  const setField = useCallback(
+    (name: keyof AuthFields, value: string) => setFields((f) => ({ ...f, [name]: value })),
+    [],
+  );
 
   const switchMode = (next: AuthMode) => {
     setMessage(null);

@@ -4,10 +4,27 @@ import { CONTINUE_PROMPT, runWithOneContinuation } from './continuation';
 import { fetchWithRetry } from './http';
 import { recordingDisplay, streamReply } from './testing';
 
-vi.mock('../data/services', () => ({ createMessage: async () => undefined, createFile: async () => undefined, recordTaskOutcome: async () => undefined }));
+vi.mock('../data/services', () => ({
+  createMessage: async () => undefined,
+  createFile: async () => undefined,
+  recordTaskOutcome: async () => undefined,
+}));
 
-const retryable = { type: 'error', message: 'x', error: { code: 'PROVIDER_TEMPORARY_UNAVAILABLE', category: 'provider', retryable: true, userMessageKey: 'temporaryUnavailable' } };
-const maxTurns = [{ type: 'text_final', content: 'part' }, { type: 'result', subtype: 'error_max_turns' }, { type: 'done' }];
+const retryable = {
+  type: 'error',
+  message: 'x',
+  error: {
+    code: 'PROVIDER_TEMPORARY_UNAVAILABLE',
+    category: 'provider',
+    retryable: true,
+    userMessageKey: 'temporaryUnavailable',
+  },
+};
+const maxTurns = [
+  { type: 'text_final', content: 'part' },
+  { type: 'result', subtype: 'error_max_turns' },
+  { type: 'done' },
+];
 
 function context() {
   return { taskId: 't', abort: new AbortController(), display: recordingDisplay(), serverSessionId: () => undefined };
@@ -26,16 +43,19 @@ describe('re-sends and continuation', () => {
   });
 
   it('raises the status of a failed reply', async () => {
-    await expect(consumeStreamWithRetry(context(), async () => new Response('no', { status: 503 }))).rejects.toThrow('HTTP 503');
+    await expect(consumeStreamWithRetry(context(), async () => new Response('no', { status: 503 }))).rejects.toThrow(
+      'HTTP 503',
+    );
   });
 
   it('sends exactly one continuation, even when that one also hits the turn limit', async () => {
     const prompts: string[] = [];
     const ctx = context();
-    const send = (prompt: string) => consumeStreamWithRetry(ctx, async () => {
-      prompts.push(prompt);
-      return streamReply(maxTurns);
-    });
+    const send = (prompt: string) =>
+      consumeStreamWithRetry(ctx, async () => {
+        prompts.push(prompt);
+        return streamReply(maxTurns);
+      });
     await runWithOneContinuation(() => send('first'), send);
     expect(prompts).toEqual(['first', CONTINUE_PROMPT]);
     expect(CONTINUE_PROMPT).toBe('继续');

@@ -2,12 +2,21 @@
 import { getDataDir, getPathSeparator } from '../settings/paths';
 import { loadPromptDocuments } from '../settings/promptDocuments';
 import { getSettings } from '../settings/store';
-import { getCurrentAppName } from '../i18n/outside';
+import { apiUrl, jsonPost } from '../service/localApi';
+import { getCurrentAppName } from '../settings/settingsTexts';
 import type { ConversationEntry } from './conversationHistory';
 import type { Attachment } from './events';
-import { postJson, sleep } from './http';
+import { sleep } from './http';
 import { processStream, type StreamContext, type StreamOutcome } from './processStream';
-import { API_BASE, getGenImageConfig, getMcpConfig, getModelConfig, getSandboxConfig, getSkillsConfig, resolveGenTextConfig, type GenModelConfig } from './runConfig';
+import {
+  getGenImageConfig,
+  getMcpConfig,
+  getModelConfig,
+  getSandboxConfig,
+  getSkillsConfig,
+  resolveGenTextConfig,
+  type GenModelConfig,
+} from './runConfig';
 
 export interface RunTarget {
   taskId: string;
@@ -28,22 +37,37 @@ export async function workDirOf(sessionFolder: string | null, followUp = false):
 
 async function commonFields(prompt: string) {
   const s = getSettings();
-  const { soulMarkdown, agentsMarkdown } = await loadPromptDocuments({ soul: s.soulMarkdown, agents: s.agentsMarkdown });
+  const { soulMarkdown, agentsMarkdown } = await loadPromptDocuments({
+    soul: s.soulMarkdown,
+    agents: s.agentsMarkdown,
+  });
   return { prompt, appName: getCurrentAppName(), soulMarkdown, agentsMarkdown };
 }
 
 export function imagesOf(attachments: Attachment[] = []) {
-  return attachments.filter((a) => a.type === 'image' && a.data).map((a) => ({ data: a.data, mimeType: a.mimeType || 'image/png' }));
+  return attachments
+    .filter((a) => a.type === 'image' && a.data)
+    .map((a) => ({ data: a.data, mimeType: a.mimeType || 'image/png' }));
 }
 
 export function documentsOf(attachments: Attachment[] = []) {
   return attachments
     .filter((a) => a.type === 'file' && (a.path || a.data))
-    .map((a) => ({ name: a.name, path: a.path ?? '', data: a.data, mimeType: a.mimeType || 'application/octet-stream' }));
+    .map((a) => ({
+      name: a.name,
+      path: a.path ?? '',
+      data: a.data,
+      mimeType: a.mimeType || 'application/octet-stream',
+    }));
 }
 
 export async function planBody(prompt: string, genTextConfig: GenModelConfig | undefined) {
-  return { ...(await commonFields(prompt)), modelConfig: getModelConfig(), genTextConfig, genImageConfig: getGenImageConfig() };
+  return {
+    ...(await commonFields(prompt)),
+    modelConfig: getModelConfig(),
+    genTextConfig,
+    genImageConfig: getGenImageConfig(),
+  };
 }
 
 export interface RunBodyOptions {
@@ -58,7 +82,7 @@ export interface RunBodyOptions {
 export async function runBody(prompt: string, target: RunTarget, options: RunBodyOptions = {}) {
   const images = imagesOf(options.attachments);
   const documents = documentsOf(options.attachments);
-  const keep = <T,>(list: T[]) => (options.alwaysSendAttachments || list.length > 0 ? list : undefined);
+  const keep = <T>(list: T[]) => (options.alwaysSendAttachments || list.length > 0 ? list : undefined);
   return {
     planId: options.planId,
     ...(await commonFields(prompt)),
@@ -75,8 +99,6 @@ export async function runBody(prompt: string, target: RunTarget, options: RunBod
     genImageConfig: getGenImageConfig(),
   };
 }
-
-export const agentUrl = (path: string) => `${API_BASE}${path}`;
 
 /**
  * Sends a request and reads its reply; a retryable error event gets at most `maxRetries` re-sends,
@@ -97,4 +119,5 @@ export async function consumeStreamWithRetry(
 }
 
 /** A POST of `body` to `path` under the run's abort handle. */
-export const postAgent = (path: string, body: unknown, signal: AbortSignal) => fetch(agentUrl(path), postJson(body, signal));
+export const postAgent = (path: string, body: unknown, signal: AbortSignal) =>
+  fetch(apiUrl(path), { ...jsonPost(body), signal });

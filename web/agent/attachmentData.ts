@@ -1,7 +1,7 @@
 // Reads stored attachments back for display. The conversation shows at once with placeholders; the
 // files are then read in the background, two messages and three files at a time, and each message
 // gets its records when all of them are read.
-import { isDesktopShell } from '../data/bridge';
+import { isDesktopShell } from '../shell/ipc';
 import { bytesToBinary } from '../shell/base64';
 import { readFile } from '../shell/fs';
 import { lowerExtension } from '../shell/path';
@@ -13,8 +13,15 @@ const MESSAGES_AT_ONCE = 2;
 const READS_AT_ONCE = 3;
 
 const MIME_BY_EXTENSION: Record<string, string> = {
-  png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', webp: 'image/webp', svg: 'image/svg+xml',
-  pdf: 'application/pdf', txt: 'text/plain', json: 'application/json',
+  png: 'image/png',
+  jpg: 'image/jpeg',
+  jpeg: 'image/jpeg',
+  gif: 'image/gif',
+  webp: 'image/webp',
+  svg: 'image/svg+xml',
+  pdf: 'application/pdf',
+  txt: 'text/plain',
+  json: 'application/json',
 };
 
 /** Where stored files are read from: the desktop shell's file access and the page's own readers. */
@@ -51,7 +58,8 @@ export function mimeTypeOf(record: Pick<Attachment, 'mimeType' | 'path' | 'name'
 }
 
 async function toDataUrl(bytes: Uint8Array, mimeType: string, source: AttachmentSource): Promise<string> {
-  if (bytes.length < SMALL_FILE_BYTES) return source.readAsDataUrl(new Blob([new Uint8Array(bytes)], { type: mimeType }));
+  if (bytes.length < SMALL_FILE_BYTES)
+    return source.readAsDataUrl(new Blob([new Uint8Array(bytes)], { type: mimeType }));
   let binary = '';
   for (let i = 0; i < bytes.length; i += PIECE_BYTES) {
     binary += bytesToBinary(bytes.subarray(i, i + PIECE_BYTES));
@@ -73,7 +81,12 @@ async function dataOf(record: Attachment, source: AttachmentSource): Promise<str
 }
 
 /** Runs `work` over `items` with at most `limit` at once, starting no more once `keepGoing` fails. */
-async function forEachLimited<T>(items: T[], limit: number, keepGoing: () => boolean, work: (item: T, index: number) => Promise<void>): Promise<void> {
+async function forEachLimited<T>(
+  items: T[],
+  limit: number,
+  keepGoing: () => boolean,
+  work: (item: T, index: number) => Promise<void>,
+): Promise<void> {
   let next = 0;
   const worker = async () => {
     while (next < items.length && keepGoing()) {
@@ -91,7 +104,10 @@ export interface LoadOptions {
 }
 
 /** The records with `data` filled from their files, at most 3 reads at once. */
-export async function loadAttachmentData(records: Attachment[], { source = pageAttachmentSource, keepGoing = () => true }: LoadOptions = {}): Promise<Attachment[]> {
+export async function loadAttachmentData(
+  records: Attachment[],
+  { source = pageAttachmentSource, keepGoing = () => true }: LoadOptions = {},
+): Promise<Attachment[]> {
   const loaded = [...records];
   await forEachLimited(records, READS_AT_ONCE, keepGoing, async (record, index) => {
     const { isLoading: _placeholder, ...rest } = record;
@@ -104,12 +120,20 @@ const needsLoading = (m: AgentMessage) => m.type === 'user' && Boolean(m.attachm
 
 /** The conversation as first shown: records that refer to files as loading placeholders. */
 export function withLoadingPlaceholders(messages: AgentMessage[]): AgentMessage[] {
-  return messages.map((m) => (needsLoading(m) ? { ...m, attachments: m.attachments!.map((a) => ({ ...a, data: '', isLoading: true })) } : m));
+  return messages.map((m) =>
+    needsLoading(m) ? { ...m, attachments: m.attachments!.map((a) => ({ ...a, data: '', isLoading: true })) } : m,
+  );
 }
 
 /** Gives read records to the first user message still loading the same number of records with the same first id. */
 export function fillLoadedAttachments(messages: AgentMessage[], loaded: Attachment[]): AgentMessage[] {
-  const index = messages.findIndex((m) => m.type === 'user' && m.attachments?.some((a) => a.isLoading) && m.attachments.length === loaded.length && m.attachments[0]?.id === loaded[0]?.id);
+  const index = messages.findIndex(
+    (m) =>
+      m.type === 'user' &&
+      m.attachments?.some((a) => a.isLoading) &&
+      m.attachments.length === loaded.length &&
+      m.attachments[0]?.id === loaded[0]?.id,
+  );
   return index < 0 ? messages : messages.map((m, i) => (i === index ? { ...m, attachments: loaded } : m));
 }
 
@@ -120,7 +144,12 @@ export function fillLoadedAttachments(messages: AgentMessage[], loaded: Attachme
 export function keepShownAttachments(shown: AgentMessage[], next: AgentMessage[]): AgentMessage[] {
   return next.map((m, i) => {
     const before = shown[i]?.attachments;
-    const same = m.type === 'user' && shown[i]?.type === 'user' && m.attachments?.length && before?.length === m.attachments.length && before[0].id === m.attachments[0].id;
+    const same =
+      m.type === 'user' &&
+      shown[i]?.type === 'user' &&
+      m.attachments?.length &&
+      before?.length === m.attachments.length &&
+      before[0].id === m.attachments[0].id;
     return same ? { ...m, attachments: before } : m;
   });
 }
@@ -133,7 +162,12 @@ export interface StoredAttachmentLoad extends LoadOptions {
 }
 
 /** Reads the placeholders' files in work started by a zero-delay timer, two messages at a time. */
-export function loadStoredAttachments({ messages, show, source, keepGoing = () => true }: StoredAttachmentLoad): Promise<void> {
+export function loadStoredAttachments({
+  messages,
+  show,
+  source,
+  keepGoing = () => true,
+}: StoredAttachmentLoad): Promise<void> {
   const lists = messages.filter((m) => m.attachments?.some((a) => a.isLoading)).map((m) => m.attachments!);
   return new Promise((resolve) => {
     setTimeout(() => {

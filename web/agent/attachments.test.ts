@@ -14,7 +14,13 @@ function memoryFiles(existing: string[] = []) {
   return { files, written };
 }
 
-const file = (name: string, data = 'data:text/plain;base64,aGk='): Attachment => ({ id: name, type: 'file', name, data, mimeType: 'text/plain' });
+const file = (name: string, data = 'data:text/plain;base64,aGk='): Attachment => ({
+  id: name,
+  type: 'file',
+  name,
+  data,
+  mimeType: 'text/plain',
+});
 
 describe('saveAttachments', () => {
   it('writes each attachment under one safe name inside the attachments folder', async () => {

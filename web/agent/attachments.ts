@@ -1,6 +1,6 @@
 // Copies a turn's attachments into the session folder and describes them for the stored message.
-import { exists, isDesktopShell, mkdir } from '../data/bridge';
-import { readFile, writeFile } from '../shell/fs';
+import { exists, mkdir, readFile, writeFile } from '../shell/fs';
+import { isDesktopShell } from '../shell/ipc';
 import type { Attachment } from './events';
 import { extensionOf, randomBase36, safeFileName } from './taskIds';
 
@@ -18,7 +18,7 @@ export interface AttachmentFiles {
 export const shellFiles: AttachmentFiles = {
   available: isDesktopShell,
   mkdir: async (path) => {
-    await mkdir(path, true);
+    await mkdir(path, { recursive: true });
   },
   exists,
   readBytes: readFile,
@@ -34,7 +34,12 @@ function decodeData(data: string): Uint8Array {
 }
 
 /** The name the attachment gets in `folder`: one safe path component, made unique when taken. */
-export async function targetName(name: string, folder: string, files: AttachmentFiles, now = Date.now()): Promise<string> {
+export async function targetName(
+  name: string,
+  folder: string,
+  files: AttachmentFiles,
+  now = Date.now(),
+): Promise<string> {
   const safe = safeFileName(name, () => {
     const dot = name.lastIndexOf('.');
     return `${now}-${randomBase36(6)}${dot >= 0 ? '.' + name.slice(dot + 1).replace(/[/\\]/g, '_') : ''}`;
@@ -46,7 +51,8 @@ export async function targetName(name: string, folder: string, files: Attachment
 
 async function saveOne(attachment: Attachment, folder: string, files: AttachmentFiles): Promise<StoredAttachment> {
   const { id, type, name, mimeType } = attachment;
-  if (attachment.path && attachment.path.startsWith(folder + '/')) return { id, type, name, mimeType, path: attachment.path };
+  if (attachment.path && attachment.path.startsWith(folder + '/'))
+    return { id, type, name, mimeType, path: attachment.path };
   try {
     const target = `${folder}/${await targetName(name, folder, files)}`;
     let bytes: Uint8Array;
@@ -63,9 +69,19 @@ async function saveOne(attachment: Attachment, folder: string, files: Attachment
 }
 
 /** The stored records of `attachments`, copied one by one into `<session folder>/attachments`. */
-export async function saveAttachments(sessionFolder: string, attachments: Attachment[], files: AttachmentFiles = shellFiles): Promise<StoredAttachment[]> {
+export async function saveAttachments(
+  sessionFolder: string,
+  attachments: Attachment[],
+  files: AttachmentFiles = shellFiles,
+): Promise<StoredAttachment[]> {
   if (!files.available()) {
-    return attachments.map(({ id, type, name, mimeType, path, data }) => ({ id, type, name, mimeType, path: path || data }));
+    return attachments.map(({ id, type, name, mimeType, path, data }) => ({
+      id,
+      type,
+      name,
+      mimeType,
+      path: path || data,
+    }));
   }
   const folder = `${sessionFolder}/attachments`;
   await files.mkdir(folder).catch(() => undefined);

@@ -1,7 +1,20 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { addBackgroundTask, getBackgroundTask, listBackgroundTasks, removeBackgroundTask, setBackgroundTaskRunning, subscribeBackgroundTasks } from './backgroundRuns';
+import {
+  addBackgroundTask,
+  getBackgroundTask,
+  listBackgroundTasks,
+  removeBackgroundTask,
+  setBackgroundTaskRunning,
+  subscribeBackgroundTasks,
+} from './backgroundRuns';
 
-const entry = (taskId: string) => ({ taskId, sessionId: 's', abortController: new AbortController(), isRunning: true, prompt: 'p' });
+const entry = (taskId: string) => ({
+  taskId,
+  sessionId: 's',
+  abortController: new AbortController(),
+  isRunning: true,
+  prompt: 'p',
+});
 
 describe('background run registry', () => {
   afterEach(() => {

@@ -3,6 +3,9 @@ import type { StreamOutcome } from './processStream';
 
 export const CONTINUE_PROMPT = '继续';
 
-export async function runWithOneContinuation(first: () => Promise<StreamOutcome>, continueWith: (prompt: string) => Promise<StreamOutcome>): Promise<void> {
+export async function runWithOneContinuation(
+  first: () => Promise<StreamOutcome>,
+  continueWith: (prompt: string) => Promise<StreamOutcome>,
+): Promise<void> {
   if ((await first()).kind === 'auto_continue') await continueWith(CONTINUE_PROMPT);
 }

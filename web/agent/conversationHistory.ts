@@ -42,14 +42,20 @@ function assistantPart(message: AgentMessage): string {
       if (isEmpty(message.output)) return '[Tool result received with no output]\n';
       return `${truncate(`[Tool result]\n${serialise(message.output)}`, ASSISTANT_LIMIT)}\n`;
     case 'error':
-      return message.message ? `[Execution error]\n${describeAgentError(message.error, message.message).message}\n` : '';
+      return message.message
+        ? `[Execution error]\n${describeAgentError(message.error, message.message).message}\n`
+        : '';
     default:
       return '';
   }
 }
 
 /** The history of a task for a follow-up request, at most 2 × `maxTurns` entries (0 counts as 20). */
-export function buildConversationHistory(initialPrompt: string, messages: AgentMessage[], maxTurns = DEFAULT_TURNS): ConversationEntry[] {
+export function buildConversationHistory(
+  initialPrompt: string,
+  messages: AgentMessage[],
+  maxTurns = DEFAULT_TURNS,
+): ConversationEntry[] {
   const entries: ConversationEntry[] = [];
   if (initialPrompt) entries.push({ role: 'user', content: initialPrompt });
   let buffer = '';
@@ -63,7 +69,9 @@ export function buildConversationHistory(initialPrompt: string, messages: AgentM
       continue;
     }
     flush();
-    const imagePaths = (message.attachments ?? []).filter((a) => a.type === 'image' && a.path).map((a) => a.path as string);
+    const imagePaths = (message.attachments ?? [])
+      .filter((a) => a.type === 'image' && a.path)
+      .map((a) => a.path as string);
     const entry: ConversationEntry = { role: 'user', content: truncate(message.content ?? '', USER_LIMIT) };
     if (imagePaths.length > 0) entry.imagePaths = imagePaths;
     entries.push(entry);

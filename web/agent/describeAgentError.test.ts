@@ -5,7 +5,12 @@ import { describeAgentError, describeRequestFailure } from './describeAgentError
 import { parseAgentErrorInfo } from './errorInfo';
 
 const en = dictionaries['en-US'].common.errors;
-const info = (code: string, retryable = false, category = 'runtime', userMessageKey = '') => ({ code, category, retryable, userMessageKey });
+const info = (code: string, retryable = false, category = 'runtime', userMessageKey = '') => ({
+  code,
+  category,
+  retryable,
+  userMessageKey,
+});
 
 beforeEach(() => {
   localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ language: 'en-US' }));
@@ -37,7 +42,9 @@ describe('describeAgentError with error information', () => {
       tone: 'warning',
       action: 'model',
     });
-    expect(describeAgentError(info('CONFIG_MODEL_NOT_CONFIGURED', false, 'configuration', 'notAKey')).message).toBe(en.modelNotConfigured);
+    expect(describeAgentError(info('CONFIG_MODEL_NOT_CONFIGURED', false, 'configuration', 'notAKey')).message).toBe(
+      en.modelNotConfigured,
+    );
   });
 
   it.each([
@@ -64,7 +71,12 @@ describe('describeAgentError by text', () => {
     ['__CLAUDE_CODE_NOT_FOUND__', en.claudeCodeNotFound, 'warning', 'model'],
     ['__API_KEY_ERROR__', en.apiKeyError, 'warning', 'apiKey'],
     ['x __AGENT_PROCESS_ERROR__ y', en.agentProcessError, 'warning', 'apiKey'],
-    ['__INTERNAL_ERROR__|/home/u/.vorendale/logs/app.log|extra', 'Internal server error. Please check log file: /home/u/.vorendale/logs/app.log', 'error', undefined],
+    [
+      '__INTERNAL_ERROR__|/home/u/.vorendale/logs/app.log|extra',
+      'Internal server error. Please check log file: /home/u/.vorendale/logs/app.log',
+      'error',
+      undefined,
+    ],
     ['Please run /login first', en.apiKeyError, 'warning', 'apiKey'],
     ['API Error: 401 denied', en.apiKeyError, 'warning', 'apiKey'],
     ['HTTP 403', en.apiKeyError, 'warning', 'apiKey'],

@@ -1,6 +1,6 @@
 // Turns the three ways an agent run can fail into one display record: the text shown, its tone and
 // the settings action offered.
-import { getErrorTexts } from '../i18n/outside';
+import { getErrorTexts } from '../settings/settingsTexts';
 import { fillPlaceholders } from '../i18n/translate';
 import { isAgentErrorInfo, type AgentErrorInfo } from './errorInfo';
 
@@ -55,9 +55,14 @@ function display(texts: ErrorTexts, rule: Rule, message = texts[rule.key]): Erro
 }
 
 function classifyInfo(texts: ErrorTexts, info: AgentErrorInfo): ErrorDisplay {
-  const rule: Rule = rulesByCode[info.code] ?? (info.retryable
-    ? TEMPORARY
-    : { key: 'internalErrorNoLogPath', tone: info.category === 'auth' || info.category === 'configuration' ? 'warning' : 'error' });
+  const rule: Rule =
+    rulesByCode[info.code] ??
+    (info.retryable
+      ? TEMPORARY
+      : {
+          key: 'internalErrorNoLogPath',
+          tone: info.category === 'auth' || info.category === 'configuration' ? 'warning' : 'error',
+        });
   const chosen = Object.prototype.hasOwnProperty.call(textKeyByUserMessageKey, info.userMessageKey)
     ? textKeyByUserMessageKey[info.userMessageKey]
     : rule.key;
@@ -66,14 +71,17 @@ function classifyInfo(texts: ErrorTexts, info: AgentErrorInfo): ErrorDisplay {
 
 const AUTH_WORDS = /invalid api key|api key|authentication|unauthorized|please run \/login/i;
 const HTTP_STATUS = /(?:api\s*error\s*:?|http|server\s*error\s*:)\s*(\d{3})/i;
-const TEMPORARY_WORDS = /internal_error|temporarily unavailable|service unavailable|overloaded|暂无可用账号|切换其他提供商分组|provider.*unavailable|\{"type":"error"/is;
+const TEMPORARY_WORDS =
+  /internal_error|temporarily unavailable|service unavailable|overloaded|暂无可用账号|切换其他提供商分组|provider.*unavailable|\{"type":"error"/is;
 const STATUS_SHAPES = /api error:|http \d{3}|server error:\s*\d{3}/i;
 
 function classifyText(texts: ErrorTexts, text: string): ErrorDisplay {
   if (text === '__MODEL_NOT_CONFIGURED__') return display(texts, MODEL_NOT_CONFIGURED);
-  if (text === '__CLAUDE_CODE_NOT_FOUND__') return display(texts, { key: 'claudeCodeNotFound', tone: 'warning', action: 'model' });
+  if (text === '__CLAUDE_CODE_NOT_FOUND__')
+    return display(texts, { key: 'claudeCodeNotFound', tone: 'warning', action: 'model' });
   if (text === '__API_KEY_ERROR__') return display(texts, API_KEY);
-  if (text.includes('__AGENT_PROCESS_ERROR__')) return display(texts, { key: 'agentProcessError', tone: 'warning', action: 'apiKey' });
+  if (text.includes('__AGENT_PROCESS_ERROR__'))
+    return display(texts, { key: 'agentProcessError', tone: 'warning', action: 'apiKey' });
   if (text.startsWith('__INTERNAL_ERROR__|')) {
     const logPath = text.slice('__INTERNAL_ERROR__|'.length).split('|')[0];
     return { message: fillPlaceholders(texts.internalError, { logPath }), tone: 'error' };

@@ -10,7 +10,12 @@ export interface AgentErrorInfo {
 export function isAgentErrorInfo(value: unknown): value is AgentErrorInfo {
   if (value === null || typeof value !== 'object') return false;
   const v = value as Record<string, unknown>;
-  return typeof v.code === 'string' && typeof v.category === 'string' && typeof v.retryable === 'boolean' && typeof v.userMessageKey === 'string';
+  return (
+    typeof v.code === 'string' &&
+    typeof v.category === 'string' &&
+    typeof v.retryable === 'boolean' &&
+    typeof v.userMessageKey === 'string'
+  );
 }
 
 /** A stored error text that holds the JSON of an `AgentErrorInfo`, else null. */

@@ -1,13 +1,12 @@
 // Sending agent requests: network failures are retried with a growing pause; replies with an error
 // status are returned to the caller, which turns them into the HTTP error text.
-import { settingsText } from '../i18n/outside';
+import { isAbortError } from '../service/localApi';
+import { settingsText } from '../settings/settingsTexts';
 
 export const FETCH_ATTEMPTS = 3;
 export const FETCH_BASE_DELAY_MS = 1000;
 
 export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-
-export const isAbortError = (error: unknown) => error instanceof DOMException && error.name === 'AbortError';
 
 /** A thrown error worth another attempt: a network failure, never an abort. */
 export function isRetryableFetchError(error: unknown): boolean {
@@ -16,7 +15,12 @@ export function isRetryableFetchError(error: unknown): boolean {
   return m === 'Load failed' || m === 'Failed to fetch' || m.includes('NetworkError') || m.includes('ECONNREFUSED');
 }
 
-export async function fetchWithRetry(url: string, options: RequestInit, attempts = FETCH_ATTEMPTS, baseDelay = FETCH_BASE_DELAY_MS): Promise<Response> {
+export async function fetchWithRetry(
+  url: string,
+  options: RequestInit,
+  attempts = FETCH_ATTEMPTS,
+  baseDelay = FETCH_BASE_DELAY_MS,
+): Promise<Response> {
   let lastError: unknown;
   for (let attempt = 0; attempt < attempts; attempt++) {
     try {
@@ -29,10 +33,6 @@ export async function fetchWithRetry(url: string, options: RequestInit, attempts
     }
   }
   throw lastError ?? new Error('Fetch failed after retries');
-}
-
-export function postJson(body: unknown, signal?: AbortSignal): RequestInit {
-  return { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body), signal };
 }
 
 function messageOfJson(body: unknown): string | undefined {
@@ -50,7 +50,8 @@ function messageOfJson(body: unknown): string | undefined {
 
 async function replyMessage(response: Response): Promise<string | undefined> {
   try {
-    if ((response.headers.get('content-type') ?? '').includes('application/json')) return messageOfJson(await response.json());
+    if ((response.headers.get('content-type') ?? '').includes('application/json'))
+      return messageOfJson(await response.json());
     return (await response.text()).trim() || undefined;
   } catch {
     return undefined;

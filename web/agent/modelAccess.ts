@@ -1,6 +1,13 @@
 // The account's model access as the run client needs it, read from the signed-in account's cached
 // bootstrap at every request. Without models every run is refused with "model not configured".
-import { getAgentBaseUrl, getCachedModels, getImageModels, getModelsBaseUrl, getTextModels, selectModelApiKey } from '../account/modelAccess';
+import {
+  getAgentBaseUrl,
+  getCachedModels,
+  getImageModels,
+  getModelsBaseUrl,
+  getTextModels,
+  selectModelApiKey,
+} from '../account/modelAccess';
 import type { ModelRecord } from '../account/types';
 
 export interface AccountModel {

@@ -12,7 +12,13 @@ vi.mock('../data/services', () => ({
 
 function display() {
   const shown: AgentMessage[] = [];
-  const d: PlanDisplay & { shown: AgentMessage[] } = { shown, isActive: () => true, setServerSessionId: vi.fn(), append: (m) => shown.push(m), showPlan: vi.fn() };
+  const d: PlanDisplay & { shown: AgentMessage[] } = {
+    shown,
+    isActive: () => true,
+    setServerSessionId: vi.fn(),
+    append: (m) => shown.push(m),
+    showPlan: vi.fn(),
+  };
   return d;
 }
 
@@ -25,7 +31,11 @@ describe('readPlanStream', () => {
   it('stores a plan for approval', async () => {
     const d = display();
     const plan = { id: 'p1', goal: 'g', steps: [{ id: 's', description: 'd', status: 'pending' as const }] };
-    await readPlanStream(streamReply([{ type: 'session', sessionId: 's1' }, { type: 'plan', plan }, { type: 'done' }]), 't', d);
+    await readPlanStream(
+      streamReply([{ type: 'session', sessionId: 's1' }, { type: 'plan', plan }, { type: 'done' }]),
+      't',
+      d,
+    );
     expect(d.showPlan).toHaveBeenCalledWith(plan, 'awaiting_approval');
     expect(db.messages).toEqual([{ task_id: 't', type: 'plan', content: JSON.stringify(plan) }]);
     expect(db.statuses).toEqual([]);
@@ -39,7 +49,12 @@ describe('readPlanStream', () => {
 
   it('stores an error as the task error message and ends the task as "error"', async () => {
     const d = display();
-    const error = { code: 'CONFIG_MODEL_NOT_CONFIGURED', category: 'configuration', retryable: false, userMessageKey: 'modelNotConfigured' };
+    const error = {
+      code: 'CONFIG_MODEL_NOT_CONFIGURED',
+      category: 'configuration',
+      retryable: false,
+      userMessageKey: 'modelNotConfigured',
+    };
     await readPlanStream(streamReply([{ type: 'error', message: 'no model', error }, { type: 'done' }]), 't', d);
     expect(d.shown).toMatchObject([{ type: 'error', error }]);
     expect(db.messages).toMatchObject([{ type: 'error', error_message: JSON.stringify(error) }]);

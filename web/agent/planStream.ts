@@ -11,7 +11,12 @@ export interface PlanDisplay {
   showPlan(plan: AgentPlan | null, phase: 'idle' | 'awaiting_approval'): void;
 }
 
-async function store(taskId: string, message: Parameters<typeof createMessage>[0], status: string | null, logText: string) {
+async function store(
+  taskId: string,
+  message: Parameters<typeof createMessage>[0],
+  status: string | null,
+  logText: string,
+) {
   try {
     await createMessage(message);
     if (status) await updateTask(taskId, { status });
@@ -37,7 +42,12 @@ export async function readPlanStream(response: Response, taskId: string, display
           display.append({ type: 'text', content: event.content });
           display.showPlan(null, 'idle');
         }
-        await store(taskId, { task_id: taskId, type: 'text', content: event.content }, 'completed', 'Failed to save direct answer:');
+        await store(
+          taskId,
+          { task_id: taskId, type: 'text', content: event.content },
+          'completed',
+          'Failed to save direct answer:',
+        );
         break;
       case 'plan':
         if (!event.plan) break;
@@ -45,7 +55,12 @@ export async function readPlanStream(response: Response, taskId: string, display
           display.showPlan(event.plan, 'awaiting_approval');
           display.append({ type: 'plan', plan: event.plan });
         }
-        await store(taskId, { task_id: taskId, type: 'plan', content: JSON.stringify(event.plan) }, null, 'Failed to save plan:');
+        await store(
+          taskId,
+          { task_id: taskId, type: 'plan', content: JSON.stringify(event.plan) },
+          null,
+          'Failed to save plan:',
+        );
         break;
       case 'text':
         if (active()) display.append({ type: 'text', content: event.content });
@@ -57,7 +72,12 @@ export async function readPlanStream(response: Response, taskId: string, display
           display.showPlan(null, 'idle');
         }
         const errorText = event.error ? JSON.stringify(event.error) : message;
-        await store(taskId, { task_id: taskId, type: 'error', content: message, error_message: errorText }, 'error', 'Failed to save error:');
+        await store(
+          taskId,
+          { task_id: taskId, type: 'error', content: message, error_message: errorText },
+          'error',
+          'Failed to save error:',
+        );
         break;
       }
       default:

@@ -3,19 +3,33 @@ import type { NewFile, NewMessage } from '../data/types';
 import { processStream } from './processStream';
 import { recordingDisplay, streamReply } from './testing';
 
-const stored = vi.hoisted(() => ({ messages: [] as NewMessage[], files: [] as NewFile[], outcomes: [] as unknown[][] }));
+const stored = vi.hoisted(() => ({
+  messages: [] as NewMessage[],
+  files: [] as NewFile[],
+  outcomes: [] as unknown[][],
+}));
 vi.mock('../data/services', () => ({
   createMessage: async (m: NewMessage) => void stored.messages.push(m),
   createFile: async (f: NewFile) => void stored.files.push(f),
   recordTaskOutcome: async (...args: unknown[]) => void stored.outcomes.push(args),
 }));
 
-const retryable = (code: string) => ({ type: 'error', message: 'busy', error: { code, category: 'provider', retryable: true, userMessageKey: 'temporaryUnavailable' } });
+const retryable = (code: string) => ({
+  type: 'error',
+  message: 'busy',
+  error: { code, category: 'provider', retryable: true, userMessageKey: 'temporaryUnavailable' },
+});
 
 function run(events: Parameters<typeof streamReply>[0], { attempt = 0, maxRetries = 1, active = true } = {}) {
   const display = recordingDisplay(active);
   const abort = new AbortController();
-  const outcome = processStream(streamReply(events), { taskId: 't1', abort, retry: { attempt, maxRetries }, display, serverSessionId: () => 'sess-1' });
+  const outcome = processStream(streamReply(events), {
+    taskId: 't1',
+    abort,
+    retry: { attempt, maxRetries },
+    display,
+    serverSessionId: () => 'sess-1',
+  });
   return { display, abort, outcome };
 }
 
@@ -41,8 +55,14 @@ describe('processStream', () => {
     expect(display.shown.map((m) => m.type)).toEqual(['text', 'tool_use', 'tool_result', 'result']);
     expect(display.shown[0]).toMatchObject({ content: 'Hello', isStreaming: false });
     expect(stored.messages.map((m) => m.type)).toEqual(['text', 'tool_use', 'tool_result', 'result']);
-    expect(stored.messages[1]).toMatchObject({ tool_name: 'Write', tool_use_id: 'u1', tool_input: '{"file_path":"/s/result.md","content":"# R"}' });
-    expect(stored.files).toEqual([{ task_id: 't1', name: 'result.md', type: 'document', path: '/s/result.md', preview: '# R' }]);
+    expect(stored.messages[1]).toMatchObject({
+      tool_name: 'Write',
+      tool_use_id: 'u1',
+      tool_input: '{"file_path":"/s/result.md","content":"# R"}',
+    });
+    expect(stored.files).toEqual([
+      { task_id: 't1', name: 'result.md', type: 'document', path: '/s/result.md', preview: '# R' },
+    ]);
     expect(stored.outcomes.at(-1)).toEqual(['t1', 'result', 0.01, 900, 'success']);
     expect(display.endRun).toHaveBeenCalled();
   });
@@ -67,7 +87,11 @@ describe('processStream', () => {
   });
 
   it('asks for the continuation when the agent stopped at its turn limit', async () => {
-    const { outcome } = run([{ type: 'text_final', content: 'part' }, { type: 'result', subtype: 'error_max_turns' }, { type: 'done' }]);
+    const { outcome } = run([
+      { type: 'text_final', content: 'part' },
+      { type: 'result', subtype: 'error_max_turns' },
+      { type: 'done' },
+    ]);
     expect(await outcome).toEqual({ kind: 'auto_continue' });
     expect(stored.outcomes.at(-1)?.[4]).toBe('error_max_turns');
   });
@@ -91,12 +115,22 @@ describe('processStream', () => {
   });
 
   it('keeps the stored result of a reply cut after its result', async () => {
-    await run([{ type: 'text_final', content: 'x' }, { type: 'result', subtype: 'success' }]).outcome;
+    await run([
+      { type: 'text_final', content: 'x' },
+      { type: 'result', subtype: 'success' },
+    ]).outcome;
     expect(stored.messages.map((m) => m.type)).toEqual(['text', 'result']);
   });
 
   it('stores a background run without touching the screen', async () => {
-    const { display, outcome } = run([{ type: 'text_final', messageId: 'm', content: 'bg' }, { type: 'tool_use', id: 'q', name: 'AskUserQuestion', input: { questions: [] } }, { type: 'done' }], { active: false });
+    const { display, outcome } = run(
+      [
+        { type: 'text_final', messageId: 'm', content: 'bg' },
+        { type: 'tool_use', id: 'q', name: 'AskUserQuestion', input: { questions: [] } },
+        { type: 'done' },
+      ],
+      { active: false },
+    );
     await outcome;
     expect(display.shown).toEqual([]);
     expect(display.pauseForQuestion).not.toHaveBeenCalled();
@@ -106,7 +140,10 @@ describe('processStream', () => {
   it('pauses on a question: aborts, shows it and stores nothing of it', async () => {
     const fetchMock = vi.spyOn(globalThis, 'fetch').mockResolvedValue(new Response('{}'));
     const questions = [{ question: 'Which?', options: [{ label: 'A' }] }];
-    const { display, abort, outcome } = run([{ type: 'tool_use', id: 'q', name: 'AskUserQuestion', input: { questions } }, { type: 'done' }]);
+    const { display, abort, outcome } = run([
+      { type: 'tool_use', id: 'q', name: 'AskUserQuestion', input: { questions } },
+      { type: 'done' },
+    ]);
     expect(await outcome).toEqual({ kind: 'done' });
     expect(abort.signal.aborted).toBe(true);
     expect(display.pauseForQuestion).toHaveBeenCalledWith(expect.objectContaining({ toolUseId: 'q', questions }));

@@ -1,13 +1,13 @@
 // Reading an execution stream: shows its events on screen while the task is active, stores every
 // finished message, keeps the task status, records produced files and decides how the run goes on.
 import { createFile, createMessage, recordTaskOutcome } from '../data/services';
-import { settingsText } from '../i18n/outside';
+import { settingsText } from '../settings/settingsTexts';
 import { setBackgroundTaskRunning } from './backgroundRuns';
 import { describeAgentError } from './describeAgentError';
 import type { AgentMessage, AgentStreamEvent, Question } from './events';
-import { API_BASE } from './runConfig';
 import { extractFilesFromText, filesFromToolResult, type ProducedFile } from './producedFiles';
 import type { RunDisplay } from './runDisplay';
+import { stopAgentSession } from './sessionRequests';
 import { readEvents } from './streamReader';
 
 export type StreamOutcome = { kind: 'done' } | { kind: 'auto_continue' } | { kind: 'retry'; delayMs: number };
@@ -43,7 +43,12 @@ async function saveFiles(taskId: string, files: ProducedFile[]): Promise<void> {
   }
 }
 
-async function storeMessage(ctx: StreamContext, state: StreamState, m: AgentMessage, logText = 'Failed to save message:'): Promise<void> {
+async function storeMessage(
+  ctx: StreamContext,
+  state: StreamState,
+  m: AgentMessage,
+  logText = 'Failed to save message:',
+): Promise<void> {
   try {
     await createMessage({
       task_id: ctx.taskId,
@@ -100,7 +105,8 @@ async function endWithoutDone(ctx: StreamContext, state: StreamState): Promise<v
 function normalise(event: AgentStreamEvent): AgentMessage {
   const m = { ...event } as AgentMessage & { delta?: unknown; sessionId?: unknown; key?: unknown };
   if (event.type === 'direct_answer') m.type = 'text';
-  if (event.type === 'error') m.message = event.error ? describeAgentError(event.error, event.message).message : (event.message ?? '');
+  if (event.type === 'error')
+    m.message = event.error ? describeAgentError(event.error, event.message).message : (event.message ?? '');
   if (event.type === 'result') {
     const subtype = event.subtype || event.content?.trim() || undefined;
     m.subtype = subtype;
@@ -184,7 +190,7 @@ export async function processStream(response: Response, ctx: StreamContext): Pro
           ctx.display.pauseForQuestion({ id: `question_${Date.now()}`, toolUseId: message.id ?? '', questions });
           ctx.abort.abort();
           const serverSession = ctx.serverSessionId();
-          if (serverSession) void fetch(`${API_BASE}/agent/stop/${encodeURIComponent(serverSession)}`, { method: 'POST' }).catch(() => undefined);
+          if (serverSession) void stopAgentSession(serverSession);
           return { kind: 'done' };
         }
       }

@@ -2,21 +2,37 @@ import { describe, expect, it } from 'vitest';
 import { extractFilesFromText, filesFromToolResult, fileTypeOf } from './producedFiles';
 
 describe('produced files', () => {
-  it.each([['a.TSX', 'code'], ['b.key', 'presentation'], ['c.md', 'document'], ['d.htm', 'website'], ['e.csv', 'text'], ['Makefile', 'text']])(
-    'type of %s is %s',
-    (name, type) => expect(fileTypeOf(name)).toBe(type),
-  );
+  it.each([
+    ['a.TSX', 'code'],
+    ['b.key', 'presentation'],
+    ['c.md', 'document'],
+    ['d.htm', 'website'],
+    ['e.csv', 'text'],
+    ['Makefile', 'text'],
+  ])('type of %s is %s', (name, type) => expect(fileTypeOf(name)).toBe(type));
 
   it('finds mentioned office files once each', () => {
-    const found = extractFilesFromText('Saved `report.docx` and /home/u/out/deck.pptx, again /home/u/out/deck.pptx and /srv/x.pdf; /data/报告.pdf');
+    const found = extractFilesFromText(
+      'Saved `report.docx` and /home/u/out/deck.pptx, again /home/u/out/deck.pptx and /srv/x.pdf; /data/报告.pdf',
+    );
     expect(found.map((f) => f.path).sort()).toEqual(['/data/报告.pdf', '/home/u/out/deck.pptx', 'report.docx']);
     expect(found.every((f) => f.preview === 'File mentioned in response')).toBe(true);
   });
 
   it.each([
-    ['Write', { file_path: '/s/index.html', content: 'x'.repeat(600) }, '', { name: 'index.html', type: 'website', path: '/s/index.html' }],
+    [
+      'Write',
+      { file_path: '/s/index.html', content: 'x'.repeat(600) },
+      '',
+      { name: 'index.html', type: 'website', path: '/s/index.html' },
+    ],
     ['Edit', { file_path: '/s/a.py', new_string: 'y' }, '', { name: 'a.py (edited)', type: 'code', preview: 'y' }],
-    ['WebFetch', { url: 'https://example.org/page' }, 'body', { name: 'example.org/page', type: 'website', preview: 'body' }],
+    [
+      'WebFetch',
+      { url: 'https://example.org/page' },
+      'body',
+      { name: 'example.org/page', type: 'website', preview: 'body' },
+    ],
     ['WebSearch', { query: 'a b' }, 'hits', { name: 'Search: a b', type: 'text', path: 'search://a%20b' }],
   ])('a %s result gives one record', (tool, input, output, expected) => {
     const [file, ...rest] = filesFromToolResult(tool, input, output);

@@ -51,7 +51,10 @@ describe('restore polling', () => {
     startRestorePolling(t);
     await vi.advanceTimersByTimeAsync(1000 * (STUCK_AFTER_POLLS + 5));
     expect(t.end).not.toHaveBeenCalled();
-    db.rows = [{ type: 'tool_use', tool_use_id: 'u' }, { type: 'tool_result', tool_use_id: 'u' }];
+    db.rows = [
+      { type: 'tool_use', tool_use_id: 'u' },
+      { type: 'tool_result', tool_use_id: 'u' },
+    ];
     await vi.advanceTimersByTimeAsync(1000 * (STUCK_AFTER_POLLS + 1));
     expect(t.end).toHaveBeenCalledTimes(1);
   });

@@ -1,5 +1,6 @@
 // The run configuration sent with every agent request, read from the settings and the account at the
 // moment of the request. No function here fails: a value that cannot be built is left out.
+import { API_BASE_URL } from '../service/localApi';
 import { getSettings } from '../settings/store';
 import type { AgentErrorInfo } from './errorInfo';
 import { resolveModelAccess, type ModelAccess } from './modelAccess';
@@ -14,17 +15,19 @@ export interface GenModelConfig extends ModelConfig {
   provider: string;
 }
 
-export const API_BASE = 'http://localhost:2620';
-
 function agentModelCode(access: ModelAccess): string | undefined {
-  return access.textModels.find((m) => m.code.toLowerCase().includes('claude') && m.name.toLowerCase().includes('claude'))?.code;
+  return access.textModels.find(
+    (m) => m.code.toLowerCase().includes('claude') && m.name.toLowerCase().includes('claude'),
+  )?.code;
 }
 
 export function getModelConfig(access: ModelAccess = resolveModelAccess()): ModelConfig | undefined {
   const model = agentModelCode(access);
   const apiKey = model ? access.apiKeyFor(model, 'text') : '';
   if (!model || !apiKey || !access.agentBaseUrl) {
-    console.warn('[config] No authorized Claude-compatible remote model or Claude Code endpoint available for agent runtime');
+    console.warn(
+      '[config] No authorized Claude-compatible remote model or Claude Code endpoint available for agent runtime',
+    );
     return undefined;
   }
   return { apiKey, baseUrl: access.agentBaseUrl, model };
@@ -33,7 +36,7 @@ export function getModelConfig(access: ModelAccess = resolveModelAccess()): Mode
 export function getSandboxConfig() {
   const s = getSettings();
   if (s.sandboxEnabled !== true) return undefined;
-  return { enabled: true, provider: s.defaultSandboxProvider, apiEndpoint: API_BASE };
+  return { enabled: true, provider: s.defaultSandboxProvider, apiEndpoint: API_BASE_URL };
 }
 
 const optionalText = (value: string) => (value ? value : undefined);
@@ -41,13 +44,23 @@ const optionalText = (value: string) => (value ? value : undefined);
 export function getSkillsConfig() {
   const s = getSettings();
   if (s.skillsEnabled === false) return undefined;
-  return { enabled: true, userDirEnabled: s.skillsUserDirEnabled !== false, appDirEnabled: s.skillsAppDirEnabled !== false, skillsPath: optionalText(s.skillsPath) };
+  return {
+    enabled: true,
+    userDirEnabled: s.skillsUserDirEnabled !== false,
+    appDirEnabled: s.skillsAppDirEnabled !== false,
+    skillsPath: optionalText(s.skillsPath),
+  };
 }
 
 export function getMcpConfig() {
   const s = getSettings();
   if (s.mcpEnabled === false) return undefined;
-  return { enabled: true, userDirEnabled: s.mcpUserDirEnabled !== false, appDirEnabled: s.mcpAppDirEnabled !== false, mcpConfigPath: optionalText(s.mcpConfigPath) };
+  return {
+    enabled: true,
+    userDirEnabled: s.mcpUserDirEnabled !== false,
+    appDirEnabled: s.mcpAppDirEnabled !== false,
+    mcpConfigPath: optionalText(s.mcpConfigPath),
+  };
 }
 
 function genConfig(access: ModelAccess, model: string, kind: 'text' | 'image'): GenModelConfig | undefined {
@@ -57,7 +70,10 @@ function genConfig(access: ModelAccess, model: string, kind: 'text' | 'image'): 
 }
 
 /** The text-generation model: the override's model, else the setting; only one the account may use. */
-export function resolveGenTextConfig(override?: { model?: string }, access: ModelAccess = resolveModelAccess()): GenModelConfig | undefined {
+export function resolveGenTextConfig(
+  override?: { model?: string },
+  access: ModelAccess = resolveModelAccess(),
+): GenModelConfig | undefined {
   const model = override?.model?.trim() || getSettings().genTextModel?.trim();
   if (!model) return undefined;
   if (!access.textModels.some((m) => m.code === model)) {
@@ -76,5 +92,10 @@ export function getGenImageConfig(access: ModelAccess = resolveModelAccess()): G
 /** The refusal of a run when the account has no text model. */
 export function getConversationAccessError(access: ModelAccess = resolveModelAccess()): AgentErrorInfo | undefined {
   if (access.textModels.length > 0) return undefined;
-  return { code: 'CONFIG_MODEL_NOT_CONFIGURED', category: 'configuration', retryable: false, userMessageKey: 'modelNotConfigured' };
+  return {
+    code: 'CONFIG_MODEL_NOT_CONFIGURED',
+    category: 'configuration',
+    retryable: false,
+    userMessageKey: 'modelNotConfigured',
+  };
 }

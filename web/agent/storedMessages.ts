@@ -22,13 +22,26 @@ function parseJson(text: string | null): unknown {
 function storedAttachments(text: string | null): Attachment[] {
   const list = parseJson(text);
   if (!Array.isArray(list)) return [];
-  return list.map((a: Partial<Attachment>) => ({ id: a.id ?? '', type: a.type ?? 'file', name: a.name ?? '', mimeType: a.mimeType ?? '', path: a.path, data: a.path?.startsWith('data:') ? a.path : (a.data ?? '') }));
+  return list.map((a: Partial<Attachment>) => ({
+    id: a.id ?? '',
+    type: a.type ?? 'file',
+    name: a.name ?? '',
+    mimeType: a.mimeType ?? '',
+    path: a.path,
+    data: a.path?.startsWith('data:') ? a.path : (a.data ?? ''),
+  }));
 }
 
 function planOf(row: MessageRecord, flags: ConversionFlags): AgentPlan | null {
   const plan = parseJson(row.content) as AgentPlan | undefined;
   if (!plan || typeof plan !== 'object' || !Array.isArray(plan.steps)) return null;
-  const forced: PlanStepStatus | null = flags.restoring ? null : flags.stopped ? 'cancelled' : flags.completed ? 'completed' : null;
+  const forced: PlanStepStatus | null = flags.restoring
+    ? null
+    : flags.stopped
+      ? 'cancelled'
+      : flags.completed
+        ? 'completed'
+        : null;
   return forced ? { ...plan, steps: plan.steps.map((s) => ({ ...s, status: forced })) } : plan;
 }
 
@@ -39,7 +52,12 @@ export function toDisplayMessage(row: MessageRecord, flags: ConversionFlags): Ag
     case 'text':
       return { type: 'text', content: row.content ?? '' };
     case 'tool_use':
-      return { type: 'tool_use', id: row.tool_use_id ?? undefined, name: row.tool_name ?? undefined, input: (parseJson(row.tool_input) as Record<string, unknown>) ?? {} };
+      return {
+        type: 'tool_use',
+        id: row.tool_use_id ?? undefined,
+        name: row.tool_name ?? undefined,
+        input: (parseJson(row.tool_input) as Record<string, unknown>) ?? {},
+      };
     case 'tool_result':
       return { type: 'tool_result', toolUseId: row.tool_use_id ?? undefined, output: row.tool_output ?? '' };
     case 'result': {

@@ -8,7 +8,8 @@ export function parseEventLine(line: string): AgentStreamEvent | null {
   if (!line.startsWith(PREFIX)) return null;
   try {
     const value: unknown = JSON.parse(line.slice(PREFIX.length));
-    if (value === null || typeof value !== 'object' || typeof (value as { type?: unknown }).type !== 'string') return null;
+    if (value === null || typeof value !== 'object' || typeof (value as { type?: unknown }).type !== 'string')
+      return null;
     return value as AgentStreamEvent;
   } catch {
     return null;

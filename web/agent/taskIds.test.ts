@@ -10,7 +10,10 @@ describe('slugifyPrompt', () => {
     ['你好', 'task'],
     ['a b c d e', 'a-b-c-d'],
     ['the of and to in', 'the-of-and-to'],
-    ['Literature review transformer models protein structure prediction', 'literature-review-transformer-models-protein'],
+    [
+      'Literature review transformer models protein structure prediction',
+      'literature-review-transformer-models-protein',
+    ],
   ])('%s → %s', (prompt, slug) => {
     expect(slugifyPrompt(prompt)).toBe(slug);
   });
@@ -39,7 +42,11 @@ describe('identifiers', () => {
     expect(safeFileName(name, () => 'F')).toBe(safe);
   });
 
-  it.each([['report.final.pdf', '.pdf'], ['.env', ''], ['README', '']])('extension of %s', (name, ext) => {
+  it.each([
+    ['report.final.pdf', '.pdf'],
+    ['.env', ''],
+    ['README', ''],
+  ])('extension of %s', (name, ext) => {
     expect(extensionOf(name)).toBe(ext);
   });
 });

@@ -49,7 +49,10 @@ export function readTaskId(search: string): string | undefined {
  * empty, "." or ".." afterwards is replaced by `fallback`.
  */
 export function safeFileName(name: string, fallback: () => string): string {
-  const cleaned = name.replace(/[/\\]+/g, '_').replace(/\0/g, '').trim();
+  const cleaned = name
+    .replace(/[/\\]+/g, '_')
+    .replace(/\0/g, '')
+    .trim();
   return cleaned === '' || cleaned === '.' || cleaned === '..' ? fallback() : cleaned;
 }
 

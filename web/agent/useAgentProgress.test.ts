@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getProgressTexts } from '../i18n/outside';
+import { getProgressTexts } from '../settings/settingsTexts';
 import { progressText, useAgentProgress } from './useAgentProgress';
 
 const LIMIT_WARNING = '[useAgentProgress] Task exceeded 600 second limit';
@@ -26,7 +26,9 @@ describe('progress text', () => {
     it('counts seconds, switches to the timeout text at 600 s and clears when the run stops', () => {
       const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
       const texts = getProgressTexts();
-      const { result, rerender } = renderHook(({ running }) => useAgentProgress(running), { initialProps: { running: true } });
+      const { result, rerender } = renderHook(({ running }) => useAgentProgress(running), {
+        initialProps: { running: true },
+      });
       expect(result.current.text).toBe(texts.thinking);
       act(() => result.current.set('almostDone'));
       act(() => void vi.advanceTimersByTime(599_000));

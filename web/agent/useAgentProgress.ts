@@ -1,7 +1,7 @@
 // The progress line of a run: the text of the server's last progress key, and the seconds the run has
 // been going on, after which the line tells the user the task takes too long.
 import { useCallback, useEffect, useState } from 'react';
-import { getProgressTexts } from '../i18n/outside';
+import { getProgressTexts } from '../settings/settingsTexts';
 
 const KEYS = ['thinkingHard', 'awaitingModel', 'complex', 'almostDone', 'finishing'] as const;
 const TICK_MS = 1000;

@@ -1,6 +1,6 @@
 import { IndexedDbAdapter } from './adapters/IndexedDbAdapter';
 import { SqliteAdapter } from './adapters/SqliteAdapter';
-import { isDesktopShell } from './bridge';
+import { isDesktopShell } from '../shell/ipc';
 import type { StorageAdapter } from './repositories/BaseRepository';
 import { FilesRepository } from './repositories/FilesRepository';
 import { KnowledgeRepository } from './repositories/KnowledgeRepository';

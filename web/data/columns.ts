@@ -1,15 +1,51 @@
 // Statement building. Table and column names are written into the text, so they come only from the
 // fixed lists below, never from the keys of an object as the caller handed it; values are parameters.
-import type { SqlValue } from './bridge';
+import type { SqlValue } from '../shell/sql';
 
 export type TableName = 'sessions' | 'tasks' | 'messages' | 'files' | 'knowledge_docs';
 
 export const tableColumns: Record<TableName, readonly string[]> = {
   sessions: ['id', 'prompt', 'task_count', 'created_at', 'updated_at'],
-  tasks: ['id', 'session_id', 'task_index', 'prompt', 'status', 'cost', 'duration', 'favorite', 'pinned', 'created_at', 'updated_at'],
-  messages: ['id', 'task_id', 'type', 'content', 'tool_name', 'tool_input', 'tool_output', 'tool_use_id', 'subtype', 'error_message', 'attachments', 'created_at'],
+  tasks: [
+    'id',
+    'session_id',
+    'task_index',
+    'prompt',
+    'status',
+    'cost',
+    'duration',
+    'favorite',
+    'pinned',
+    'created_at',
+    'updated_at',
+  ],
+  messages: [
+    'id',
+    'task_id',
+    'type',
+    'content',
+    'tool_name',
+    'tool_input',
+    'tool_output',
+    'tool_use_id',
+    'subtype',
+    'error_message',
+    'attachments',
+    'created_at',
+  ],
   files: ['id', 'task_id', 'name', 'type', 'path', 'preview', 'thumbnail', 'is_favorite', 'created_at'],
-  knowledge_docs: ['id', 'filename', 'file_type', 'file_path', 'file_size', 'content', 'content_type', 'file_data', 'created_at', 'updated_at'],
+  knowledge_docs: [
+    'id',
+    'filename',
+    'file_type',
+    'file_path',
+    'file_size',
+    'content',
+    'content_type',
+    'file_data',
+    'created_at',
+    'updated_at',
+  ],
 };
 
 /** Tables whose updates also move `updated_at` to the database's time. */
@@ -20,7 +56,11 @@ export function isTableName(value: string): value is TableName {
 }
 
 /** The table's own column names for the entries of `record`, in the record's key order. */
-function knownEntries(table: TableName, record: Record<string, unknown>, exclude: readonly string[] = []): [string, SqlValue][] {
+function knownEntries(
+  table: TableName,
+  record: Record<string, unknown>,
+  exclude: readonly string[] = [],
+): [string, SqlValue][] {
   const allowed = tableColumns[table];
   const entries: [string, SqlValue][] = [];
   for (const [key, value] of Object.entries(record)) {
@@ -58,7 +98,12 @@ export function buildInsert(table: TableName, record: Record<string, unknown>, r
  * An UPDATE of the known columns among `changes` (never `id`), WHERE id = the last placeholder.
  * With nothing to change it answers null: the caller runs no statement and the row stays as it is.
  */
-export function buildUpdate(table: TableName, id: string | number, changes: Record<string, unknown>, returning = true): Statement | null {
+export function buildUpdate(
+  table: TableName,
+  id: string | number,
+  changes: Record<string, unknown>,
+  returning = true,
+): Statement | null {
   const entries = knownEntries(table, changes, ['id', ...(touchedOnUpdate.has(table) ? ['updated_at'] : [])]);
   if (entries.length === 0) return null;
   let assignments = entries.map(([c], i) => `${c} = $${i + 1}`).join(', ');

@@ -57,7 +57,13 @@ describe('repositories over IndexedDB (browser mode)', () => {
   });
 
   it('creates, finds and deletes knowledge documents', async () => {
-    const doc = await data.createKnowledgeDoc({ filename: 'Paper.pdf', file_type: 'application/pdf', file_size: 10, content_type: 'pdf', content: 'Graphene' });
+    const doc = await data.createKnowledgeDoc({
+      filename: 'Paper.pdf',
+      file_type: 'application/pdf',
+      file_size: 10,
+      content_type: 'pdf',
+      content: 'Graphene',
+    });
     const repo = await RepositoryFactory.createKnowledgeRepository();
     expect((await repo.search('GRAPH')).map((d) => d.id)).toEqual([doc.id]);
     expect(await repo.getByFilename('Paper.pdf')).toHaveLength(1);

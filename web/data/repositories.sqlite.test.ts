@@ -31,7 +31,9 @@ describe('repositories over SQLite (desktop mode)', () => {
     await RepositoryFactory.getAdapter();
     const columns = harness.database.prepare("SELECT name FROM pragma_table_info('tasks')").all() as { name: string }[];
     expect(columns.map((c) => c.name)).toContain('pinned');
-    const names = harness.database.prepare("SELECT name FROM sqlite_master WHERE name IN ('knowledge_docs', 'idx_knowledge_docs_filename')").all();
+    const names = harness.database
+      .prepare("SELECT name FROM sqlite_master WHERE name IN ('knowledge_docs', 'idx_knowledge_docs_filename')")
+      .all();
     expect(names).toHaveLength(2);
     expect(log).toHaveBeenCalledWith('[SQLite] Added pinned column to tasks table');
     log.mockClear();
@@ -45,7 +47,14 @@ describe('repositories over SQLite (desktop mode)', () => {
     expect(session).toMatchObject({ id: 's1', task_count: 0 });
     expect(session.created_at).toMatch(ISO_TIME);
     const task = await data.createTask({ id: 't1', session_id: 's1', task_index: 3, prompt: 'Survey' });
-    expect(task).toMatchObject({ id: 't1', status: 'running', task_index: 3, favorite: false, pinned: false, session_id: 's1' });
+    expect(task).toMatchObject({
+      id: 't1',
+      status: 'running',
+      task_index: 3,
+      favorite: false,
+      pinned: false,
+      session_id: 's1',
+    });
     expect(task.created_at).toMatch(SQL_TIME);
   });
 
@@ -56,7 +65,9 @@ describe('repositories over SQLite (desktop mode)', () => {
 
   it('reports a failed task insert instead of storing the task without its session', async () => {
     await seedTask('t1');
-    await expect(data.createTask({ id: 't1', session_id: 'other', task_index: 1, prompt: 'again' })).rejects.toThrow(/UNIQUE/);
+    await expect(data.createTask({ id: 't1', session_id: 'other', task_index: 1, prompt: 'again' })).rejects.toThrow(
+      /UNIQUE/,
+    );
     expect(harness.statements.filter((s) => s.startsWith('INSERT INTO tasks'))).toEqual([
       'INSERT INTO tasks (id, session_id, task_index, prompt) VALUES ($1, $2, $3, $4)',
       'INSERT INTO tasks (id, session_id, task_index, prompt) VALUES ($1, $2, $3, $4)',
@@ -71,14 +82,19 @@ describe('repositories over SQLite (desktop mode)', () => {
     const updated = await data.updateTask('old', { pinned: true, favorite: true });
     expect(updated).toMatchObject({ pinned: true, favorite: true });
     expect(updated?.updated_at).toMatch(SQL_TIME);
-    expect(harness.database.prepare("SELECT pinned, favorite FROM tasks WHERE id = 'old'").get()).toEqual({ pinned: 1, favorite: 1 });
+    expect(harness.database.prepare("SELECT pinned, favorite FROM tasks WHERE id = 'old'").get()).toEqual({
+      pinned: 1,
+      favorite: 1,
+    });
     expect((await data.listTasks()).map((t) => t.id)).toEqual(['old', 'new']);
   });
 
   it('writes only known columns and runs no statement when nothing is left to change', async () => {
     await seedTask('t1', 'Title');
     const before = harness.statements.length;
-    const hostile = { "prompt = 'x' WHERE 1=1; --": 'y', id: 'other' } as unknown as Parameters<typeof data.updateTask>[1];
+    const hostile = { "prompt = 'x' WHERE 1=1; --": 'y', id: 'other' } as unknown as Parameters<
+      typeof data.updateTask
+    >[1];
     const same = await data.updateTask('t1', hostile);
     expect(same).toMatchObject({ id: 't1', prompt: 'Title' });
     expect(harness.statements.slice(before).some((s) => s.startsWith('UPDATE'))).toBe(false);
@@ -110,7 +126,13 @@ describe('repositories over SQLite (desktop mode)', () => {
 
   it('reads files back with is_favorite as a boolean and toggles it', async () => {
     await seedTask('t1');
-    const file = await data.createFile({ task_id: 't1', name: 'a.pdf', type: 'document', path: '/tmp/a.pdf', preview: '' });
+    const file = await data.createFile({
+      task_id: 't1',
+      name: 'a.pdf',
+      type: 'document',
+      path: '/tmp/a.pdf',
+      preview: '',
+    });
     expect(file).toMatchObject({ is_favorite: false, preview: null });
     const repo = await RepositoryFactory.createFilesRepository();
     expect((await repo.toggleFavorite(file.id))?.is_favorite).toBe(true);
@@ -128,7 +150,13 @@ describe('repositories over SQLite (desktop mode)', () => {
   });
 
   it('creates, searches and deletes knowledge documents', async () => {
-    const doc = await data.createKnowledgeDoc({ filename: 'Notes.md', file_type: 'text/markdown', file_size: 5, content_type: 'text', content: 'Hello world' });
+    const doc = await data.createKnowledgeDoc({
+      filename: 'Notes.md',
+      file_type: 'text/markdown',
+      file_size: 5,
+      content_type: 'text',
+      content: 'Hello world',
+    });
     expect(doc).toMatchObject({ id: 1, file_path: '', file_data: null });
     const repo = await RepositoryFactory.createKnowledgeRepository();
     expect(await repo.search('world')).toHaveLength(1);

@@ -9,12 +9,14 @@ export const listSessions = async () => (await F.createSessionsRepository()).get
 export const createTask = async (input: NewTask) => (await F.createTasksRepository()).create(input);
 export const getTask = async (id: string) => (await F.createTasksRepository()).getById(id);
 export const listTasks = async () => (await F.createTasksRepository()).getAll();
-export const updateTask = async (id: string, changes: TaskChanges) => (await F.createTasksRepository()).update(id, changes);
+export const updateTask = async (id: string, changes: TaskChanges) =>
+  (await F.createTasksRepository()).update(id, changes);
 export const deleteTask = async (id: string) => (await F.createTasksRepository()).delete(id);
 
 export const createMessage = async (input: NewMessage) => (await F.createMessagesRepository()).create(input);
 export const listMessagesByTask = async (taskId: string) => (await F.createMessagesRepository()).getByTaskId(taskId);
-export const deleteMessagesByTask = async (taskId: string) => (await F.createMessagesRepository()).deleteByTaskId(taskId);
+export const deleteMessagesByTask = async (taskId: string) =>
+  (await F.createMessagesRepository()).deleteByTaskId(taskId);
 
 export const createFile = async (input: NewFile) => (await F.createFilesRepository()).create(input);
 export const listFilesByTask = async (taskId: string) => (await F.createFilesRepository()).getByTaskId(taskId);

@@ -1,4 +1,4 @@
-import { sqlClose, sqlExecute, sqlLoad, sqlSelect, type ExecuteResult, type SqlValue } from './bridge';
+import { sqlClose, sqlExecute, sqlLoad, sqlSelect, type ExecuteResult, type SqlValue } from '../shell/sql';
 
 /** The one database every client of the interface addresses. */
 export const DATABASE_URL = 'sqlite:vorendale.db';
@@ -17,7 +17,7 @@ export async function openShellDatabase(): Promise<SqlDatabase> {
   const db = await sqlLoad(DATABASE_URL);
   return {
     execute: (query, values = []) => sqlExecute(db, query, values),
-    select: <Row,>(query: string, values: SqlValue[] = []) => sqlSelect<Row>(db, query, values),
+    select: <Row>(query: string, values: SqlValue[] = []) => sqlSelect<Row>(db, query, values),
     close: async () => {
       await sqlClose(db);
     },

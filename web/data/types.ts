@@ -75,8 +75,14 @@ export interface NewTask {
   task_index: number;
   prompt: string;
 }
-export type NewMessage = Partial<Omit<MessageRecord, 'id' | 'created_at'>> & { task_id: string; type: MessageType | string };
-export type NewFile = Pick<FileRecord, 'task_id' | 'name' | 'type' | 'path'> & { preview?: string | null; thumbnail?: string | null };
+export type NewMessage = Partial<Omit<MessageRecord, 'id' | 'created_at'>> & {
+  task_id: string;
+  type: MessageType | string;
+};
+export type NewFile = Pick<FileRecord, 'task_id' | 'name' | 'type' | 'path'> & {
+  preview?: string | null;
+  thumbnail?: string | null;
+};
 export type NewKnowledgeDoc = Pick<KnowledgeDocRecord, 'filename' | 'file_type' | 'file_size' | 'content_type'> & {
   file_path?: string | null;
   content?: string | null;

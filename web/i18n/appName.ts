@@ -1,6 +1,8 @@
-import { DEFAULT_APP_NAME_EN, DEFAULT_APP_NAME_ZH } from '../settings/defaults';
-import type { Settings } from '../settings/types';
 import type { LanguageCode } from './types';
+
+/** The built-in product names, in force while the settings leave theirs blank. */
+export const DEFAULT_APP_NAME_ZH = '砚澜';
+export const DEFAULT_APP_NAME_EN = 'Vorendale';
 
 export interface AppNames {
   zh: string;
@@ -8,7 +10,7 @@ export interface AppNames {
 }
 
 /** The names in force: the settings' names trimmed, or the built-in ones when blank. */
-export function namesInForce(settings: Pick<Settings, 'appNameZh' | 'appNameEn'>): AppNames {
+export function namesInForce(settings: { appNameZh?: unknown; appNameEn?: unknown }): AppNames {
   const trimmed = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
   return {
     zh: trimmed(settings.appNameZh) || DEFAULT_APP_NAME_ZH,

@@ -21,7 +21,11 @@ describe('normalizeClientConfig', () => {
   });
 
   it('prefers wechatId over the id inside wechat, and keeps "en" exactly', () => {
-    const config = normalizeClientConfig({ wechatId: 'top', wechat: { id: 'inner' }, appName: { defaultLocale: 'en' } });
+    const config = normalizeClientConfig({
+      wechatId: 'top',
+      wechat: { id: 'inner' },
+      appName: { defaultLocale: 'en' },
+    });
     expect(config.wechat).toEqual({ id: 'top' });
     expect(config.appName.defaultLocale).toBe('en');
   });
@@ -46,7 +50,11 @@ describe('names in force and replaceAppName', () => {
 
   it.each([
     [{ zh: '砚澜', en: 'Vorendale' }, '砚澜 Vorendale Halvenor', '砚澜 Vorendale Vorendale'],
-    [{ zh: '书斋', en: 'Study' }, '欢迎使用砚澜 / Welcome to Vorendale, Halvenor', '欢迎使用书斋 / Welcome to Study, Study'],
+    [
+      { zh: '书斋', en: 'Study' },
+      '欢迎使用砚澜 / Welcome to Vorendale, Halvenor',
+      '欢迎使用书斋 / Welcome to Study, Study',
+    ],
     [{ zh: '书斋', en: 'Study' }, '', ''],
   ])('with %j turns %j into %j', (names, text, want) => {
     expect(replaceAppName(text, names)).toBe(want);

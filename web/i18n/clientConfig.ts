@@ -29,7 +29,8 @@ export const defaultClientConfig: ClientConfig = {
 
 type Loose = Record<string, unknown>;
 
-const isObject = (value: unknown): value is Loose => value !== null && typeof value === 'object' && !Array.isArray(value);
+const isObject = (value: unknown): value is Loose =>
+  value !== null && typeof value === 'object' && !Array.isArray(value);
 
 /** The file's value when it is a non-empty text, else the built-in one. */
 function textOr(value: unknown, fallback: string): string {

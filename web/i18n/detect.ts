@@ -15,7 +15,10 @@ export function browserLanguageTag(): string | undefined {
  * and any other value (for example one brought in by a data import), is detected from the web view.
  * `detected` tells the caller to save the result.
  */
-export function resolveStartLanguage(stored: unknown, tag: string | null | undefined): { language: LanguageCode; detected: boolean } {
+export function resolveStartLanguage(
+  stored: unknown,
+  tag: string | null | undefined,
+): { language: LanguageCode; detected: boolean } {
   if (isLanguageCode(stored)) return { language: stored, detected: false };
   return { language: detectLanguage(tag), detected: true };
 }

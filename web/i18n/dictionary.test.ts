@@ -3,7 +3,9 @@ import type { Dictionary } from './types';
 
 function keyPaths(node: unknown, prefix = ''): string[] {
   if (typeof node === 'string') return [prefix];
-  return Object.entries(node as Record<string, unknown>).flatMap(([key, child]) => keyPaths(child, prefix ? `${prefix}.${key}` : key));
+  return Object.entries(node as Record<string, unknown>).flatMap(([key, child]) =>
+    keyPaths(child, prefix ? `${prefix}.${key}` : key),
+  );
 }
 
 function textAt(dictionary: Dictionary, path: string): string {
@@ -17,7 +19,18 @@ const zh = dictionaries['zh-CN'];
 describe('the two dictionaries', () => {
   it('have the same key paths in the same section order', () => {
     expect(keyPaths(zh)).toEqual(keyPaths(en));
-    expect(Object.keys(en)).toEqual(['common', 'nav', 'home', 'task', 'preview', 'settings', 'library', 'knowledge', 'setup', 'sidebar']);
+    expect(Object.keys(en)).toEqual([
+      'common',
+      'nav',
+      'home',
+      'task',
+      'preview',
+      'settings',
+      'library',
+      'knowledge',
+      'setup',
+      'sidebar',
+    ]);
   });
 
   it.each([
@@ -48,9 +61,21 @@ describe('the two dictionaries', () => {
   });
 
   it.each([
-    ['common.errors.internalError', 'Internal server error. Please check log file: {logPath}', '服务内部错误，详情请查看日志文件：{logPath}'],
-    ['common.errors.connectionFailedFinal', 'Unable to connect. Please check your network or try again later', '无法连接到服务，请检查网络或稍后再试'],
-    ['knowledge.uploadProgress.uploading', 'Uploading {current}/{total}: {filename}', '正在添加 {current}/{total}: {filename}'],
+    [
+      'common.errors.internalError',
+      'Internal server error. Please check log file: {logPath}',
+      '服务内部错误，详情请查看日志文件：{logPath}',
+    ],
+    [
+      'common.errors.connectionFailedFinal',
+      'Unable to connect. Please check your network or try again later',
+      '无法连接到服务，请检查网络或稍后再试',
+    ],
+    [
+      'knowledge.uploadProgress.uploading',
+      'Uploading {current}/{total}: {filename}',
+      '正在添加 {current}/{total}: {filename}',
+    ],
     ['library.chatsCountPlural', '{count} chats with Claude', '{count} 个对话'],
     ['setup.title', 'Welcome to Vorendale', '欢迎使用砚澜'],
     ['sidebar.logo.alt', 'Halvenor', '砚澜'],
@@ -61,7 +86,11 @@ describe('the two dictionaries', () => {
   });
 
   it('give the plural pairs one Chinese text', () => {
-    for (const [one, many] of [['minuteAgo', 'minutesAgo'], ['hourAgo', 'hoursAgo'], ['chatsCount', 'chatsCountPlural']]) {
+    for (const [one, many] of [
+      ['minuteAgo', 'minutesAgo'],
+      ['hourAgo', 'hoursAgo'],
+      ['chatsCount', 'chatsCountPlural'],
+    ]) {
       expect(zh.library[one as keyof Dictionary['library']]).toBe(zh.library[many as keyof Dictionary['library']]);
     }
   });

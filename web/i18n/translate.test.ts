@@ -7,18 +7,30 @@ describe('tt', () => {
     ['en-US', 'Uploading 2/5: notes.pdf'],
     ['zh-CN', '正在添加 2/5: notes.pdf'],
   ] as const)('fills every placeholder in %s', (code, want) => {
-    expect(translate(dictionaries[code], 'knowledge.uploadProgress.uploading', { current: 2, total: 5, filename: 'notes.pdf' })).toBe(want);
+    expect(
+      translate(dictionaries[code], 'knowledge.uploadProgress.uploading', {
+        current: 2,
+        total: 5,
+        filename: 'notes.pdf',
+      }),
+    ).toBe(want);
   });
 
-  it.each(['knowledge.nope.uploading', 'knowledge.uploadProgress', 'common.save.more', '', 'toString', 'common.constructor'])(
-    'answers a path that names no text (%j) with the path itself',
-    (path) => {
-      expect(translate(dictionaries['en-US'], path)).toBe(path);
-    },
-  );
+  it.each([
+    'knowledge.nope.uploading',
+    'knowledge.uploadProgress',
+    'common.save.more',
+    '',
+    'toString',
+    'common.constructor',
+  ])('answers a path that names no text (%j) with the path itself', (path) => {
+    expect(translate(dictionaries['en-US'], path)).toBe(path);
+  });
 
   it('replaces only the first occurrence and keeps a $ pattern in the value as written', () => {
-    expect(translate(dictionaries['en-US'], 'common.errors.requestFailed', { message: '$& {message}' })).toBe('Request failed: $& {message}');
+    expect(translate(dictionaries['en-US'], 'common.errors.requestFailed', { message: '$& {message}' })).toBe(
+      'Request failed: $& {message}',
+    );
   });
 });
 

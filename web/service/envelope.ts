@@ -14,7 +14,7 @@ export function envelopeError(reply: ApiEnvelope | null | undefined, fallback: s
 
 /** Reads an envelope reply; a `success` other than true fails with `error` or `fallback`. */
 export async function readEnvelope<T extends ApiEnvelope>(response: Response, fallback: string): Promise<T> {
-  let reply: T | null = null;
+  let reply: T | null;
   try {
     reply = (await response.json()) as T;
   } catch {
@@ -22,11 +22,4 @@ export async function readEnvelope<T extends ApiEnvelope>(response: Response, fa
   }
   if (!reply || reply.success !== true) throw envelopeError(reply, fallback);
   return reply;
-}
-
-/** Options of a POST with a JSON body. */
-export function jsonPost(body?: unknown): RequestInit {
-  return body === undefined
-    ? { method: 'POST' }
-    : { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) };
 }

@@ -12,7 +12,9 @@ function serverAnswers(replies: Reply[]) {
   return fetchMock;
 }
 
-const report = (claudeCode: boolean, success = true) => ({ text: JSON.stringify({ success, claudeCode, dependencies: [], allRequiredInstalled: claudeCode }) });
+const report = (claudeCode: boolean, success = true) => ({
+  text: JSON.stringify({ success, claudeCode, dependencies: [], allRequiredInstalled: claudeCode }),
+});
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -49,7 +51,10 @@ describe('checkEnvironment', () => {
     const result = checkEnvironment();
     await vi.advanceTimersByTimeAsync(5000);
     await expect(result).resolves.toBe(false);
-    expect(console.warn).toHaveBeenCalledWith('[SetupGuard] Check attempt 10/10 failed:', 'Invalid JSON response. Got: <!doctype html><html></html>...');
+    expect(console.warn).toHaveBeenCalledWith(
+      '[SetupGuard] Check attempt 10/10 failed:',
+      'Invalid JSON response. Got: <!doctype html><html></html>...',
+    );
   });
 
   it('answers false when the agent runtime is missing', async () => {

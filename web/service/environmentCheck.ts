@@ -9,7 +9,13 @@ export async function checkEnvironment(): Promise<boolean> {
     return cached;
   }
   try {
-    const report = await retryDependencyReport({ attempts: 10, pauseMs: 500, prefix: '[SetupGuard]', attemptLabel: 'Check attempt', excerptLength: 50 });
+    const report = await retryDependencyReport({
+      attempts: 10,
+      pauseMs: 500,
+      prefix: '[SetupGuard]',
+      attemptLabel: 'Check attempt',
+      excerptLength: 50,
+    });
     cached = report.claudeCode === true;
     return cached;
   } catch {

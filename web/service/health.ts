@@ -1,6 +1,6 @@
 // The dependency report of the local API server, asked through `appFetch`.
-import { API_BASE_URL } from './apiBase';
 import { appFetch } from './appFetch';
+import { apiUrl } from './localApi';
 
 export interface Dependency {
   id: string;
@@ -30,7 +30,7 @@ export const HEALTH_TIMEOUT_MS = 5000;
  * with "{" or "[" fails with a message; `prefix` names the caller in the log.
  */
 export async function fetchDependencyReport(prefix: string, excerptLength: number): Promise<DependencyReport> {
-  const response = await appFetch(`${API_BASE_URL}/health/dependencies`, { signal: AbortSignal.timeout(HEALTH_TIMEOUT_MS) });
+  const response = await appFetch(apiUrl('/health/dependencies'), { signal: AbortSignal.timeout(HEALTH_TIMEOUT_MS) });
   if (!response.ok) throw new Error(`HTTP ${response.status} ${response.statusText}`);
   const text = await response.text();
   const start = text.trimStart()[0];
@@ -42,7 +42,7 @@ export async function fetchDependencyReport(prefix: string, excerptLength: numbe
 }
 
 export async function fetchInstallCommands(id: string): Promise<InstallCommands | null> {
-  const response = await appFetch(`${API_BASE_URL}/health/dependencies/${encodeURIComponent(id)}/install-commands`);
+  const response = await appFetch(apiUrl(`/health/dependencies/${encodeURIComponent(id)}/install-commands`));
   const reply = (await response.json()) as { success?: boolean; commands?: InstallCommands };
   return reply.success === true ? (reply.commands ?? {}) : null;
 }
@@ -68,7 +68,10 @@ export async function retryDependencyReport(options: AttemptOptions): Promise<De
       if (report?.success === true) return report;
     } catch (error) {
       lastError = error;
-      console.warn(`${options.prefix} ${options.attemptLabel} ${attempt}/${options.attempts} failed:`, error instanceof Error ? error.message : error);
+      console.warn(
+        `${options.prefix} ${options.attemptLabel} ${attempt}/${options.attempts} failed:`,
+        error instanceof Error ? error.message : error,
+      );
       if (attempt < options.attempts) {
         options.onRetry?.(attempt);
         await pause(options.pauseMs);

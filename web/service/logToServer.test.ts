@@ -40,10 +40,23 @@ describe('logToServer', () => {
   });
 
   it('ships structured records and falls back to the console when sending fails', async () => {
-    vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))),
+    );
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    await logToServer('error', { module: 'FrontendApp', event: 'window.error', message: 'boom', error: new Error('x') });
-    expect(error).toHaveBeenCalledWith('[FrontendDebug fallback]', 'boom', expect.objectContaining({ module: 'FrontendApp', event: 'window.error' }), expect.any(TypeError));
+    await logToServer('error', {
+      module: 'FrontendApp',
+      event: 'window.error',
+      message: 'boom',
+      error: new Error('x'),
+    });
+    expect(error).toHaveBeenCalledWith(
+      '[FrontendDebug fallback]',
+      'boom',
+      expect.objectContaining({ module: 'FrontendApp', event: 'window.error' }),
+      expect.any(TypeError),
+    );
   });
 
   it('cuts cycles in logged values', () => {

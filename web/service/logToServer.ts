@@ -1,10 +1,8 @@
 // Ships the interface's own log records to the local API server's log. Errors and warnings go out at
 // once; debug and info records are batched (5 records or 1000 ms). A record that cannot be sent is
 // written to the console instead and never retried.
-import { API_BASE_URL } from './apiBase';
-import { toLogValue, type LogJson } from './logValue';
-
-export type LogLevel = 'debug' | 'info' | 'warn' | 'error';
+import { postLogRecord, type LogLevel, type LogRecord } from './debug';
+import { toLogValue } from './logValue';
 
 export interface StructuredLog {
   module?: string;
@@ -12,12 +10,6 @@ export interface StructuredLog {
   message: string;
   data?: unknown;
   error?: unknown;
-}
-
-export interface LogRecord {
-  level: LogLevel;
-  message: string;
-  data?: LogJson;
 }
 
 export const BATCH_SIZE = 5;
@@ -31,8 +23,11 @@ function normalize(level: LogLevel, input: string | StructuredLog, data?: unknow
     return data === undefined ? { level, message: input } : { level, message: input, data: toLogValue(data) };
   }
   const fields: Record<string, unknown> = {};
-  for (const key of ['module', 'event', 'data', 'error'] as const) if (input[key] !== undefined) fields[key] = input[key];
-  return Object.keys(fields).length === 0 ? { level, message: input.message } : { level, message: input.message, data: toLogValue(fields) };
+  for (const key of ['module', 'event', 'data', 'error'] as const)
+    if (input[key] !== undefined) fields[key] = input[key];
+  return Object.keys(fields).length === 0
+    ? { level, message: input.message }
+    : { level, message: input.message, data: toLogValue(fields) };
 }
 
 function fallback(record: LogRecord, error: unknown): void {
@@ -45,12 +40,7 @@ function fallback(record: LogRecord, error: unknown): void {
 
 async function send(record: LogRecord): Promise<void> {
   try {
-    await fetch(`${API_BASE_URL}/debug/log`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify(record),
-      keepalive: true,
-    });
+    await postLogRecord(record);
   } catch (error) {
     fallback(record, error);
   }

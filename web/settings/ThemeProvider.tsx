@@ -27,7 +27,10 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
   // `systemTick` changes when the system's colour scheme does, so "system" resolves again.
   const resolvedTheme = useMemo(() => (systemTick >= 0 ? resolveTheme(theme) : 'light'), [theme, systemTick]);
 
-  useEffect(() => applyTheme(resolvedTheme, accentColor, backgroundStyle), [resolvedTheme, accentColor, backgroundStyle]);
+  useEffect(
+    () => applyTheme(resolvedTheme, accentColor, backgroundStyle),
+    [resolvedTheme, accentColor, backgroundStyle],
+  );
 
   useEffect(() => {
     if (theme !== 'system' || typeof window.matchMedia !== 'function') return;

@@ -1,9 +1,7 @@
 import agentsDefault from '../../resources/client-defaults/AGENTS.md?raw';
 import soulDefault from '../../resources/client-defaults/SOUL.md?raw';
+import { DEFAULT_APP_NAME_EN, DEFAULT_APP_NAME_ZH } from '../i18n/appName';
 import type { ProviderPreset, Settings } from './types';
-
-export const DEFAULT_APP_NAME_ZH = '砚澜';
-export const DEFAULT_APP_NAME_EN = 'Vorendale';
 
 /** The compiled-in prompt documents: the same files the build serves under /client-defaults/. */
 export const defaultPromptDocuments = { soul: soulDefault, agents: agentsDefault } as const;
@@ -20,9 +18,13 @@ export function defaultProviders(): ProviderPreset[] {
     ]),
     preset('minimax', 'MiniMax', 'https://api.minimax.io/anthropic', 'https://platform.minimax.io', ['MiniMax-M2.1']),
     preset('zai', 'Z.ai', 'https://api.z.ai/api/anthropic', 'https://z.ai/manage-apikey/apikey-list', ['glm-4.7']),
-    preset('volcengine', 'Volcengine', 'https://ark.cn-beijing.volces.com/api/coding', 'https://console.volcengine.com/ark', [
-      'ark-code-latest',
-    ]),
+    preset(
+      'volcengine',
+      'Volcengine',
+      'https://ark.cn-beijing.volces.com/api/coding',
+      'https://console.volcengine.com/ark',
+      ['ark-code-latest'],
+    ),
     preset('302ai', '302.AI', 'https://api.302.ai', 'https://dash.302.ai/apis/list', ['claude-sonnet-4-5-20250929']),
     preset('ollama', 'Ollama', 'http://localhost:11434', 'https://ollama.com', ['glm-4.7-flash']),
     preset('siliconflow', 'SiliconFlow', 'https://api.siliconflow.cn', 'https://cloud.siliconflow.cn/account/ak', [
@@ -63,11 +65,23 @@ export function defaultSettings(): Settings {
     sandboxEnabled: true,
     sandboxProviders: [
       { id: 'codex', type: 'codex', name: 'Codex Sandbox', enabled: true, config: { defaultTimeout: 120000 } },
-      { id: 'native', type: 'native', name: 'Native (No Isolation)', enabled: true, config: { shell: '/bin/bash', defaultTimeout: 120000 } },
+      {
+        id: 'native',
+        type: 'native',
+        name: 'Native (No Isolation)',
+        enabled: true,
+        config: { shell: '/bin/bash', defaultTimeout: 120000 },
+      },
     ],
     defaultSandboxProvider: 'native',
     agentRuntimes: [
-      { id: 'claude', type: 'claude', name: 'Claude Code', enabled: true, config: { model: 'claude-sonnet-4-20250514' } },
+      {
+        id: 'claude',
+        type: 'claude',
+        name: 'Claude Code',
+        enabled: true,
+        config: { model: 'claude-sonnet-4-20250514' },
+      },
       { id: 'codex', type: 'codex', name: 'OpenAI Codex CLI', enabled: false, config: { model: 'codex' } },
     ],
     defaultAgentRuntime: 'claude',

@@ -10,7 +10,9 @@ export function readStoredSettings(): Record<string, unknown> | null {
   const text = localStorage.getItem(SETTINGS_STORAGE_KEY);
   if (text === null) return null;
   const value: unknown = JSON.parse(text);
-  return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
+  return value !== null && typeof value === 'object' && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : null;
 }
 
 /** Writes the mirror and tells the page; a storage failure is logged and the event still goes out. */

@@ -1,5 +1,6 @@
 // Paths of the data folder as the interface computes them. Outside the desktop shell the fallbacks apply.
-import { homeDir, isDesktopShell } from '../data/bridge';
+import { isDesktopShell } from '../shell/ipc';
+import { homeDir } from '../shell/path';
 
 let dataDir: string | null = null;
 

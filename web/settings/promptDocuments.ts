@@ -1,6 +1,7 @@
 // The two prompt documents in the data folder: seeding, reading and writing, and the backups kept
 // when a new text replaces one.
-import { exists, isDesktopShell, mkdir, readTextFile, writeTextFile } from '../data/bridge';
+import { exists, mkdir, readTextFile, writeTextFile } from '../shell/fs';
+import { isDesktopShell } from '../shell/ipc';
 import { defaultPromptDocuments } from './defaults';
 import { createLatestWinsQueue } from './latestWins';
 import { getDataDir, getPathSeparator } from './paths';
@@ -30,7 +31,7 @@ export async function loadDefaultPromptDocument(kind: PromptDocumentKind): Promi
 }
 
 async function storeText(kind: PromptDocumentKind, text: string): Promise<void> {
-  await mkdir(await getDataDir(), true);
+  await mkdir(await getDataDir(), { recursive: true });
   await writeTextFile(await promptDocumentPath(kind), text + '\n');
 }
 
@@ -38,7 +39,7 @@ async function storeText(kind: PromptDocumentKind, text: string): Promise<void> 
 export async function ensurePromptDocument(kind: PromptDocumentKind, fallback?: string): Promise<string> {
   const seed = (fallback?.trim() ? fallback : await loadDefaultPromptDocument(kind)).trim();
   if (!isDesktopShell()) return seed;
-  await mkdir(await getDataDir(), true);
+  await mkdir(await getDataDir(), { recursive: true });
   const path = await promptDocumentPath(kind);
   if (await exists(path)) {
     const current = (await readTextFile(path)).trim();

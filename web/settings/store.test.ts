@@ -1,4 +1,4 @@
-import { installFakeShell, type FakeShell } from '../data/testing/fakeShell';
+import { installFakeShell, type FakeShell } from '../shell/testing/fakeShell';
 import { createSqliteHarness, type SqliteHarness } from '../data/testing/sqliteHarness';
 import { setDatabaseOpener } from '../data/sqlDatabase';
 import { defaultProviders } from './defaults';
@@ -56,13 +56,18 @@ describe('start-up completion', () => {
 
   it('forces the native sandbox and ends debug logging whose expiry has passed', async () => {
     const log = vi.spyOn(console, 'log');
-    const insert = harness.database.prepare("INSERT INTO settings (key, value) VALUES (?, ?)");
+    const insert = harness.database.prepare('INSERT INTO settings (key, value) VALUES (?, ?)');
     insert.run('sandboxEnabled', 'false');
     insert.run('defaultSandboxProvider', '"codex"');
     insert.run('loggingDebugEnabled', 'true');
     insert.run('loggingDebugExpiresAt', '"2000-01-01T00:00:00Z"');
     const settings = await initializeSettings();
-    expect(settings).toMatchObject({ sandboxEnabled: true, defaultSandboxProvider: 'native', loggingDebugEnabled: false, loggingDebugExpiresAt: null });
+    expect(settings).toMatchObject({
+      sandboxEnabled: true,
+      defaultSandboxProvider: 'native',
+      loggingDebugEnabled: false,
+      loggingDebugExpiresAt: null,
+    });
     expect(log).toHaveBeenCalledWith('[Settings] Migration: Enabling sandbox because provider is selected:', 'codex');
   });
 });
@@ -71,11 +76,22 @@ describe('loading', () => {
   it('merges providers: appends missing presets and keeps the one with more models per name', async () => {
     localStorage.setItem(
       SETTINGS_STORAGE_KEY,
-      JSON.stringify({ providers: [{ id: 'mine', name: 'minimax', models: ['a', 'b'] }, { id: 'x', name: 'Extra', models: [] }] }),
+      JSON.stringify({
+        providers: [
+          { id: 'mine', name: 'minimax', models: ['a', 'b'] },
+          { id: 'x', name: 'Extra', models: [] },
+        ],
+      }),
     );
     shell.uninstall();
     const providers = (await getSettingsAsync()).providers;
-    expect(providers.map((p) => p.id)).toEqual(['mine', 'x', ...defaultProviders().map((p) => p.id).filter((id) => id !== 'minimax')]);
+    expect(providers.map((p) => p.id)).toEqual([
+      'mine',
+      'x',
+      ...defaultProviders()
+        .map((p) => p.id)
+        .filter((id) => id !== 'minimax'),
+    ]);
   });
 
   it('reads a key/value row holding JSON text back as that text and skips rows that are not JSON', async () => {

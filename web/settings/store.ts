@@ -1,8 +1,8 @@
 // The settings store: one settings object, kept in memory, in the `settings` table and mirrored in
 // local storage. Saves are serialised so that the rows always end with the latest save.
-import { isDesktopShell } from '../data/bridge';
+import { isDesktopShell } from '../shell/ipc';
 import { openDatabase, type SqlDatabase } from '../data/sqlDatabase';
-import { API_BASE_URL } from '../service/apiBase';
+import { postDebugSettings } from '../service/debug';
 import { defaultSettings } from './defaults';
 import { clearInterfaceStorage, keyValueStorageKey, mirrorSettings, readStoredSettings } from './localStore';
 import { createLatestWinsQueue } from './latestWins';
@@ -40,7 +40,9 @@ export function getSettings(): Settings {
   } catch {
     // unreadable mirror: the defaults below
   }
-  console.warn('[Settings] getSettings returning defaultSettings - settingsCache is null and localStorage has no data.');
+  console.warn(
+    '[Settings] getSettings returning defaultSettings - settingsCache is null and localStorage has no data.',
+  );
   console.warn(
     'User custom API settings will NOT be applied. This may happen if:\n' +
       '1. start-up has not finished loading the settings yet\n' +
@@ -188,7 +190,10 @@ export async function initializeSettings(): Promise<Settings> {
   if (!settings.mcpConfigPath) settings.mcpConfigPath = mcpPath;
   if (!settings.skillsPath) settings.skillsPath = settings.workDir + '/skills';
   if (settings.defaultSandboxProvider && settings.sandboxEnabled !== true) {
-    console.log('[Settings] Migration: Enabling sandbox because provider is selected:', settings.defaultSandboxProvider);
+    console.log(
+      '[Settings] Migration: Enabling sandbox because provider is selected:',
+      settings.defaultSandboxProvider,
+    );
   }
   settings.defaultSandboxProvider = 'native';
   settings.sandboxEnabled = true;
@@ -197,7 +202,11 @@ export async function initializeSettings(): Promise<Settings> {
     settings.loggingDebugExpiresAt = null;
   }
   cache = settings;
-  if (settings.workDir === dataDir || settings.mcpConfigPath === mcpPath || settings.skillsPath === settings.workDir + '/skills') {
+  if (
+    settings.workDir === dataDir ||
+    settings.mcpConfigPath === mcpPath ||
+    settings.skillsPath === settings.workDir + '/skills'
+  ) {
     await saveSettingsToDatabase(settings);
   }
   return settings;
@@ -206,14 +215,10 @@ export async function initializeSettings(): Promise<Settings> {
 /** Pushes the logging fields to the local API server; the reply is not read. */
 export async function syncSettingsWithBackend(settings: Settings = getSettings()): Promise<void> {
   try {
-    await fetch(`${API_BASE_URL}/debug/settings`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({
-        debugEnabled: settings.loggingDebugEnabled,
-        debugExpiresAt: settings.loggingDebugExpiresAt,
-        debugMaxBytes: settings.loggingDebugMaxBytes,
-      }),
+    await postDebugSettings({
+      debugEnabled: settings.loggingDebugEnabled,
+      debugExpiresAt: settings.loggingDebugExpiresAt,
+      debugMaxBytes: settings.loggingDebugMaxBytes,
     });
   } catch (error) {
     console.warn('[Settings] Failed to sync logging settings with backend:', error);

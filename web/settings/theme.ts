@@ -17,7 +17,11 @@ export const backgroundStyles: Record<BackgroundStyle, { name: string; descripti
 };
 
 export function systemPrefersDark(): boolean {
-  return typeof window !== 'undefined' && typeof window.matchMedia === 'function' && window.matchMedia('(prefers-color-scheme: dark)').matches;
+  return (
+    typeof window !== 'undefined' &&
+    typeof window.matchMedia === 'function' &&
+    window.matchMedia('(prefers-color-scheme: dark)').matches
+  );
 }
 
 export function resolveTheme(theme: ThemeMode | string): 'light' | 'dark' {
@@ -27,11 +31,17 @@ export function resolveTheme(theme: ThemeMode | string): 'light' | 'dark' {
 }
 
 /** Puts the resolved theme, the accent colour and the background style on the document root. */
-export function applyTheme(resolved: 'light' | 'dark', accent: string, background: string, root: HTMLElement = document.documentElement): void {
+export function applyTheme(
+  resolved: 'light' | 'dark',
+  accent: string,
+  background: string,
+  root: HTMLElement = document.documentElement,
+): void {
   root.classList.toggle('dark', resolved === 'dark');
   const colors = accentColors[accent as AccentColorId];
   if (colors) {
-    for (const variable of ['--primary', '--ring', '--sidebar-primary', '--sidebar-ring']) root.style.setProperty(variable, colors[resolved]);
+    for (const variable of ['--primary', '--ring', '--sidebar-primary', '--sidebar-ring'])
+      root.style.setProperty(variable, colors[resolved]);
   }
   root.classList.remove('bg-warm', 'bg-cool');
   if (background !== 'default') root.classList.add(`bg-${background}`);

@@ -18,3 +18,9 @@ export function lowerExtension(path: string): string {
   const dot = name.lastIndexOf('.');
   return dot >= 0 ? name.slice(dot + 1).toLowerCase() : '';
 }
+
+/** The folder that holds `path` ("/" for a file at the root); empty for a bare name. */
+export function parentFolder(path: string): string {
+  const slash = path.lastIndexOf('/');
+  return slash > 0 ? path.slice(0, slash) : slash === 0 ? '/' : '';
+}

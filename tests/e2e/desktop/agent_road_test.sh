@@ -43,7 +43,7 @@ eval_page "const prompt = \"$PROMPT\", finalText = \"$FINAL\";"'
   // Reopen: home, then the task from the left pane.
   document.querySelector("a.nav-entry[aria-label=\"New Conversation\"]").click();
   await until(homeBox, "the home page");
-  paneRow().click();
+  (await until(paneRow, "the task in the left pane of the home page")).click();
   await until(() => taskIdInUrl() === taskId && showsFinalText(), "the reopened task with its final text");
   return {
     taskId,

@@ -1,4 +1,4 @@
-import type { SqlValue } from '../bridge';
+import type { SqlValue } from '../../shell/sql';
 import { assertColumn, buildInsert, buildUpdate, type TableName } from '../columns';
 import { openDatabase, type SqlDatabase } from '../sqlDatabase';
 import type { Row } from '../types';
@@ -80,7 +80,10 @@ export class SqliteAdapter extends DatabaseAdapter {
 
   async deleteByColumn(table: TableName, column: string, value: SqlValue): Promise<number> {
     const name = assertColumn(table, column);
-    const rows = await this.handle().select<{ count: number }>(`SELECT COUNT(*) as count FROM ${table} WHERE ${name} = $1`, [value]);
+    const rows = await this.handle().select<{ count: number }>(
+      `SELECT COUNT(*) as count FROM ${table} WHERE ${name} = $1`,
+      [value],
+    );
     await this.handle().execute(`DELETE FROM ${table} WHERE ${name} = $1`, [value]);
     return Number(rows[0]?.count ?? 0);
   }

@@ -23,7 +23,8 @@ export abstract class BaseRepository {
   }
 }
 
-export const byNewest = (a: { created_at: string }, b: { created_at: string }) => Date.parse(b.created_at) - Date.parse(a.created_at);
+export const byNewest = (a: { created_at: string }, b: { created_at: string }) =>
+  Date.parse(b.created_at) - Date.parse(a.created_at);
 export const byId = (a: { id: number }, b: { id: number }) => a.id - b.id;
 
 /** Turns the stored 1/0 of the named columns into booleans (false where a column is absent). */

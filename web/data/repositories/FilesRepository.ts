@@ -57,7 +57,10 @@ export class FilesRepository extends BaseRepository {
     if (!current) return null;
     const sql = this.sql;
     if (!sql) return this.idb.update<FileRecord>('files', id, { is_favorite: !current.is_favorite });
-    const rows = await sql.select('UPDATE files SET is_favorite = $1 WHERE id = $2 RETURNING *', [current.is_favorite ? 0 : 1, id]);
+    const rows = await sql.select('UPDATE files SET is_favorite = $1 WHERE id = $2 RETURNING *', [
+      current.is_favorite ? 0 : 1,
+      id,
+    ]);
     return rows[0] ? toFile(rows[0]) : null;
   }
 
@@ -73,7 +76,8 @@ export class FilesRepository extends BaseRepository {
 
   async getFavorites(): Promise<FileRecord[]> {
     const sql = this.sql;
-    if (sql) return (await sql.select('SELECT * FROM files WHERE is_favorite = 1 ORDER BY created_at DESC')).map(toFile);
+    if (sql)
+      return (await sql.select('SELECT * FROM files WHERE is_favorite = 1 ORDER BY created_at DESC')).map(toFile);
     return (await this.getAll()).filter((f) => f.is_favorite);
   }
 }

@@ -45,7 +45,10 @@ export class KnowledgeRepository extends BaseRepository {
   async search(text: string): Promise<KnowledgeDocRecord[]> {
     const sql = this.sql;
     if (sql) {
-      return sql.select<KnowledgeDocRecord>('SELECT * FROM knowledge_docs WHERE filename LIKE $1 OR content LIKE $1 ORDER BY created_at DESC', [`%${text}%`]);
+      return sql.select<KnowledgeDocRecord>(
+        'SELECT * FROM knowledge_docs WHERE filename LIKE $1 OR content LIKE $1 ORDER BY created_at DESC',
+        [`%${text}%`],
+      );
     }
     const needle = text.toLowerCase();
     return (await this.getAll()).filter(
@@ -55,7 +58,11 @@ export class KnowledgeRepository extends BaseRepository {
 
   async getByContentType(kind: string): Promise<KnowledgeDocRecord[]> {
     const sql = this.sql;
-    if (sql) return sql.select<KnowledgeDocRecord>('SELECT * FROM knowledge_docs WHERE content_type = $1 ORDER BY created_at DESC', [kind]);
+    if (sql)
+      return sql.select<KnowledgeDocRecord>(
+        'SELECT * FROM knowledge_docs WHERE content_type = $1 ORDER BY created_at DESC',
+        [kind],
+      );
     return (await this.getAll()).filter((doc) => doc.content_type === kind);
   }
 

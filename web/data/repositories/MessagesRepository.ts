@@ -1,7 +1,16 @@
 import type { MessageRecord, NewMessage } from '../types';
 import { BaseRepository, byId } from './BaseRepository';
 
-const OPTIONAL_FIELDS = ['content', 'tool_name', 'tool_input', 'tool_output', 'tool_use_id', 'subtype', 'error_message', 'attachments'] as const;
+const OPTIONAL_FIELDS = [
+  'content',
+  'tool_name',
+  'tool_input',
+  'tool_output',
+  'tool_use_id',
+  'subtype',
+  'error_message',
+  'attachments',
+] as const;
 
 export class MessagesRepository extends BaseRepository {
   /** Optional fields that are absent or empty are stored as null. */
@@ -47,6 +56,8 @@ export class MessagesRepository extends BaseRepository {
 
   deleteByTaskId(taskId: string): Promise<number> {
     const sql = this.sql;
-    return sql ? sql.deleteByColumn('messages', 'task_id', taskId) : this.idb.deleteByIndex('messages', 'task_id', taskId);
+    return sql
+      ? sql.deleteByColumn('messages', 'task_id', taskId)
+      : this.idb.deleteByIndex('messages', 'task_id', taskId);
   }
 }

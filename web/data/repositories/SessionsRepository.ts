@@ -7,13 +7,10 @@ export class SessionsRepository extends BaseRepository {
     const sql = this.sql;
     if (!sql) return this.idb.put<SessionRecord>('sessions', { ...record });
     try {
-      await sql.execute('INSERT INTO sessions (id, prompt, task_count, created_at, updated_at) VALUES ($1, $2, $3, $4, $5)', [
-        id,
-        prompt,
-        0,
-        record.created_at,
-        record.updated_at,
-      ]);
+      await sql.execute(
+        'INSERT INTO sessions (id, prompt, task_count, created_at, updated_at) VALUES ($1, $2, $3, $4, $5)',
+        [id, prompt, 0, record.created_at, record.updated_at],
+      );
     } catch {
       // an older table: the smallest column set it accepts; a failure here reaches the caller
       await sql.execute('INSERT INTO sessions (id, prompt, task_count) VALUES ($1, $2, $3)', [id, prompt, 0]);
@@ -47,7 +44,11 @@ export class SessionsRepository extends BaseRepository {
   async updateTaskCount(id: string, count: number): Promise<void> {
     const sql = this.sql;
     try {
-      if (sql) await sql.execute("UPDATE sessions SET task_count = $1, updated_at = datetime('now') WHERE id = $2", [count, id]);
+      if (sql)
+        await sql.execute("UPDATE sessions SET task_count = $1, updated_at = datetime('now') WHERE id = $2", [
+          count,
+          id,
+        ]);
       else await this.idb.update('sessions', id, { task_count: count, updated_at: this.now });
     } catch {
       // the count is a convenience; a failure leaves the old one

@@ -22,7 +22,12 @@ export class TasksRepository extends BaseRepository {
     };
     const sql = this.sql;
     if (!sql) return this.idb.put<TaskRecord>('tasks', { ...built });
-    await sql.execute('INSERT INTO tasks (id, session_id, task_index, prompt) VALUES ($1, $2, $3, $4)', [id, session_id, task_index, prompt]);
+    await sql.execute('INSERT INTO tasks (id, session_id, task_index, prompt) VALUES ($1, $2, $3, $4)', [
+      id,
+      session_id,
+      task_index,
+      prompt,
+    ]);
     return (await this.getById(id)) ?? built;
   }
 
@@ -38,19 +43,29 @@ export class TasksRepository extends BaseRepository {
     const sql = this.sql;
     if (sql) {
       const tasks = (await sql.select('SELECT * FROM tasks ORDER BY pinned DESC, created_at DESC')).map(toTask);
-      console.log('[TasksRepository] Returning tasks (SQLite):', tasks.map((t) => ({ id: t.id, pinned: t.pinned })));
+      console.log(
+        '[TasksRepository] Returning tasks (SQLite):',
+        tasks.map((t) => ({ id: t.id, pinned: t.pinned })),
+      );
       return tasks;
     }
     const tasks = (await this.idb.getAll<TaskRecord>('tasks')).sort(
-      (a, b) => Number(Boolean(b.pinned)) - Number(Boolean(a.pinned)) || Date.parse(b.created_at) - Date.parse(a.created_at),
+      (a, b) =>
+        Number(Boolean(b.pinned)) - Number(Boolean(a.pinned)) || Date.parse(b.created_at) - Date.parse(a.created_at),
     );
-    console.log('[TasksRepository] Returning tasks (IndexedDB):', tasks.map((t) => ({ id: t.id, pinned: t.pinned })));
+    console.log(
+      '[TasksRepository] Returning tasks (IndexedDB):',
+      tasks.map((t) => ({ id: t.id, pinned: t.pinned })),
+    );
     return tasks;
   }
 
   async getBySessionId(sessionId: string): Promise<TaskRecord[]> {
     const sql = this.sql;
-    if (sql) return (await sql.select('SELECT * FROM tasks WHERE session_id = $1 ORDER BY task_index ASC', [sessionId])).map(toTask);
+    if (sql)
+      return (await sql.select('SELECT * FROM tasks WHERE session_id = $1 ORDER BY task_index ASC', [sessionId])).map(
+        toTask,
+      );
     const tasks = await this.idb.getAllByIndex<TaskRecord>('tasks', 'session_id', sessionId);
     return tasks.sort((a, b) => Number(a.task_index) - Number(b.task_index));
   }
@@ -64,7 +79,8 @@ export class TasksRepository extends BaseRepository {
       return result;
     }
     const converted: Row = {};
-    for (const [key, value] of Object.entries(changes)) converted[key] = typeof value === 'boolean' ? (value ? 1 : 0) : value;
+    for (const [key, value] of Object.entries(changes))
+      converted[key] = typeof value === 'boolean' ? (value ? 1 : 0) : value;
     console.log('[TasksRepository] Converted input for SQLite:', converted);
     await sql.update('tasks', id, converted);
     const result = await this.getById(id);
@@ -80,7 +96,9 @@ export class TasksRepository extends BaseRepository {
     const sql = this.sql;
     const counts: Record<string, number> = {};
     if (sql) {
-      for (const row of await sql.select<{ status: string; count: number }>('SELECT status, COUNT(*) as count FROM tasks GROUP BY status')) {
+      for (const row of await sql.select<{ status: string; count: number }>(
+        'SELECT status, COUNT(*) as count FROM tasks GROUP BY status',
+      )) {
         counts[row.status] = Number(row.count);
       }
       return counts;

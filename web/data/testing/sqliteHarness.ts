@@ -2,7 +2,7 @@
 // `$n` bound by name to values[n-1], the JSON value mapping, one statement per execute, `select`
 // running any statement — and the seven migrations the program registers, applied on load.
 import Database from 'better-sqlite3';
-import type { SqlValue } from '../bridge';
+import type { SqlValue } from '../../shell/sql';
 import type { SqlDatabase } from '../sqlDatabase';
 
 const migrations = [

@@ -1,10 +1,10 @@
-import { useLanguage } from '../../i18n/LanguageProvider';
-import { PageFrame } from '../frame/PageFrame';
-import { useTaskList } from '../frame/useTaskList';
-import { ChatInput } from './ChatInput';
-import { ModelChooser } from './ModelChooser';
+import { useLanguage } from '../../i18n/useLanguage';
+import { PageFrame } from '../../components/layout/PageFrame';
+import { useTaskList } from '../../components/layout/useTaskList';
+import { ChatInput } from '../../components/prompt-box/ChatInput';
+import { ModelChooser } from '../../components/prompt-box/ModelChooser';
 import { useHomeSubmit } from './useHomeSubmit';
-import { useModelChooser } from './useModelChooser';
+import { useModelChooser } from '../../components/prompt-box/useModelChooser';
 
 export function HomePage() {
   const { t } = useLanguage();
@@ -15,7 +15,13 @@ export function HomePage() {
     <PageFrame sidebar={{ tasks, runningTaskIds, ...handlers }}>
       <div className="home-page">
         <h1>{t.home.welcomeTitle}</h1>
-        <ChatInput variant="home" placeholder={t.home.inputPlaceholder} onSubmit={submit} autoFocus modelChooser={<ModelChooser {...chooser} />} />
+        <ChatInput
+          variant="home"
+          placeholder={t.home.inputPlaceholder}
+          onSubmit={submit}
+          autoFocus
+          modelChooser={<ModelChooser {...chooser} />}
+        />
       </div>
     </PageFrame>
   );

@@ -1,5 +1,5 @@
-import { useLanguage } from '../../i18n/LanguageProvider';
-import { PlaceholderPage } from '../frame/PlaceholderPage';
+import { useLanguage } from '../../i18n/useLanguage';
+import { PlaceholderPage } from '../../components/layout/PlaceholderPage';
 
 export function KnowledgePage() {
   const { t } = useLanguage();

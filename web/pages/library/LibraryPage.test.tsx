@@ -2,14 +2,18 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { IDBFactory } from 'fake-indexeddb';
 import { RepositoryFactory } from '../../data/RepositoryFactory';
 import { createTask, listTasks } from '../../data/services';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { LibraryPage } from './LibraryPage';
 
 beforeEach(async () => {
   globalThis.indexedDB = new IDBFactory();
   await RepositoryFactory.reset();
   vi.spyOn(console, 'log').mockImplementation(() => {});
-  for (const [id, prompt] of [['a', 'Graphene survey'], ['b', 'Poster design'], ['c', '']]) {
+  for (const [id, prompt] of [
+    ['a', 'Graphene survey'],
+    ['b', 'Poster design'],
+    ['c', ''],
+  ]) {
     await createTask({ id, session_id: 's', task_index: 1, prompt });
   }
 });
@@ -19,7 +23,10 @@ const main = () => within(screen.getByRole('main'));
 
 describe('LibraryPage', () => {
   it('marks rows in select mode instead of opening them, and clears the marks on leaving it', async () => {
-    const { router } = renderWithProviders(<LibraryPage />, { path: '/library', routes: [{ path: '/task', element: <p>task</p> }] });
+    const { router } = renderWithProviders(<LibraryPage />, {
+      path: '/library',
+      routes: [{ path: '/task', element: <p>task</p> }],
+    });
     await waitFor(() => expect(main().getByText('3 chats with Claude')).toBeInTheDocument());
     expect(main().getByText('Untitled')).toBeInTheDocument();
     fireEvent.click(main().getByRole('button', { name: 'Select' }));

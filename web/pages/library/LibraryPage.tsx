@@ -1,11 +1,11 @@
 import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import type { TaskRecord } from '../../data/types';
-import { useLanguage } from '../../i18n/LanguageProvider';
-import { Icon } from '../frame/Icon';
-import { PageFrame } from '../frame/PageFrame';
-import { TaskMenu } from '../frame/TaskMenu';
-import { useTaskList } from '../frame/useTaskList';
+import { useLanguage } from '../../i18n/useLanguage';
+import { Icon } from '../../components/Icon';
+import { PageFrame } from '../../components/layout/PageFrame';
+import { TaskMenu } from '../../components/layout/TaskMenu';
+import { useTaskList } from '../../components/layout/useTaskList';
 import { relativeTime } from './relativeTime';
 
 export function matchesQuery(task: TaskRecord, query: string): boolean {
@@ -32,12 +32,25 @@ export function LibraryPage() {
     });
 
   return (
-    <PageFrame sidebar={{ tasks, runningTaskIds, onDeleteTask: handlers.onDeleteTask, onToggleFavorite: handlers.onToggleFavorite }}>
+    <PageFrame
+      sidebar={{
+        tasks,
+        runningTaskIds,
+        onDeleteTask: handlers.onDeleteTask,
+        onToggleFavorite: handlers.onToggleFavorite,
+      }}
+    >
       <div className="library-page">
         <h1>{t.library.title}</h1>
         <div className="search-field">
           <Icon name="search" />
-          <input className="text-input" type="search" value={query} placeholder={t.library.searchPlaceholder} onChange={(e) => setQuery(e.target.value)} />
+          <input
+            className="text-input"
+            type="search"
+            value={query}
+            placeholder={t.library.searchPlaceholder}
+            onChange={(e) => setQuery(e.target.value)}
+          />
         </div>
         {loading ? (
           <p className="muted" role="status">
@@ -46,7 +59,9 @@ export function LibraryPage() {
         ) : (
           <>
             <div className="library-bar">
-              <span>{tt(shown.length === 1 ? 'library.chatsCount' : 'library.chatsCountPlural', { count: shown.length })}</span>
+              <span>
+                {tt(shown.length === 1 ? 'library.chatsCount' : 'library.chatsCountPlural', { count: shown.length })}
+              </span>
               <button
                 type="button"
                 className="button"
@@ -80,10 +95,21 @@ export function LibraryPage() {
                         role="button"
                         tabIndex={0}
                         className="library-row"
-                        onClick={() => (selecting ? toggleMark(task.id) : navigate(`/task?${new URLSearchParams({ taskId: task.id })}`))}
+                        onClick={() =>
+                          selecting
+                            ? toggleMark(task.id)
+                            : navigate(`/task?${new URLSearchParams({ taskId: task.id })}`)
+                        }
                         onKeyDown={(e) => e.key === 'Enter' && e.currentTarget.click()}
                       >
-                        {selecting && <input type="checkbox" aria-label={task.prompt || t.library.untitled} checked={marked.has(task.id)} readOnly />}
+                        {selecting && (
+                          <input
+                            type="checkbox"
+                            aria-label={task.prompt || t.library.untitled}
+                            checked={marked.has(task.id)}
+                            readOnly
+                          />
+                        )}
                         <div className="library-row-text">
                           <span className="task-title">
                             {task.prompt || t.library.untitled}

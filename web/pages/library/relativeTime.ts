@@ -7,7 +7,11 @@ const HOUR = 60 * MINUTE;
 const DAY = 24 * HOUR;
 
 /** "Just now", minutes, hours or days since `time` (either stored form), counts rounded down. */
-export function relativeTime(library: Dictionary['library'], time: string | null | undefined, now: number = Date.now()): string {
+export function relativeTime(
+  library: Dictionary['library'],
+  time: string | null | undefined,
+  now: number = Date.now(),
+): string {
   const at = parseStoredTime(time);
   const diff = at === null ? 0 : now - at;
   if (diff < MINUTE) return library.justNow;

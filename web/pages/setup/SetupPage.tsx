@@ -1,5 +1,5 @@
 import './setup.css';
-import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
+import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import type { Dependency } from '../../service/health';
 import { SETUP_ATTEMPTS, useSetupPage } from './useSetupPage';
 
@@ -23,7 +23,13 @@ function DependencyCard({ dep, setup }: { dep: Dependency; setup: Setup }) {
         {dep.installed ? (
           <span aria-label={dep.name}>✓</span>
         ) : (
-          <button type="button" className="icon-button" aria-expanded={open} aria-label={dep.name} onClick={() => setup.setExpanded(open ? null : dep.id)}>
+          <button
+            type="button"
+            className="icon-button"
+            aria-expanded={open}
+            aria-label={dep.name}
+            onClick={() => setup.setExpanded(open ? null : dep.id)}
+          >
             {open ? '▾' : '▸'}
           </button>
         )}
@@ -61,7 +67,8 @@ export function SetupPage({ onSkip }: SetupPageProps) {
   const { t } = useLanguage();
   const { replaceAppName } = useAppName();
   const setup = useSetupPage(onSkip);
-  const loadingText = setup.attempt > 0 ? `${t.setup.connecting}... (${setup.attempt}/${SETUP_ATTEMPTS})` : t.setup.checking;
+  const loadingText =
+    setup.attempt > 0 ? `${t.setup.connecting}... (${setup.attempt}/${SETUP_ATTEMPTS})` : t.setup.checking;
   return (
     <main className="setup-page">
       <h1>{replaceAppName(t.setup.title)}</h1>

@@ -4,7 +4,12 @@ import { useCallback, useEffect, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { saveSettingValue } from '../../settings/store';
 import { clearEnvironmentCheck } from '../../service/environmentCheck';
-import { fetchInstallCommands, retryDependencyReport, type Dependency, type InstallCommands } from '../../service/health';
+import {
+  fetchInstallCommands,
+  retryDependencyReport,
+  type Dependency,
+  type InstallCommands,
+} from '../../service/health';
 
 export const SETUP_ATTEMPTS = 5;
 const COPIED_MARK_MS = 2000;
@@ -94,5 +99,20 @@ export function useSetupPage(onSkip?: () => void) {
   };
 
   const blocked = !allRequiredInstalled && dependencies.some((d) => d.required && !d.installed);
-  return { loading, attempt, error, dependencies, allRequiredInstalled, commands, expanded, setExpanded, copied, copy, run, leave, reload: load, blocked };
+  return {
+    loading,
+    attempt,
+    error,
+    dependencies,
+    allRequiredInstalled,
+    commands,
+    expanded,
+    setExpanded,
+    copied,
+    copy,
+    run,
+    leave,
+    reload: load,
+    blocked,
+  };
 }

@@ -10,9 +10,12 @@ function useNearView<T extends Element>() {
   useEffect(() => {
     const element = ref.current;
     if (near || !element) return;
-    const observer = new IntersectionObserver((entries) => {
-      if (entries.some((e) => e.isIntersecting)) setNear(true);
-    }, { rootMargin: NEAR_VIEW });
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((e) => e.isIntersecting)) setNear(true);
+      },
+      { rootMargin: NEAR_VIEW },
+    );
     observer.observe(element);
     return () => observer.disconnect();
   }, [near]);
@@ -26,7 +29,11 @@ export function AttachmentImage({ attachment }: { attachment: Attachment }) {
   const ready = near && !attachment.isLoading;
   return (
     <span ref={ref} className="attachment-image">
-      {ready ? <img src={attachment.data} alt={attachment.name} /> : <span className="image-placeholder" role="img" aria-label={attachment.name} aria-busy="true" />}
+      {ready ? (
+        <img src={attachment.data} alt={attachment.name} />
+      ) : (
+        <span className="image-placeholder" role="img" aria-label={attachment.name} aria-busy="true" />
+      )}
     </span>
   );
 }

@@ -2,16 +2,26 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import type { AgentMessage } from '../../agent/events';
 import { updatePromptDocument } from '../../settings/promptDocuments';
 import type { Settings } from '../../settings/types';
-import type { PromptDocumentEdit } from '../home/launchState';
+import type { PromptDocumentEdit } from '../../agent/launchState';
 import { DocumentEditBanner } from './DocumentEditBanner';
 import { DOCUMENT_EDIT } from './documentEditTexts';
 
 vi.mock('../../settings/promptDocuments', () => ({ updatePromptDocument: vi.fn() }));
 const update = vi.mocked(updatePromptDocument);
 
-const edit: PromptDocumentEdit = { kind: 'agents', fileLabel: 'AGENTS.md', menuLabel: '工作方式', title: '定义智能体在当前行业里该如何做事', request: '把边界规则写得更明确' };
-const answer: AgentMessage[] = [{ type: 'user', content: 'edit it' }, { type: 'text', content: 'New version:\n\n```md\n# Working style\n\n- Ask first.\n```' }];
-const applyButton = () => screen.getByRole('button', { name: new RegExp(`${DOCUMENT_EDIT.apply}|${DOCUMENT_EDIT.applied}`) });
+const edit: PromptDocumentEdit = {
+  kind: 'agents',
+  fileLabel: 'AGENTS.md',
+  menuLabel: '工作方式',
+  title: '定义智能体在当前行业里该如何做事',
+  request: '把边界规则写得更明确',
+};
+const answer: AgentMessage[] = [
+  { type: 'user', content: 'edit it' },
+  { type: 'text', content: 'New version:\n\n```md\n# Working style\n\n- Ask first.\n```' },
+];
+const applyButton = () =>
+  screen.getByRole('button', { name: new RegExp(`${DOCUMENT_EDIT.apply}|${DOCUMENT_EDIT.applied}`) });
 
 function deferred() {
   let settle!: { resolve: (s: Settings) => void; reject: (e: unknown) => void };
@@ -22,7 +32,10 @@ function deferred() {
 function renderBanner(props: { taskId?: string; messages?: AgentMessage[]; isRunning?: boolean } = {}) {
   const base = { taskId: 't1', messages: answer, isRunning: false, ...props };
   const view = render(<DocumentEditBanner edit={edit} {...base} />);
-  return { ...view, rerenderWith: (next: typeof props) => view.rerender(<DocumentEditBanner edit={edit} {...base} {...next} />) };
+  return {
+    ...view,
+    rerenderWith: (next: typeof props) => view.rerender(<DocumentEditBanner edit={edit} {...base} {...next} />),
+  };
 }
 
 describe('DocumentEditBanner', () => {
@@ -63,7 +76,11 @@ describe('DocumentEditBanner', () => {
   });
 
   it.each<[string, unknown, string]>([
-    ['an error', new Error('Permission denied: /home/u/.vorendale/AGENTS.md'), 'Permission denied: /home/u/.vorendale/AGENTS.md'],
+    [
+      'an error',
+      new Error('Permission denied: /home/u/.vorendale/AGENTS.md'),
+      'Permission denied: /home/u/.vorendale/AGENTS.md',
+    ],
     ['a shell error text', 'Failed to write file', 'Failed to write file'],
     ['an error without a message', new Error(''), DOCUMENT_EDIT.failed],
     ['nothing', undefined, DOCUMENT_EDIT.failed],

@@ -1,5 +1,5 @@
 import type { AgentMessage } from '../../agent/events';
-import type { PromptDocumentEdit } from '../home/launchState';
+import type { PromptDocumentEdit } from '../../agent/launchState';
 import { DOCUMENT_EDIT } from './documentEditTexts';
 import { useDocumentEdit } from './useDocumentEdit';
 import './documentEditBanner.css';
@@ -18,20 +18,37 @@ export function DocumentEditBanner({ taskId, edit, messages, isRunning }: Docume
   return (
     <section className="document-edit-banner" aria-label={title}>
       <h2>{title}</h2>
-      <p>{DOCUMENT_EDIT.introBefore}{edit.fileLabel}{DOCUMENT_EDIT.introAfter}</p>
+      <p>
+        {DOCUMENT_EDIT.introBefore}
+        {edit.fileLabel}
+        {DOCUMENT_EDIT.introAfter}
+      </p>
       <div className="document-edit-request">
         <strong>{DOCUMENT_EDIT.request}</strong>
         <p>{edit.request}</p>
       </div>
       <p className="muted">{candidate ? DOCUMENT_EDIT.candidateFound : DOCUMENT_EDIT.waiting}</p>
       <div className="document-edit-actions">
-        <button type="button" className="button primary" disabled={isRunning || !candidate || applying} onClick={() => void apply()}>
+        <button
+          type="button"
+          className="button primary"
+          disabled={isRunning || !candidate || applying}
+          onClick={() => void apply()}
+        >
           {applying && <span className="spinner" aria-hidden="true" />}
           {state === 'success' ? DOCUMENT_EDIT.applied : DOCUMENT_EDIT.apply}
         </button>
       </div>
-      {state === 'success' && <p role="status" className="document-edit-success">{DOCUMENT_EDIT.success}</p>}
-      {state === 'error' && <p role="alert" className="document-edit-error">{error || DOCUMENT_EDIT.failed}</p>}
+      {state === 'success' && (
+        <p role="status" className="document-edit-success">
+          {DOCUMENT_EDIT.success}
+        </p>
+      )}
+      {state === 'error' && (
+        <p role="alert" className="document-edit-error">
+          {error || DOCUMENT_EDIT.failed}
+        </p>
+      )}
     </section>
   );
 }

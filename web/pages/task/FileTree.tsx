@@ -1,7 +1,7 @@
 // Folders shown as trees: a folder opens and closes, a file is loaded (one at a time) and handed over.
 import { useCallback, useEffect, useMemo, useState, type ReactElement } from 'react';
 import type { Artifact } from './artifacts';
-import type { FolderEntry } from './filesApi';
+import type { FolderEntry } from '../../service/files';
 import { workingFileLoader } from './workingFiles';
 
 const INDENT_PX = 12;
@@ -17,36 +17,48 @@ export function FileTree({ roots, onOpen }: FileTreeProps) {
   const loader = useMemo(workingFileLoader, []);
   useEffect(() => () => loader.abort(), [loader]);
 
-  const toggle = (path: string) => setExpanded((open) => {
-    const next = new Set(open);
-    if (!next.delete(path)) next.add(path);
-    return next;
-  });
+  const toggle = (path: string) =>
+    setExpanded((open) => {
+      const next = new Set(open);
+      if (!next.delete(path)) next.add(path);
+      return next;
+    });
 
-  const openFile = useCallback(async (entry: FolderEntry) => {
-    setLoadingPath(entry.path);
-    const artifact = await loader.load(entry.path, entry.name);
-    if (!artifact) return; // a later pick owns the spinner
-    setLoadingPath(null);
-    onOpen(artifact);
-  }, [loader, onOpen]);
+  const openFile = useCallback(
+    async (entry: FolderEntry) => {
+      setLoadingPath(entry.path);
+      const artifact = await loader.load(entry.path, entry.name);
+      if (!artifact) return; // a later pick owns the spinner
+      setLoadingPath(null);
+      onOpen(artifact);
+    },
+    [loader, onOpen],
+  );
 
-  const rows = (entries: FolderEntry[], depth: number): ReactElement[] => entries.flatMap((entry) => {
-    const open = expanded.has(entry.path);
-    const row = (
-      <li key={entry.path} className="tree-row" style={{ paddingLeft: depth * INDENT_PX }}>
-        {entry.isDirectory ? (
-          <button type="button" className="link-button" aria-expanded={open} onClick={() => toggle(entry.path)}>{open ? '▾' : '▸'} {entry.name}</button>
-        ) : (
-          <button type="button" className="link-button" aria-busy={loadingPath === entry.path} onClick={() => void openFile(entry)}>
-            {entry.name}
-            {loadingPath === entry.path && <span className="spinner small" aria-hidden="true" />}
-          </button>
-        )}
-      </li>
-    );
-    return open && entry.children ? [row, ...rows(entry.children, depth + 1)] : [row];
-  });
+  const rows = (entries: FolderEntry[], depth: number): ReactElement[] =>
+    entries.flatMap((entry) => {
+      const open = expanded.has(entry.path);
+      const row = (
+        <li key={entry.path} className="tree-row" style={{ paddingLeft: depth * INDENT_PX }}>
+          {entry.isDirectory ? (
+            <button type="button" className="link-button" aria-expanded={open} onClick={() => toggle(entry.path)}>
+              {open ? '▾' : '▸'} {entry.name}
+            </button>
+          ) : (
+            <button
+              type="button"
+              className="link-button"
+              aria-busy={loadingPath === entry.path}
+              onClick={() => void openFile(entry)}
+            >
+              {entry.name}
+              {loadingPath === entry.path && <span className="spinner small" aria-hidden="true" />}
+            </button>
+          )}
+        </li>
+      );
+      return open && entry.children ? [row, ...rows(entry.children, depth + 1)] : [row];
+    });
 
   return <ul className="file-tree">{rows(roots, 0)}</ul>;
 }

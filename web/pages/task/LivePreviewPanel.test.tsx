@@ -1,6 +1,6 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { enUS } from '../../i18n/locales/en-US';
-import { renderWithProviders } from '../../src/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { LivePreviewPanel, type LivePreviewPanelProps } from './LivePreviewPanel';
 
 const p = enUS.preview;

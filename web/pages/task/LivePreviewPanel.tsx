@@ -1,10 +1,10 @@
 // The live preview of a task's project: a toolbar over the preview server's page, or the state of
 // the server while it is not running.
 import { useEffect, useState } from 'react';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { isInsideShell } from '../../service/shellDetection';
 import { openUrl } from '../../shell/opener';
-import type { PreviewStatus } from './previewApi';
+import type { PreviewStatus } from '../../service/preview';
 
 export interface LivePreviewPanelProps {
   url: string | null;
@@ -17,7 +17,8 @@ export interface LivePreviewPanelProps {
 
 /** Opens an address with the system's handler in the desktop shell, in a new browser tab otherwise. */
 export function openInNewTab(url: string): void {
-  if (isInsideShell()) void openUrl(url).catch((error) => console.error('[Preview] Failed to open the address:', error));
+  if (isInsideShell())
+    void openUrl(url).catch((error) => console.error('[Preview] Failed to open the address:', error));
   else window.open(url, '_blank', 'noopener,noreferrer');
 }
 
@@ -35,7 +36,13 @@ function useReloadShortcut(enabled: boolean, reload: () => void) {
   }, [enabled, reload]);
 }
 
-function PreviewBody({ url, status, error, onStart, frameKey }: Pick<LivePreviewPanelProps, 'url' | 'status' | 'error' | 'onStart'> & { frameKey: number }) {
+function PreviewBody({
+  url,
+  status,
+  error,
+  onStart,
+  frameKey,
+}: Pick<LivePreviewPanelProps, 'url' | 'status' | 'error' | 'onStart'> & { frameKey: number }) {
   const { t } = useLanguage();
   if (status === 'starting') {
     return (
@@ -52,7 +59,11 @@ function PreviewBody({ url, status, error, onStart, frameKey }: Pick<LivePreview
       <div className="live-preview-message" role="alert">
         <p>{t.preview.previewError}</p>
         <p className="muted">{error}</p>
-        {onStart && <button type="button" onClick={onStart}>{t.preview.retry}</button>}
+        {onStart && (
+          <button type="button" onClick={onStart}>
+            {t.preview.retry}
+          </button>
+        )}
       </div>
     );
   }
@@ -61,12 +72,24 @@ function PreviewBody({ url, status, error, onStart, frameKey }: Pick<LivePreview
       <div className="live-preview-message">
         <p>{t.preview.livePreview}</p>
         <p className="muted">{t.preview.livePreviewHint}</p>
-        {onStart && <button type="button" onClick={onStart}>{t.preview.startPreview}</button>}
+        {onStart && (
+          <button type="button" onClick={onStart}>
+            {t.preview.startPreview}
+          </button>
+        )}
       </div>
     );
   }
   // No allow-same-origin: the project's scripts run without reach into this page.
-  return <iframe key={frameKey} className="live-preview-frame" title={t.preview.livePreview} src={url} sandbox="allow-scripts allow-forms allow-popups" />;
+  return (
+    <iframe
+      key={frameKey}
+      className="live-preview-frame"
+      title={t.preview.livePreview}
+      src={url}
+      sandbox="allow-scripts allow-forms allow-popups"
+    />
+  );
 }
 
 export function LivePreviewPanel(props: LivePreviewPanelProps) {
@@ -79,18 +102,70 @@ export function LivePreviewPanel(props: LivePreviewPanelProps) {
   useReloadShortcut(running, reload);
   const fullscreenLabel = fullscreen ? t.preview.exitFullscreen : t.preview.fullscreen;
   return (
-    <section className={`live-preview${fullscreen ? ' live-preview-fullscreen' : ''}`} aria-label={t.preview.livePreview} data-testid="live-preview">
+    <section
+      className={`live-preview${fullscreen ? ' live-preview-fullscreen' : ''}`}
+      aria-label={t.preview.livePreview}
+      data-testid="live-preview"
+    >
       <div className="live-preview-toolbar">
         <span className={`status-dot status-${status}`} data-status={status} aria-hidden="true" />
         <strong>{t.preview.livePreview}</strong>
         {url && <span className="live-preview-url muted">{url}</span>}
-        {running && <button type="button" className="icon-button" onClick={reload} title={t.preview.refreshHint} aria-label={t.preview.refresh}>⟳</button>}
-        {url && <button type="button" className="icon-button" onClick={() => openInNewTab(url)} title={t.preview.openInNewTab} aria-label={t.preview.openInNewTab}>↗</button>}
-        <button type="button" className="icon-button" onClick={() => setFullscreen((f) => !f)} title={fullscreenLabel} aria-label={fullscreenLabel}>⛶</button>
-        {running && <button type="button" className="icon-button" onClick={onStop} title={t.preview.stopServer} aria-label={t.preview.stopServer}>■</button>}
-        <button type="button" className="icon-button" onClick={onClose} title={t.preview.close} aria-label={t.preview.close}>×</button>
+        {running && (
+          <button
+            type="button"
+            className="icon-button"
+            onClick={reload}
+            title={t.preview.refreshHint}
+            aria-label={t.preview.refresh}
+          >
+            ⟳
+          </button>
+        )}
+        {url && (
+          <button
+            type="button"
+            className="icon-button"
+            onClick={() => openInNewTab(url)}
+            title={t.preview.openInNewTab}
+            aria-label={t.preview.openInNewTab}
+          >
+            ↗
+          </button>
+        )}
+        <button
+          type="button"
+          className="icon-button"
+          onClick={() => setFullscreen((f) => !f)}
+          title={fullscreenLabel}
+          aria-label={fullscreenLabel}
+        >
+          ⛶
+        </button>
+        {running && (
+          <button
+            type="button"
+            className="icon-button"
+            onClick={onStop}
+            title={t.preview.stopServer}
+            aria-label={t.preview.stopServer}
+          >
+            ■
+          </button>
+        )}
+        <button
+          type="button"
+          className="icon-button"
+          onClick={onClose}
+          title={t.preview.close}
+          aria-label={t.preview.close}
+        >
+          ×
+        </button>
       </div>
-      <div className="live-preview-body"><PreviewBody {...props} frameKey={frameKey} /></div>
+      <div className="live-preview-body">
+        <PreviewBody {...props} frameKey={frameKey} />
+      </div>
     </section>
   );
 }

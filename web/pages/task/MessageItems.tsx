@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { describeAgentError } from '../../agent/describeAgentError';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { fillPlaceholders } from '../../i18n/translate';
-import { Icon } from '../frame/Icon';
-import { Logo } from '../frame/Logo';
-import { MarkdownContent } from '../markdown/MarkdownContent';
+import { Icon } from '../../components/Icon';
+import { Logo } from '../../components/Logo';
+import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import { AttachmentImage } from './AttachmentImage';
 import { GENERATING, RESULT_SEPARATOR } from './fixedTexts';
 
@@ -13,7 +13,15 @@ export function UserBubble({ message }: { message: AgentMessage }) {
   return (
     <div className="user-message">
       <div className="user-bubble">
-        {message.attachments?.map((a) => (a.type === 'image' ? <AttachmentImage key={a.id} attachment={a} /> : <span key={a.id} className="attachment-name">{a.name}</span>))}
+        {message.attachments?.map((a) =>
+          a.type === 'image' ? (
+            <AttachmentImage key={a.id} attachment={a} />
+          ) : (
+            <span key={a.id} className="attachment-name">
+              {a.name}
+            </span>
+          ),
+        )}
         <p>{message.content}</p>
       </div>
       <CopyButton text={message.content ?? ''} />
@@ -38,7 +46,9 @@ export function ResultLine({ message }: { message: AgentMessage }) {
   const { t } = useLanguage();
   if (!message.subtype || message.subtype === 'success') return null;
   const maxTurns = message.subtype === 'error_max_turns';
-  const text = maxTurns ? t.common.errors.agentInterruptedNeedsContinue : fillPlaceholders(t.common.errors.agentStoppedWithReason, { reason: message.subtype });
+  const text = maxTurns
+    ? t.common.errors.agentInterruptedNeedsContinue
+    : fillPlaceholders(t.common.errors.agentStoppedWithReason, { reason: message.subtype });
   const parts = [text];
   if (typeof message.cost === 'number') parts.push(`$${message.cost.toFixed(4)}`);
   if (typeof message.duration === 'number') parts.push(`${(message.duration / 1000).toFixed(1)}s`);

@@ -25,7 +25,14 @@ function SingleMessage({ message, ...props }: Omit<MessageListProps, 'messages'>
     case 'error':
       return <ErrorMessage message={message} onOpenSettings={props.onOpenSettings} />;
     case 'plan':
-      return message.plan ? <PlanCard plan={message.plan} awaitingApproval={props.phase === 'awaiting_approval'} onApprove={props.onApprove} onReject={props.onReject} /> : null;
+      return message.plan ? (
+        <PlanCard
+          plan={message.plan}
+          awaitingApproval={props.phase === 'awaiting_approval'}
+          onApprove={props.onApprove}
+          onReject={props.onReject}
+        />
+      ) : null;
     default:
       return null;
   }
@@ -35,7 +42,11 @@ export function MessageList({ messages, ...props }: MessageListProps) {
   return (
     <div className="message-list">
       {groupMessages(messages, props.isRunning).map((item, i) =>
-        item.kind === 'group' ? <TaskGroupView key={i} group={item} isRunning={props.isRunning} /> : <SingleMessage key={i} message={item.message} {...props} />,
+        item.kind === 'group' ? (
+          <TaskGroupView key={i} group={item} isRunning={props.isRunning} />
+        ) : (
+          <SingleMessage key={i} message={item.message} {...props} />
+        ),
       )}
     </div>
   );

@@ -3,12 +3,22 @@
 import { useState, type ReactNode } from 'react';
 import { SHOW_LESS, showMore } from './fixedTexts';
 
-export function PaneSection({ title, defaultOpen = true, children }: { title: string; defaultOpen?: boolean; children: ReactNode }) {
+export function PaneSection({
+  title,
+  defaultOpen = true,
+  children,
+}: {
+  title: string;
+  defaultOpen?: boolean;
+  children: ReactNode;
+}) {
   const [open, setOpen] = useState(defaultOpen);
   return (
     <section className="pane-section" aria-label={title}>
       <h3>
-        <button type="button" className="pane-section-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>{title}</button>
+        <button type="button" className="pane-section-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>
+          {title}
+        </button>
       </h3>
       {open && <div className="pane-section-body">{children}</div>}
     </section>
@@ -29,9 +39,13 @@ export function CappedList<T>({ items, limit, render, className = '', testId }: 
   const shown = expanded ? items : items.slice(0, limit);
   return (
     <>
-      <ul className={`${className}${expanded ? ' expanded' : ''}`} data-testid={testId}>{shown.map(render)}</ul>
+      <ul className={`${className}${expanded ? ' expanded' : ''}`} data-testid={testId}>
+        {shown.map(render)}
+      </ul>
       {items.length > limit && (
-        <button type="button" className="link-button" onClick={() => setExpanded(!expanded)}>{expanded ? SHOW_LESS : showMore(items.length - limit)}</button>
+        <button type="button" className="link-button" onClick={() => setExpanded(!expanded)}>
+          {expanded ? SHOW_LESS : showMore(items.length - limit)}
+        </button>
       )}
     </>
   );
@@ -54,9 +68,26 @@ interface FileRowProps {
 export function FileRow({ name, title, selected, onOpen, actions }: FileRowProps) {
   return (
     <li className={`file-entry${selected ? ' selected' : ''}`}>
-      <button type="button" className="link-button file-name" onClick={onOpen} aria-current={selected || undefined} title={title ?? name}>{name}</button>
+      <button
+        type="button"
+        className="link-button file-name"
+        onClick={onOpen}
+        aria-current={selected || undefined}
+        title={title ?? name}
+      >
+        {name}
+      </button>
       {actions.map((a) => (
-        <button key={a.label} type="button" className="icon-button" onClick={a.run} title={a.label} aria-label={`${a.label}: ${name}`}>{a.icon}</button>
+        <button
+          key={a.label}
+          type="button"
+          className="icon-button"
+          onClick={a.run}
+          title={a.label}
+          aria-label={`${a.label}: ${name}`}
+        >
+          {a.icon}
+        </button>
       ))}
     </li>
   );

@@ -2,10 +2,11 @@
 // and skills it used.
 import type { ReactNode } from 'react';
 import type { AgentMessage, Attachment } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { quoteAttachment } from './artifactQuote';
 import { writtenFiles, type Artifact } from './artifacts';
-import { openWithSystem, parentFolder } from './filesApi';
+import { openWithSystem } from '../../service/files';
+import { parentFolder } from '../../shell/path';
 import { CappedList, FileRow, PaneSection, type FileAction } from './PaneParts';
 import { SkillsSection } from './SkillsSection';
 import { ToolServersSection } from './ToolServersSection';
@@ -31,7 +32,11 @@ function useFolderAction() {
   };
 }
 
-function UploadedMaterials({ messages, selectedId, onOpen }: Pick<RightPaneProps, 'messages' | 'selectedId' | 'onOpen'>) {
+function UploadedMaterials({
+  messages,
+  selectedId,
+  onOpen,
+}: Pick<RightPaneProps, 'messages' | 'selectedId' | 'onOpen'>) {
   const { t } = useLanguage();
   const folderAction = useFolderAction();
   const entries = uploadedMaterials(messages);
@@ -39,7 +44,11 @@ function UploadedMaterials({ messages, selectedId, onOpen }: Pick<RightPaneProps
   if (entries.length === 0) return <p className="muted">{t.task.uploadedMaterialsDesc}</p>;
   return (
     <>
-      {folder && <button type="button" className="link-button" onClick={() => void openWithSystem(folder)}>{t.task.openInFinder}</button>}
+      {folder && (
+        <button type="button" className="link-button" onClick={() => void openWithSystem(folder)}>
+          {t.task.openInFinder}
+        </button>
+      )}
       <ul>
         {entries.map((entry) => (
           <FileRow
@@ -49,7 +58,15 @@ function UploadedMaterials({ messages, selectedId, onOpen }: Pick<RightPaneProps
             selected={entry.id === selectedId}
             onOpen={() => void withUploadedText(entry).then(onOpen)}
             actions={[
-              ...(entry.path ? [{ label: t.preview.openInSystemApp, icon: '⧉', run: () => void openWithSystem(entry.path as string) }] : []),
+              ...(entry.path
+                ? [
+                    {
+                      label: t.preview.openInSystemApp,
+                      icon: '⧉',
+                      run: () => void openWithSystem(entry.path as string),
+                    },
+                  ]
+                : []),
               ...folderAction(entry.path),
             ]}
           />
@@ -59,25 +76,45 @@ function UploadedMaterials({ messages, selectedId, onOpen }: Pick<RightPaneProps
   );
 }
 
-function Artifacts({ messages, artifacts, sessionFolder, selectedId, onOpen, onQuote }: Omit<RightPaneProps, 'children'>) {
+function Artifacts({
+  messages,
+  artifacts,
+  sessionFolder,
+  selectedId,
+  onOpen,
+  onQuote,
+}: Omit<RightPaneProps, 'children'>) {
   const { t } = useLanguage();
   const folderAction = useFolderAction();
   const shown = artifacts.length > 0 ? artifacts : writtenFiles(messages, sessionFolder);
   if (shown.length === 0) return <p className="muted">{t.task.noArtifacts}</p>;
   return (
-    <CappedList items={shown} limit={10} className="artifact-list" testId="artifact-list" render={(a, i) => {
-      const path = a.path;
-      return (
-        <FileRow
-          key={`${i}:${a.id}`}
-          name={a.name}
-          title={path}
-          selected={a.id === selectedId}
-          onOpen={() => onOpen(a)}
-          actions={path ? [{ label: t.preview.quoteInChat, icon: '❝', run: () => onQuote(quoteAttachment({ ...a, path })) }, ...folderAction(path)] : []}
-        />
-      );
-    }} />
+    <CappedList
+      items={shown}
+      limit={10}
+      className="artifact-list"
+      testId="artifact-list"
+      render={(a, i) => {
+        const path = a.path;
+        return (
+          <FileRow
+            key={`${i}:${a.id}`}
+            name={a.name}
+            title={path}
+            selected={a.id === selectedId}
+            onOpen={() => onOpen(a)}
+            actions={
+              path
+                ? [
+                    { label: t.preview.quoteInChat, icon: '❝', run: () => onQuote(quoteAttachment({ ...a, path })) },
+                    ...folderAction(path),
+                  ]
+                : []
+            }
+          />
+        );
+      }}
+    />
   );
 }
 

@@ -1,5 +1,5 @@
 import type { AgentMessage } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import { runningText } from './toolSummary';
 
 /** What the run does now (from its last tool use), and below it the server's progress text. */

@@ -1,13 +1,19 @@
 // The skills a conversation used: their folders as trees when the skills folders hold them, else their names.
 import { useEffect, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
+import { useLanguage } from '../../i18n/useLanguage';
 import type { Artifact } from './artifacts';
-import type { FolderEntry } from './filesApi';
+import type { FolderEntry } from '../../service/files';
 import { FileTree } from './FileTree';
 import { skillFolderTrees, usedSkillNames } from './skillTrees';
 
-export function SkillsSection({ messages, onOpen }: { messages: AgentMessage[]; onOpen: (artifact: Artifact) => void }) {
+export function SkillsSection({
+  messages,
+  onOpen,
+}: {
+  messages: AgentMessage[];
+  onOpen: (artifact: Artifact) => void;
+}) {
   const { t } = useLanguage();
   const names = usedSkillNames(messages);
   const namesKey = names.join('\n');
@@ -25,6 +31,13 @@ export function SkillsSection({ messages, onOpen }: { messages: AgentMessage[]; 
 
   if (names.length === 0) return <p className="muted">{t.task.noSkills}</p>;
   if (trees === null) return <p className="muted">{t.common.loading}</p>;
-  if (trees.length === 0) return <ul>{names.map((name) => <li key={name}>{name}</li>)}</ul>;
+  if (trees.length === 0)
+    return (
+      <ul>
+        {names.map((name) => (
+          <li key={name}>{name}</li>
+        ))}
+      </ul>
+    );
   return <FileTree roots={trees} onOpen={onOpen} />;
 }

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
-import { useLanguage } from '../../i18n/LanguageProvider';
-import { MarkdownContent } from '../markdown/MarkdownContent';
+import { useLanguage } from '../../i18n/useLanguage';
+import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import type { TaskGroup, ToolCall } from './messageGroups';
 import { ToolDialog } from './ToolDialog';
 import { cut, mainArgument, skillBadge, summarizeTool, toolDisplayName } from './toolSummary';
@@ -23,7 +23,13 @@ function ToolRow({ call, running }: { call: ToolCall; running: boolean }) {
   // The running row has nothing to show yet; every other row opens its details.
   return (
     <li className="tool-row" data-status={summary.status}>
-      {running ? content : <button type="button" className="tool-row-button" onClick={() => setOpen(true)}>{content}</button>}
+      {running ? (
+        content
+      ) : (
+        <button type="button" className="tool-row-button" onClick={() => setOpen(true)}>
+          {content}
+        </button>
+      )}
       {open && <ToolDialog call={call} onClose={() => setOpen(false)} />}
     </li>
   );
@@ -46,9 +52,17 @@ export function TaskGroupView({ group, isRunning }: { group: TaskGroup; isRunnin
       {open && (
         <div className="group-body">
           {group.summary && <MarkdownContent content={group.summary} />}
-          {group.texts.map((text, i) => <MarkdownContent key={i} content={text} />)}
+          {group.texts.map((text, i) => (
+            <MarkdownContent key={i} content={text} />
+          ))}
           <ul className="tool-rows">
-            {group.tools.map((call, i) => <ToolRow key={call.use.id ?? i} call={call} running={isRunning && !group.completed && i === group.tools.length - 1 && !call.result} />)}
+            {group.tools.map((call, i) => (
+              <ToolRow
+                key={call.use.id ?? i}
+                call={call}
+                running={isRunning && !group.completed && i === group.tools.length - 1 && !call.result}
+              />
+            ))}
           </ul>
         </div>
       )}

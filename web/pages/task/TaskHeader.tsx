@@ -1,8 +1,8 @@
 import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { useAppName, useLanguage } from '../../i18n/LanguageProvider';
-import { useAlwaysOnTop } from '../frame/alwaysOnTop';
-import { Icon } from '../frame/Icon';
-import { useSidebar } from '../frame/SidebarProvider';
+import { useAppName, useLanguage } from '../../i18n/useLanguage';
+import { useAlwaysOnTop } from '../../components/layout/alwaysOnTop';
+import { Icon } from '../../components/Icon';
+import { useSidebar } from '../../components/layout/SidebarProvider';
 import { EDIT_TITLE_HINT } from './fixedTexts';
 import { displayTitle, editedTitle, titleFieldWidth } from './taskTitle';
 
@@ -59,11 +59,24 @@ export function TaskHeader({ taskId, title, isRunning, onRename, children }: Tas
 
   return (
     <header className="task-header">
-      <button type="button" className={`icon-button ${isAlwaysOnTop ? 'active' : ''}`} aria-pressed={isAlwaysOnTop} title={pinLabel} aria-label={pinLabel} onClick={() => void toggleAlwaysOnTop()}>
+      <button
+        type="button"
+        className={`icon-button ${isAlwaysOnTop ? 'active' : ''}`}
+        aria-pressed={isAlwaysOnTop}
+        title={pinLabel}
+        aria-label={pinLabel}
+        onClick={() => void toggleAlwaysOnTop()}
+      >
         <Icon name="pin" />
       </button>
       {/* Narrow windows leave little room for the left pane: this button folds and unfolds it. */}
-      <button type="button" className="icon-button narrow-only" aria-expanded={leftOpen} aria-label={appName} onClick={toggleLeft}>
+      <button
+        type="button"
+        className="icon-button narrow-only"
+        aria-expanded={leftOpen}
+        aria-label={appName}
+        onClick={toggleLeft}
+      >
         <Icon name="collapse" />
       </button>
       {editing ? (

@@ -1,21 +1,21 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
-import { useLanguage } from '../../i18n/LanguageProvider';
-import { PageFrame } from '../frame/PageFrame';
-import { SettingsDialog } from '../frame/SettingsDialog';
-import { ChatInput } from '../home/ChatInput';
-import { readLaunchState } from '../home/launchState';
-import { runOverrideOf } from '../home/modelChooser';
-import { ModelChooser } from '../home/ModelChooser';
-import { useModelChooser } from '../home/useModelChooser';
+import { useLanguage } from '../../i18n/useLanguage';
+import { PageFrame } from '../../components/layout/PageFrame';
+import { SettingsDialogSlot } from '../../components/layout/SettingsDialogSlot';
+import { ChatInput } from '../../components/prompt-box/ChatInput';
+import { readLaunchState } from '../../agent/launchState';
+import { runOverrideOf } from '../../components/prompt-box/modelChooser';
+import { ModelChooser } from '../../components/prompt-box/ModelChooser';
+import { useModelChooser } from '../../components/prompt-box/useModelChooser';
 import { DocumentEditBanner } from './DocumentEditBanner';
 import { UserBubble } from './MessageItems';
 import { MessageList } from './MessageList';
 import { PermissionCard } from './PermissionCard';
 import { QuestionForm } from './QuestionForm';
 import type { Artifact } from './artifacts';
-import { openWithSystem } from './filesApi';
+import { openWithSystem } from '../../service/files';
 import { SIDEBAR_TOGGLE } from './fixedTexts';
 import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
@@ -45,7 +45,11 @@ export function TaskPage() {
   // An artifact quoted in the chat, waiting to enter the prompt box as a pending attachment.
   const [quoted, setQuoted] = useState<Attachment | null>(null);
   const quoteTaken = useCallback(() => setQuoted(null), []);
-  useSkillRegistryRefresh(taskId, launch, { messageCount: agent.messages.length, isRunning: agent.isRunning, phase: agent.phase });
+  useSkillRegistryRefresh(taskId, launch, {
+    messageCount: agent.messages.length,
+    isRunning: agent.isRunning,
+    phase: agent.phase,
+  });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
@@ -58,27 +62,73 @@ export function TaskPage() {
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
   return (
-    <PageFrame sidebar={{ tasks: view.tasks, runningTaskIds: view.runningTaskIds, currentTaskId: taskId, ...view.handlers }}>
+    <PageFrame
+      sidebar={{ tasks: view.tasks, runningTaskIds: view.runningTaskIds, currentTaskId: taskId, ...view.handlers }}
+    >
       <div className="task-page">
         <div className="task-main">
           <TaskHeader taskId={taskId} title={view.title} isRunning={agent.isRunning} onRename={view.renameTitle}>
-            <button type="button" className="icon-button pane-toggle" onClick={pane.toggle} title={paneToggleTitle} aria-label={paneToggleTitle} aria-pressed={pane.shown}>◧</button>
+            <button
+              type="button"
+              className="icon-button pane-toggle"
+              onClick={pane.toggle}
+              title={paneToggleTitle}
+              aria-label={paneToggleTitle}
+              aria-pressed={pane.shown}
+            >
+              ◧
+            </button>
           </TaskHeader>
-          {launch.promptDocumentEdit && <DocumentEditBanner taskId={taskId} edit={launch.promptDocumentEdit} messages={agent.messages} isRunning={agent.isRunning} />}
+          {launch.promptDocumentEdit && (
+            <DocumentEditBanner
+              taskId={taskId}
+              edit={launch.promptDocumentEdit}
+              messages={agent.messages}
+              isRunning={agent.isRunning}
+            />
+          )}
           <div className="conversation" ref={conversation} onScroll={scroll.onScroll}>
             {view.loading ? (
               <p className="muted">{t.common.loading}</p>
             ) : (
               <>
-                {showPrompt && <UserBubble message={{ type: 'user', content: view.title, attachments: launch.attachments ?? agent.messages.find((m) => m.type === 'user')?.attachments }} />}
-                <MessageList messages={agent.messages} isRunning={agent.isRunning} phase={agent.phase} onApprove={() => void agent.approvePlan()} onReject={agent.rejectPlan} onOpenSettings={() => setSettingsOpen(true)} />
+                {showPrompt && (
+                  <UserBubble
+                    message={{
+                      type: 'user',
+                      content: view.title,
+                      attachments: launch.attachments ?? agent.messages.find((m) => m.type === 'user')?.attachments,
+                    }}
+                  />
+                )}
+                <MessageList
+                  messages={agent.messages}
+                  isRunning={agent.isRunning}
+                  phase={agent.phase}
+                  onApprove={() => void agent.approvePlan()}
+                  onReject={agent.rejectPlan}
+                  onOpenSettings={() => setSettingsOpen(true)}
+                />
                 {agent.isRunning && <RunningIndicator messages={agent.messages} progress={agent.progress} />}
-                {agent.pendingPermission && <PermissionCard permission={agent.pendingPermission} onAnswer={agent.respondToPermission} />}
-                {agent.pendingQuestion && <QuestionForm pending={agent.pendingQuestion} onSubmit={(id, answers) => void agent.respondToQuestion(id, answers)} />}
+                {agent.pendingPermission && (
+                  <PermissionCard permission={agent.pendingPermission} onAnswer={agent.respondToPermission} />
+                )}
+                {agent.pendingQuestion && (
+                  <QuestionForm
+                    pending={agent.pendingQuestion}
+                    onSubmit={(id, answers) => void agent.respondToQuestion(id, answers)}
+                  />
+                )}
               </>
             )}
             {scroll.showButton && (
-              <button type="button" className="scroll-to-bottom" title={t.common.scrollToBottom} aria-label={t.common.scrollToBottom} onClick={scroll.scrollToBottom}>
+              <button
+                type="button"
+                className="scroll-to-bottom"
+                title={t.common.scrollToBottom}
+                aria-label={t.common.scrollToBottom}
+                onClick={scroll.scrollToBottom}
+              >
                 ↓
               </button>
             )}
@@ -95,12 +145,28 @@ export function TaskPage() {
           />
         </div>
         {pane.shown && (
-          <RightPane messages={agent.messages} artifacts={view.artifacts} sessionFolder={agent.sessionFolder} selectedId={selection.selected?.id} onOpen={openArtifact} onQuote={setQuoted}>
-            {selection.previewOpen && live.shows(selection.selected) && <LivePreviewPanel url={live.preview.previewUrl} status={live.preview.status} error={live.preview.error} onStart={live.start} onStop={() => void live.preview.stopPreview()} onClose={selection.closePreview} />}
+          <RightPane
+            messages={agent.messages}
+            artifacts={view.artifacts}
+            sessionFolder={agent.sessionFolder}
+            selectedId={selection.selected?.id}
+            onOpen={openArtifact}
+            onQuote={setQuoted}
+          >
+            {selection.previewOpen && live.shows(selection.selected) && (
+              <LivePreviewPanel
+                url={live.preview.previewUrl}
+                status={live.preview.status}
+                error={live.preview.error}
+                onStart={live.start}
+                onStop={() => void live.preview.stopPreview()}
+                onClose={selection.closePreview}
+              />
+            )}
           </RightPane>
         )}
       </div>
-      <SettingsDialog open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
+      <SettingsDialogSlot open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
     </PageFrame>
   );
 }

@@ -1,13 +1,14 @@
 import type { AgentMessage } from '../../agent/events';
-import { useLanguage } from '../../i18n/LanguageProvider';
-import { Dialog } from '../frame/Dialog';
+import { useLanguage } from '../../i18n/useLanguage';
+import { Dialog } from '../../components/Dialog';
 import { TOOL_DIALOG } from './fixedTexts';
 import type { ToolCall } from './messageGroups';
 import { toolDisplayName, truncateOutput, unwrapToolError } from './toolSummary';
 
 const OUTPUT_LIMIT = 10000;
 
-const inputText = (input: AgentMessage['input']) => (input && Object.keys(input).length > 0 ? JSON.stringify(input, null, 2) : TOOL_DIALOG.noInput);
+const inputText = (input: AgentMessage['input']) =>
+  input && Object.keys(input).length > 0 ? JSON.stringify(input, null, 2) : TOOL_DIALOG.noInput;
 
 export interface ToolDetailsProps {
   title: string;
@@ -36,5 +37,13 @@ export function ToolDetailsDialog({ title, badge, input, output, onClose }: Tool
 export function ToolDialog({ call, onClose }: { call: ToolCall; onClose: () => void }) {
   const { t } = useLanguage();
   const output = call.result?.output ? truncateOutput(unwrapToolError(call.result.output), OUTPUT_LIMIT) : '';
-  return <ToolDetailsDialog title={toolDisplayName(call.use.name ?? '', t.task.skills)} badge={call.result?.isError ? 'error' : 'info'} input={call.use.input} output={output} onClose={onClose} />;
+  return (
+    <ToolDetailsDialog
+      title={toolDisplayName(call.use.name ?? '', t.task.skills)}
+      badge={call.result?.isError ? 'error' : 'info'}
+      input={call.use.input}
+      output={output}
+      onClose={onClose}
+    />
+  );
 }

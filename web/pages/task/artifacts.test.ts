@@ -3,8 +3,22 @@ import type { AgentMessage } from '../../agent/events';
 import type { FileRecord } from '../../data/types';
 import { buildArtifacts, comparablePath, isReviewable } from './artifacts';
 
-const write = (file_path: string, content = 'x'): AgentMessage => ({ type: 'tool_use', name: 'Write', input: { file_path, content } });
-const row = (path: string, type: string, id = 1): FileRecord => ({ id, task_id: 't', name: path.split('/').at(-1) ?? path, type, path, preview: 'p', thumbnail: null, is_favorite: false, created_at: '' });
+const write = (file_path: string, content = 'x'): AgentMessage => ({
+  type: 'tool_use',
+  name: 'Write',
+  input: { file_path, content },
+});
+const row = (path: string, type: string, id = 1): FileRecord => ({
+  id,
+  task_id: 't',
+  name: path.split('/').at(-1) ?? path,
+  type,
+  path,
+  preview: 'p',
+  thumbnail: null,
+  is_favorite: false,
+  created_at: '',
+});
 
 describe('artifact list', () => {
   it('lists written, mentioned and recorded files once, relative paths in the session folder', () => {
@@ -14,9 +28,19 @@ describe('artifact list', () => {
       { type: 'text', content: 'See "report.pdf" and /s/sess/result.md, also `chart.png`' },
       { type: 'tool_result', output: 'saved /home/u/数据/表.xlsx' },
     ];
-    const files = [row('/s/sess/result.md', 'document'), row('search://q', 'text', 2), row('/s/sess/deck.pptx', 'presentation', 3)];
+    const files = [
+      row('/s/sess/result.md', 'document'),
+      row('search://q', 'text', 2),
+      row('/s/sess/deck.pptx', 'presentation', 3),
+    ];
     const list = buildArtifacts(messages, files, '/s/sess');
-    expect(list.map((a) => a.path)).toEqual(['/s/sess/result.md', '/s/sess/report.pdf', '/s/sess/chart.png', '/home/u/数据/表.xlsx', '/s/sess/deck.pptx']);
+    expect(list.map((a) => a.path)).toEqual([
+      '/s/sess/result.md',
+      '/s/sess/report.pdf',
+      '/s/sess/chart.png',
+      '/home/u/数据/表.xlsx',
+      '/s/sess/deck.pptx',
+    ]);
     expect(list[0]).toMatchObject({ name: 'result.md', type: 'markdown', content: '# R' });
   });
 

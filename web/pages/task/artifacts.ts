@@ -18,8 +18,16 @@ export interface Artifact {
 
 /** Kinds shared by the file kinds of written files and of files picked in the working folders. */
 export const COMMON_KINDS: Record<string, string[]> = {
-  html: ['html', 'htm'], jsx: ['jsx', 'tsx'], css: ['css', 'scss', 'less'], json: ['json'], markdown: ['md', 'markdown'],
-  csv: ['csv'], pdf: ['pdf'], document: ['doc', 'docx'], spreadsheet: ['xls', 'xlsx'], presentation: ['ppt', 'pptx'],
+  html: ['html', 'htm'],
+  jsx: ['jsx', 'tsx'],
+  css: ['css', 'scss', 'less'],
+  json: ['json'],
+  markdown: ['md', 'markdown'],
+  csv: ['csv'],
+  pdf: ['pdf'],
+  document: ['doc', 'docx'],
+  spreadsheet: ['xls', 'xlsx'],
+  presentation: ['ppt', 'pptx'],
   image: ['png', 'jpg', 'jpeg', 'gif', 'svg', 'webp', 'bmp'],
 };
 
@@ -49,7 +57,11 @@ const baseName = (path: string) => path.split(/[/\\]/).filter(Boolean).at(-1) ??
 
 /** A path in the form used for comparison. */
 export function comparablePath(path: string): string {
-  let p = path.trim().replace(/^["'`]+|["'`]+$/g, '').replace(/\\/g, '/').replace(/\/+/g, '/');
+  let p = path
+    .trim()
+    .replace(/^["'`]+|["'`]+$/g, '')
+    .replace(/\\/g, '/')
+    .replace(/\/+/g, '/');
   if (p.length > 1 && p.endsWith('/')) p = p.slice(0, -1);
   return p.replace(/^([A-Za-z]):/, (_, d: string) => `${d.toLowerCase()}:`);
 }
@@ -68,10 +80,39 @@ const MENTIONS = [
   new RegExp(String.raw`(\/[^\s"'\`]*[\u4e00-\u9fff][^\s"'\`]*${MENTION_EXT})`, 'gi'),
 ];
 
-const SKIPPED_FOLDERS = ['/attachments/', '/skill-repo/', '/scripts/', '/references/', '/reference/', '/examples/', '/example/', '/assets/', '/node_modules/', '/.sandbox/', '/__tests__/'];
-const SKIPPED_WORDS = /\b(?:extract[_-]?info|lawyer[_-]?input|input[_-]?schema|output[_-]?schema|manifest|debug|intermediate)\b/i;
+const SKIPPED_FOLDERS = [
+  '/attachments/',
+  '/skill-repo/',
+  '/scripts/',
+  '/references/',
+  '/reference/',
+  '/examples/',
+  '/example/',
+  '/assets/',
+  '/node_modules/',
+  '/.sandbox/',
+  '/__tests__/',
+];
+const SKIPPED_WORDS =
+  /\b(?:extract[_-]?info|lawyer[_-]?input|input[_-]?schema|output[_-]?schema|manifest|debug|intermediate)\b/i;
 const SKIPPED_ENDINGS = ['.json', '.py', '.js', '.ts', '.sh'];
-const REVIEWABLE_EXT = ['doc', 'docx', 'pdf', 'md', 'markdown', 'xlsx', 'xls', 'pptx', 'ppt', 'png', 'jpg', 'jpeg', 'gif', 'webp', 'svg'];
+const REVIEWABLE_EXT = [
+  'doc',
+  'docx',
+  'pdf',
+  'md',
+  'markdown',
+  'xlsx',
+  'xls',
+  'pptx',
+  'ppt',
+  'png',
+  'jpg',
+  'jpeg',
+  'gif',
+  'webp',
+  'svg',
+];
 const REVIEWABLE_KINDS = ['pdf', 'document', 'spreadsheet', 'presentation', 'image'];
 
 /** Whether an entry is a file a reader wants to review (not a working file of the agent). */
@@ -79,8 +120,15 @@ export function isReviewable(a: Artifact): boolean {
   const path = comparablePath(a.path ?? '');
   if (a.type === 'websearch' || SKIPPED_FOLDERS.some((f) => path.includes(f))) return false;
   const lowerPath = path.toLowerCase();
-  if (SKIPPED_WORDS.test(path) || SKIPPED_WORDS.test(a.name) || SKIPPED_ENDINGS.some((e) => lowerPath.endsWith(e) || a.name.toLowerCase().endsWith(e))) return false;
-  return REVIEWABLE_EXT.includes(lowerExtension((a.path || a.name).split(/[?#]/)[0])) || REVIEWABLE_KINDS.includes(a.type);
+  if (
+    SKIPPED_WORDS.test(path) ||
+    SKIPPED_WORDS.test(a.name) ||
+    SKIPPED_ENDINGS.some((e) => lowerPath.endsWith(e) || a.name.toLowerCase().endsWith(e))
+  )
+    return false;
+  return (
+    REVIEWABLE_EXT.includes(lowerExtension((a.path || a.name).split(/[?#]/)[0])) || REVIEWABLE_KINDS.includes(a.type)
+  );
 }
 
 /** Every file a `Write` tool use wrote, with the written content, relative paths in the session folder. */
@@ -89,25 +137,47 @@ export function writtenFiles(messages: AgentMessage[], sessionFolder: string | n
   for (const m of messages) {
     const filePath = m.type === 'tool_use' && m.name === 'Write' ? m.input?.file_path : undefined;
     if (typeof filePath === 'string' && filePath) {
-      written.push({ id: filePath, name: baseName(filePath), type: artifactKindOf(filePath), content: typeof m.input?.content === 'string' ? m.input.content : undefined, path: absolute(filePath, sessionFolder) });
+      written.push({
+        id: filePath,
+        name: baseName(filePath),
+        type: artifactKindOf(filePath),
+        content: typeof m.input?.content === 'string' ? m.input.content : undefined,
+        path: absolute(filePath, sessionFolder),
+      });
     }
   }
   return written;
 }
 
 /** The task's reviewable files, first seen first, each once. */
-export function buildArtifacts(messages: AgentMessage[], files: FileRecord[], sessionFolder: string | null): Artifact[] {
+export function buildArtifacts(
+  messages: AgentMessage[],
+  files: FileRecord[],
+  sessionFolder: string | null,
+): Artifact[] {
   const found = writtenFiles(messages, sessionFolder);
   for (const m of messages) {
     const text = m.type === 'text' ? m.content : m.type === 'tool_result' ? m.output : undefined;
     if (!text) continue;
     for (const pattern of MENTIONS) {
-      for (const match of text.matchAll(pattern)) found.push({ id: match[1], name: baseName(match[1]), type: artifactKindOf(match[1]), path: absolute(match[1], sessionFolder) });
+      for (const match of text.matchAll(pattern))
+        found.push({
+          id: match[1],
+          name: baseName(match[1]),
+          type: artifactKindOf(match[1]),
+          path: absolute(match[1], sessionFolder),
+        });
     }
   }
   for (const f of files) {
     if (f.path.startsWith('search://')) continue;
-    found.push({ id: f.path || `file-${f.id}`, name: f.name, type: kindOfStoredType(f.type), content: f.preview ?? undefined, path: f.path });
+    found.push({
+      id: f.path || `file-${f.id}`,
+      name: f.name,
+      type: kindOfStoredType(f.type),
+      content: f.preview ?? undefined,
+      path: f.path,
+    });
   }
   const seen = new Set<string>();
   return found.filter((a) => {

@@ -28,10 +28,13 @@ describe('following a run to its end', () => {
     [130, 414, 100, 414, true],
     [130, 414, 140, 414, false],
     [130, 414, 117, 410, false],
-  ])('a scroll from %i (height %i) to %i (height %i) is the user moving up: %s', (fromTop, fromHeight, toTop, toHeight, want) => {
-    const at = (scrollTop: number, scrollHeight: number) => ({ scrollTop, scrollHeight, clientHeight: 236 });
-    expect(movedUpByUser(at(fromTop, fromHeight), at(toTop, toHeight))).toBe(want);
-  });
+  ])(
+    'a scroll from %i (height %i) to %i (height %i) is the user moving up: %s',
+    (fromTop, fromHeight, toTop, toHeight, want) => {
+      const at = (scrollTop: number, scrollHeight: number) => ({ scrollTop, scrollHeight, clientHeight: 236 });
+      expect(movedUpByUser(at(fromTop, fromHeight), at(toTop, toHeight))).toBe(want);
+    },
+  );
 
   it('measures the distance from the end, never below zero', () => {
     expect(distanceFromEnd({ scrollTop: 100, scrollHeight: 1000, clientHeight: 600 })).toBe(300);

@@ -20,10 +20,14 @@ export const distanceFromEnd = (p: ScrollPosition) => Math.max(0, p.scrollHeight
  * Whether a scroll moved the view up by the user's hand: content that changes size (a card losing its
  * buttons, the browser keeping the visible part in place) moves the view too, but changes the height.
  */
-export const movedUpByUser = (before: ScrollPosition, after: ScrollPosition) => after.scrollTop < before.scrollTop && after.scrollHeight === before.scrollHeight;
+export const movedUpByUser = (before: ScrollPosition, after: ScrollPosition) =>
+  after.scrollTop < before.scrollTop && after.scrollHeight === before.scrollHeight;
 
 /** Whether the user has scrolled up during the run, after one scroll of the conversation. */
-export function scrolledUpAfter(scrolledUp: boolean, scroll: { isRunning: boolean; movedUp: boolean; distance: number }): boolean {
+export function scrolledUpAfter(
+  scrolledUp: boolean,
+  scroll: { isRunning: boolean; movedUp: boolean; distance: number },
+): boolean {
   if (!scroll.isRunning || scroll.distance <= RESUME_DISTANCE) return false;
   return scrolledUp || scroll.movedUp;
 }

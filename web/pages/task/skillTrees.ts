@@ -1,10 +1,14 @@
 // The skills a conversation used and their folders, found in the skills folders.
 import type { AgentMessage } from '../../agent/events';
-import { readFolder, skillsFolders, type FolderEntry } from './filesApi';
+import { readFolder, skillsFolders, type FolderEntry } from '../../service/files';
 
 /** The names of the skills the `Skill` tool was used with, each once, in order of first use. */
 export function usedSkillNames(messages: AgentMessage[]): string[] {
-  const names = messages.flatMap((m) => (m.type === 'tool_use' && m.name === 'Skill' && typeof m.input?.skill === 'string' && m.input.skill ? [m.input.skill] : []));
+  const names = messages.flatMap((m) =>
+    m.type === 'tool_use' && m.name === 'Skill' && typeof m.input?.skill === 'string' && m.input.skill
+      ? [m.input.skill]
+      : [],
+  );
   return [...new Set(names)];
 }
 

@@ -8,7 +8,13 @@ describe('the task title', () => {
     expect(displayTitle('', '17')).toBe('Task 17');
   });
 
-  it.each([['', 20], ['a'.repeat(18), 20], ['a'.repeat(30), 32], ['a'.repeat(48), 50], ['a'.repeat(80), 50]])('a field for %j is %i characters wide', (text, width) => {
+  it.each([
+    ['', 20],
+    ['a'.repeat(18), 20],
+    ['a'.repeat(30), 32],
+    ['a'.repeat(48), 50],
+    ['a'.repeat(80), 50],
+  ])('a field for %j is %i characters wide', (text, width) => {
     expect(titleFieldWidth(text)).toBe(width);
   });
 

@@ -22,7 +22,15 @@ export function toolServerCalls(messages: AgentMessage[]): ToolServerCall[] {
   return messages.flatMap((m, i) => {
     if (m.type !== 'tool_use' || !m.name?.startsWith('mcp__')) return [];
     const result = m.id ? results.get(m.id) : undefined;
-    return [{ id: m.id ?? `tool-${i}`, name: toolServerName(m.name), input: m.input, output: result?.output, isError: result?.isError === true }];
+    return [
+      {
+        id: m.id ?? `tool-${i}`,
+        name: toolServerName(m.name),
+        input: m.input,
+        output: result?.output,
+        isError: result?.isError === true,
+      },
+    ];
   });
 }
 

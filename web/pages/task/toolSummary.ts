@@ -5,8 +5,15 @@ import { TOOL_DIALOG } from './fixedTexts';
 export type ToolStatus = 'running' | 'pending' | 'error' | 'warning' | 'success';
 
 const MAIN_ARGUMENT: Record<string, string> = {
-  Bash: 'command', Read: 'file_path', Write: 'file_path', Edit: 'file_path', Grep: 'pattern', Glob: 'pattern',
-  WebFetch: 'url', WebSearch: 'query', Task: 'description',
+  Bash: 'command',
+  Read: 'file_path',
+  Write: 'file_path',
+  Edit: 'file_path',
+  Grep: 'pattern',
+  Glob: 'pattern',
+  WebFetch: 'url',
+  WebSearch: 'query',
+  Task: 'description',
 };
 
 const str = (v: unknown) => (typeof v === 'string' ? v : '');
@@ -52,29 +59,52 @@ export interface ToolSummary {
 }
 
 /** The summary line of a tool row and its status, from its result (absent while it runs). */
-export function summarizeTool(name: string, result: ToolResultView | undefined, skillsLabel: string, running = false): ToolSummary {
-  if (!result) return { text: name === 'Skill' ? `${skillsLabel}执行中` : 'Running...', status: running ? 'running' : 'pending' };
+export function summarizeTool(
+  name: string,
+  result: ToolResultView | undefined,
+  skillsLabel: string,
+  running = false,
+): ToolSummary {
+  if (!result)
+    return { text: name === 'Skill' ? `${skillsLabel}执行中` : 'Running...', status: running ? 'running' : 'pending' };
   const output = unwrapToolError(result.output ?? '');
   const all = lines(output);
   if (result.isError) {
-    return { text: all[0] ? cut(all[0].trim(), 80) : 'Error occurred', status: isSoftError(name, output) ? 'warning' : 'error' };
+    return {
+      text: all[0] ? cut(all[0].trim(), 80) : 'Error occurred',
+      status: isSoftError(name, output) ? 'warning' : 'error',
+    };
   }
   if (!output.trim()) return { text: '(No content)', status: 'success' };
   const n = all.length;
   const many = `${n} lines of output`;
   switch (name) {
-    case 'Bash': return { text: n === 0 ? '(No output)' : n === 1 ? cut(all[0], 80) : many, status: 'success' };
-    case 'Read': return { text: `Read ${n} lines`, status: 'success' };
-    case 'Write': return { text: 'File created successfully', status: 'success' };
-    case 'Edit': return { text: 'File modified successfully', status: 'success' };
-    case 'Grep': return { text: /no matches/i.test(output) ? 'No matches found' : `Found matches in ${n} files`, status: 'success' };
-    case 'Glob': return { text: /no files found/i.test(output) ? 'No files found' : `Found ${n} files`, status: 'success' };
-    case 'WebFetch': return { text: `Fetched ${output.length} characters`, status: 'success' };
-    case 'WebSearch': return { text: 'Search completed', status: 'success' };
-    case 'TodoWrite': return { text: 'Todo list updated', status: 'success' };
-    case 'Task': return { text: 'Subtask completed', status: 'success' };
+    case 'Bash':
+      return { text: n === 0 ? '(No output)' : n === 1 ? cut(all[0], 80) : many, status: 'success' };
+    case 'Read':
+      return { text: `Read ${n} lines`, status: 'success' };
+    case 'Write':
+      return { text: 'File created successfully', status: 'success' };
+    case 'Edit':
+      return { text: 'File modified successfully', status: 'success' };
+    case 'Grep':
+      return {
+        text: /no matches/i.test(output) ? 'No matches found' : `Found matches in ${n} files`,
+        status: 'success',
+      };
+    case 'Glob':
+      return { text: /no files found/i.test(output) ? 'No files found' : `Found ${n} files`, status: 'success' };
+    case 'WebFetch':
+      return { text: `Fetched ${output.length} characters`, status: 'success' };
+    case 'WebSearch':
+      return { text: 'Search completed', status: 'success' };
+    case 'TodoWrite':
+      return { text: 'Todo list updated', status: 'success' };
+    case 'Task':
+      return { text: 'Subtask completed', status: 'success' };
     case 'Skill':
-      if (output.trimStart().toLowerCase().startsWith('launching skill:')) return { text: `${skillsLabel}已启动，等待执行与验证`, status: 'warning' };
+      if (output.trimStart().toLowerCase().startsWith('launching skill:'))
+        return { text: `${skillsLabel}已启动，等待执行与验证`, status: 'warning' };
       return { text: n === 1 ? cut(all[0], 80) : n === 0 ? `${skillsLabel}已完成` : many, status: 'success' };
     default:
       return { text: `${n} lines`, status: 'success' };
@@ -96,16 +126,27 @@ const lastComponent = (path: string) => path.split('/').filter(Boolean).at(-1) |
 /** The running indicator's text from the last tool use (none: `thinking`). */
 export function runningText(name: string | undefined, input: Record<string, unknown> = {}, thinking: string): string {
   switch (name) {
-    case undefined: return thinking;
-    case 'Bash': return 'Running command...';
-    case 'Read': return `Reading ${lastComponent(str(input.file_path))}...`;
-    case 'Write': return `Writing ${lastComponent(str(input.file_path))}...`;
-    case 'Edit': return `Editing ${lastComponent(str(input.file_path))}...`;
-    case 'Grep': return 'Searching...';
-    case 'Glob': return 'Finding files...';
-    case 'WebSearch': return 'Searching web...';
-    case 'WebFetch': return 'Fetching page...';
-    case 'Task': return 'Running subtask...';
-    default: return `Running ${name}...`;
+    case undefined:
+      return thinking;
+    case 'Bash':
+      return 'Running command...';
+    case 'Read':
+      return `Reading ${lastComponent(str(input.file_path))}...`;
+    case 'Write':
+      return `Writing ${lastComponent(str(input.file_path))}...`;
+    case 'Edit':
+      return `Editing ${lastComponent(str(input.file_path))}...`;
+    case 'Grep':
+      return 'Searching...';
+    case 'Glob':
+      return 'Finding files...';
+    case 'WebSearch':
+      return 'Searching web...';
+    case 'WebFetch':
+      return 'Fetching page...';
+    case 'Task':
+      return 'Running subtask...';
+    default:
+      return `Running ${name}...`;
   }
 }

@@ -5,7 +5,14 @@ import { sharedParentFolder, uploadedMaterials, withUploadedText } from './uploa
 
 vi.mock('../../shell/fs', () => ({ readTextFile: vi.fn() }));
 
-const file = (id: string, fields: Partial<Attachment>): Attachment => ({ id, type: 'file', name: id, data: '', mimeType: '', ...fields });
+const file = (id: string, fields: Partial<Attachment>): Attachment => ({
+  id,
+  type: 'file',
+  name: id,
+  data: '',
+  mimeType: '',
+  ...fields,
+});
 const user = (...attachments: Attachment[]): AgentMessage => ({ type: 'user', content: 'q', attachments });
 
 describe('uploaded materials', () => {
@@ -19,7 +26,11 @@ describe('uploaded materials', () => {
         file('e', { name: 'pic.png', type: 'image', data: 'data:image/png;base64,iV', path: '/home/u/up/pic.png' }),
       ),
       { type: 'text', content: 'ignored', attachments: [file('f', { path: '/home/u/x.md' })] },
-      user(file('g', { path: '/HOME/U/UP/paper.pdf' }), file('h', { path: '\\home\\u\\up\\notes.md' }), file('i', { name: 'table', path: '/home/u/up/table?x=1.json' })),
+      user(
+        file('g', { path: '/HOME/U/UP/paper.pdf' }),
+        file('h', { path: '\\home\\u\\up\\notes.md' }),
+        file('i', { name: 'table', path: '/home/u/up/table?x=1.json' }),
+      ),
     ];
     expect(uploadedMaterials(messages)).toEqual([
       { id: 'a', name: 'Paper.PDF', type: 'pdf', path: '/home/u/up/Paper.PDF' },
@@ -65,6 +76,9 @@ describe('the text of an uploaded entry', () => {
     vi.spyOn(globalThis, 'fetch').mockResolvedValue(new Response('', { status: 404, statusText: 'Not Found' }));
     const remote = entry('https://example.org/gone.md');
     expect(await withUploadedText(remote)).toBe(remote);
-    expect(console.error).toHaveBeenCalledWith('[reviewable-files] Failed to hydrate artifact preview content:', new Error('Failed to fetch artifact content: 404 Not Found'));
+    expect(console.error).toHaveBeenCalledWith(
+      '[reviewable-files] Failed to hydrate artifact preview content:',
+      new Error('Failed to fetch artifact content: 404 Not Found'),
+    );
   });
 });

@@ -2,14 +2,19 @@
 // such a file read when it is opened.
 import type { AgentMessage } from '../../agent/events';
 import { readTextFile } from '../../shell/fs';
-import { lowerExtension } from '../../shell/path';
+import { lowerExtension, parentFolder } from '../../shell/path';
 import { appFetch } from '../../service/appFetch';
 import { kindFromTable, type Artifact } from './artifacts';
-import { parentFolder } from './filesApi';
 
 const ATTACHMENT_KINDS: Record<string, string[]> = {
-  image: ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp', 'ico'], pdf: ['pdf'], document: ['doc', 'docx'],
-  spreadsheet: ['xls', 'xlsx'], presentation: ['ppt', 'pptx'], markdown: ['md', 'markdown'], csv: ['csv'], json: ['json'],
+  image: ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp', 'ico'],
+  pdf: ['pdf'],
+  document: ['doc', 'docx'],
+  spreadsheet: ['xls', 'xlsx'],
+  presentation: ['ppt', 'pptx'],
+  markdown: ['md', 'markdown'],
+  csv: ['csv'],
+  json: ['json'],
 };
 
 /** The kind of an attachment by the extension of its path or name (without query or fragment). */
@@ -34,7 +39,13 @@ export function uploadedMaterials(messages: AgentMessage[]): Artifact[] {
       seen.add(k);
       const image = a.type === 'image';
       const content = image && a.data && a.data !== path ? a.data : undefined;
-      entries.push({ id: a.id, name: a.name, type: image ? 'image' : attachmentKindOf(a.path || a.name), path, ...(content ? { content } : {}) });
+      entries.push({
+        id: a.id,
+        name: a.name,
+        type: image ? 'image' : attachmentKindOf(a.path || a.name),
+        path,
+        ...(content ? { content } : {}),
+      });
     }
   }
   return entries;

@@ -1,5 +1,12 @@
 import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
-import { BUTTON_DISTANCE, distanceFromEnd, followsRun, movedUpByUser, scrolledUpAfter, type ScrollPosition } from './autoScroll';
+import {
+  BUTTON_DISTANCE,
+  distanceFromEnd,
+  followsRun,
+  movedUpByUser,
+  scrolledUpAfter,
+  type ScrollPosition,
+} from './autoScroll';
 
 /** Keeps a running conversation at its end and tells when to offer the scroll-to-bottom button. */
 export function useAutoScroll(container: RefObject<HTMLElement | null>, messageCount: number, isRunning: boolean) {
@@ -17,10 +24,18 @@ export function useAutoScroll(container: RefObject<HTMLElement | null>, messageC
   const onScroll = useCallback(() => {
     const element = container.current;
     if (!element) return;
-    const now = { scrollTop: element.scrollTop, scrollHeight: element.scrollHeight, clientHeight: element.clientHeight };
+    const now = {
+      scrollTop: element.scrollTop,
+      scrollHeight: element.scrollHeight,
+      clientHeight: element.clientHeight,
+    };
     const movedUp = movedUpByUser(last.current, now);
     last.current = now;
-    scrolledUp.current = scrolledUpAfter(scrolledUp.current, { isRunning, movedUp, distance: distanceFromEnd(element) });
+    scrolledUp.current = scrolledUpAfter(scrolledUp.current, {
+      isRunning,
+      movedUp,
+      distance: distanceFromEnd(element),
+    });
     measure();
   }, [container, isRunning, measure]);
 
@@ -36,7 +51,12 @@ export function useAutoScroll(container: RefObject<HTMLElement | null>, messageC
     const changed = messageCount !== seenCount.current;
     wasRunning.current = isRunning;
     seenCount.current = messageCount;
-    if (element && changed && followsRun({ isRunning: during, scrolledUp: scrolledUp.current, distance: distanceFromEnd(element) })) scrollToBottom();
+    if (
+      element &&
+      changed &&
+      followsRun({ isRunning: during, scrolledUp: scrolledUp.current, distance: distanceFromEnd(element) })
+    )
+      scrollToBottom();
     // The end of a run resumes the following for the next one.
     if (!isRunning) scrolledUp.current = false;
     measure();

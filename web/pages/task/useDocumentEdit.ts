@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { updatePromptDocument } from '../../settings/promptDocuments';
-import type { PromptDocumentEdit } from '../home/launchState';
+import type { PromptDocumentEdit } from '../../agent/launchState';
 import { findDocumentCandidate } from './documentCandidate';
 
 export type ApplyState = 'idle' | 'success' | 'error';

@@ -20,7 +20,9 @@ describe('the right pane', () => {
   });
 
   it('opens by itself once per task after loading and stays closed once the user closed it', () => {
-    const { result, rerender } = renderHook((p) => useRightPaneShown(p.taskId, p.loading, p.wanted), { initialProps: { taskId: 't1', loading: true, wanted: true } });
+    const { result, rerender } = renderHook((p) => useRightPaneShown(p.taskId, p.loading, p.wanted), {
+      initialProps: { taskId: 't1', loading: true, wanted: true },
+    });
     expect(result.current.shown).toBe(false);
     rerender({ taskId: 't1', loading: false, wanted: true });
     expect(result.current.shown).toBe(true);
@@ -39,7 +41,9 @@ describe('the right pane', () => {
 
   it('selects the first artifact without opening it, clears on an empty list and on a task change', () => {
     const other: Artifact = { id: 'o', name: 'o.pdf', type: 'pdf', path: '/s/o.pdf' };
-    const { result, rerender } = renderHook((p) => useArtifactSelection(p.taskId, p.artifacts), { initialProps: { taskId: 't1', artifacts: [doc, other] } });
+    const { result, rerender } = renderHook((p) => useArtifactSelection(p.taskId, p.artifacts), {
+      initialProps: { taskId: 't1', artifacts: [doc, other] },
+    });
     expect(result.current).toMatchObject({ selected: doc, previewOpen: false });
     act(() => result.current.open(other));
     rerender({ taskId: 't1', artifacts: [doc, other] });

@@ -10,7 +10,11 @@ const WORKING_TOOLS = ['Read', 'Write', 'Edit', 'Bash', 'Glob'];
 export function paneWanted(artifacts: Artifact[], workingDir: string | null, messages: AgentMessage[]): boolean {
   if (artifacts.length > 0) return true;
   if (!workingDir) return false;
-  return messages.some((m) => m.type === 'tool_use' && (WORKING_TOOLS.includes(m.name ?? '') || m.name === 'Skill' || Boolean(m.name?.startsWith('mcp__'))));
+  return messages.some(
+    (m) =>
+      m.type === 'tool_use' &&
+      (WORKING_TOOLS.includes(m.name ?? '') || m.name === 'Skill' || Boolean(m.name?.startsWith('mcp__'))),
+  );
 }
 
 export function useRightPaneShown(taskId: string | undefined, loading: boolean, wanted: boolean) {

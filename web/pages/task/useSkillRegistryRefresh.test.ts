@@ -1,8 +1,14 @@
 import { renderHook, waitFor } from '@testing-library/react';
-import type { TaskLaunchState } from '../home/launchState';
+import type { TaskLaunchState } from '../../agent/launchState';
 import { useSkillRegistryRefresh, type RunState } from './useSkillRegistryRefresh';
 
-const createSkill: TaskLaunchState = { draftPrompt: 'make a skill', sessionId: 's1', taskIndex: 1, refreshSkillsRegistryOnComplete: true, newSkillSourceType: 'self_created' };
+const createSkill: TaskLaunchState = {
+  draftPrompt: 'make a skill',
+  sessionId: 's1',
+  taskIndex: 1,
+  refreshSkillsRegistryOnComplete: true,
+  newSkillSourceType: 'self_created',
+};
 const idle: RunState = { messageCount: 0, isRunning: false, phase: 'idle' };
 const running: RunState = { messageCount: 2, isRunning: true, phase: 'executing' };
 const awaitingApproval: RunState = { messageCount: 2, isRunning: false, phase: 'awaiting_approval' };
@@ -15,7 +21,10 @@ function installBridge(reply: () => Promise<unknown> = async () => ({ skills: []
 }
 
 function renderRefresh(launch: TaskLaunchState, run: RunState, taskId: string | undefined) {
-  return renderHook((props: { taskId?: string; run: RunState }) => useSkillRegistryRefresh(props.taskId, launch, props.run), { initialProps: { taskId, run } });
+  return renderHook(
+    (props: { taskId?: string; run: RunState }) => useSkillRegistryRefresh(props.taskId, launch, props.run),
+    { initialProps: { taskId, run } },
+  );
 }
 
 describe('useSkillRegistryRefresh', () => {
@@ -35,7 +44,9 @@ describe('useSkillRegistryRefresh', () => {
 
     rerender({ taskId: 's1-task-01', run: ended });
     await waitFor(() => expect(invoke).toHaveBeenCalledTimes(1));
-    expect(invoke).toHaveBeenCalledWith('refresh_installed_skills_registry', { defaultSourceTypeForNew: 'self_created' });
+    expect(invoke).toHaveBeenCalledWith('refresh_installed_skills_registry', {
+      defaultSourceTypeForNew: 'self_created',
+    });
 
     // A follow-up turn of the same task does not refresh again; another task with the flag does.
     rerender({ taskId: 's1-task-01', run: running });
@@ -47,7 +58,12 @@ describe('useSkillRegistryRefresh', () => {
 
   it('logs a failure (outside the desktop shell too) and tries again when the next run ends', async () => {
     const { rerender } = renderRefresh(createSkill, ended, 's1-task-01');
-    await waitFor(() => expect(logged).toHaveBeenCalledWith('[TaskDetail] Failed to refresh installed skills registry after task completion:', expect.any(Error)));
+    await waitFor(() =>
+      expect(logged).toHaveBeenCalledWith(
+        '[TaskDetail] Failed to refresh installed skills registry after task completion:',
+        expect.any(Error),
+      ),
+    );
 
     const invoke = installBridge(() => Promise.reject('Failed to write registry'));
     rerender({ taskId: 's1-task-01', run: running });

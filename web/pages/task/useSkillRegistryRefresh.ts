@@ -3,7 +3,7 @@
 import { useEffect, useRef } from 'react';
 import type { Phase } from '../../agent/useAgent';
 import { refreshInstalledSkillsRegistry } from '../../shell/skills';
-import type { TaskLaunchState } from '../home/launchState';
+import type { TaskLaunchState } from '../../agent/launchState';
 
 export interface RunState {
   messageCount: number;

@@ -32,16 +32,22 @@ describe('useTaskLivePreview', () => {
 
   it('starts in the working folder found in the artifact paths and offers no start without one', async () => {
     const calls = fakeApi(true);
-    const { result, rerender } = renderHook(({ artifacts }) => useTaskLivePreview('t1', null, artifacts), { initialProps: { artifacts: [page] } });
+    const { result, rerender } = renderHook(({ artifacts }) => useTaskLivePreview('t1', null, artifacts), {
+      initialProps: { artifacts: [page] },
+    });
     await act(async () => result.current.start?.());
-    await waitFor(() => expect(calls.at(-1)).toEqual({ path: '/preview/start', body: { taskId: 't1', workDir: '/home/u/sessions/s1' } }));
+    await waitFor(() =>
+      expect(calls.at(-1)).toEqual({ path: '/preview/start', body: { taskId: 't1', workDir: '/home/u/sessions/s1' } }),
+    );
     rerender({ artifacts: [deck] });
     expect(result.current.start).toBeUndefined();
   });
 
   it('stops the server of the task the user leaves', async () => {
     const calls = fakeApi(true);
-    const { rerender } = renderHook(({ taskId }) => useTaskLivePreview(taskId, null, [page]), { initialProps: { taskId: 't1' } });
+    const { rerender } = renderHook(({ taskId }) => useTaskLivePreview(taskId, null, [page]), {
+      initialProps: { taskId: 't1' },
+    });
     rerender({ taskId: 't2' });
     await waitFor(() => expect(calls).toContainEqual({ path: '/preview/stop', body: { taskId: 't1' } }));
   });

@@ -2,7 +2,8 @@
 // run one, and the server of a task the user leaves within the page stopped.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { Artifact } from './artifacts';
-import { isNodeAvailable, previewWorkingDir, stopPreviewServer } from './previewApi';
+import { isNodeAvailable, stopPreviewServer } from '../../service/preview';
+import { previewWorkingDir } from './livePreviewFolder';
 import { useVitePreview } from './useVitePreview';
 
 export function useTaskLivePreview(taskId: string | undefined, sessionFolder: string | null, artifacts: Artifact[]) {
@@ -18,11 +19,16 @@ export function useTaskLivePreview(taskId: string | undefined, sessionFolder: st
     const previous = previousTask.current;
     previousTask.current = taskId;
     if (previous && previous !== taskId) {
-      stopPreviewServer(previous).catch((error) => console.error('[TaskDetail] Failed to stop the live preview:', error));
+      stopPreviewServer(previous).catch((error) =>
+        console.error('[TaskDetail] Failed to stop the live preview:', error),
+      );
     }
   }, [taskId]);
 
-  const workingDir = previewWorkingDir(sessionFolder, artifacts.map((a) => a.path));
+  const workingDir = previewWorkingDir(
+    sessionFolder,
+    artifacts.map((a) => a.path),
+  );
   const { startPreview } = preview;
   const start = useCallback(() => {
     if (!workingDir) {

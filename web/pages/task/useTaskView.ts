@@ -7,14 +7,26 @@ import type { GenModelConfig } from '../../agent/runConfig';
 import { useAgent } from '../../agent/useAgent';
 import { listFilesByTask, updateTask } from '../../data/services';
 import type { FileRecord, TaskRecord } from '../../data/types';
-import { useTaskList } from '../frame/useTaskList';
-import type { TaskLaunchState } from '../home/launchState';
-import { runOverrideOf } from '../home/modelChooser';
+import { useTaskList } from '../../components/layout/useTaskList';
+import type { TaskLaunchState } from '../../agent/launchState';
+import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { buildArtifacts } from './artifacts';
 
 function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
   const now = new Date().toISOString();
-  return { id, session_id: launch.sessionId ?? '', task_index: launch.taskIndex ?? 1, prompt: launch.prompt ?? '', status: 'running', favorite: false, pinned: false, cost: 0, duration: 0, created_at: now, updated_at: now };
+  return {
+    id,
+    session_id: launch.sessionId ?? '',
+    task_index: launch.taskIndex ?? 1,
+    prompt: launch.prompt ?? '',
+    status: 'running',
+    favorite: false,
+    pinned: false,
+    cost: 0,
+    duration: 0,
+    created_at: now,
+    updated_at: now,
+  };
 }
 
 export function useTaskView(taskId: string | undefined, launch: TaskLaunchState) {
@@ -27,11 +39,14 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
   const { loadTask, loadMessages, runAgent, continueConversation } = agent;
   const reloadList = list.reload;
 
-  const refreshTask = useCallback(async (id: string) => {
-    const row = await loadTask(id);
-    if (row) setTask(row);
-    await reloadList();
-  }, [loadTask, reloadList]);
+  const refreshTask = useCallback(
+    async (id: string) => {
+      const row = await loadTask(id);
+      if (row) setTask(row);
+      await reloadList();
+    },
+    [loadTask, reloadList],
+  );
 
   useEffect(() => {
     if (!taskId) {
@@ -65,38 +80,73 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     listFilesByTask(taskId).then(setFiles, (error) => console.error('Failed to load files:', error));
   }, [taskId, agent.messages.length, agent.isRunning]);
 
-  const send = useCallback(async (text: string, attachments?: Attachment[], override?: GenModelConfig) => {
-    const prompt = text.trim();
-    if ((!prompt && !attachments?.length) || agent.isRunning || !taskId) return;
-    const hasPrompt = Boolean(task?.prompt || launch.prompt);
-    if (!hasPrompt && agent.messages.length === 0) {
-      setTask(placeholderRow(taskId, { ...launch, prompt }));
-      const session = launch.sessionId ? { sessionId: launch.sessionId, taskIndex: launch.taskIndex ?? 1 } : undefined;
-      await runAgent(prompt, taskId, session, attachments, override);
-      await refreshTask(taskId);
-    } else {
-      await continueConversation(prompt, attachments, override);
-      await reloadList();
-    }
-  }, [agent.isRunning, agent.messages.length, continueConversation, launch, refreshTask, reloadList, runAgent, task, taskId]);
+  const send = useCallback(
+    async (text: string, attachments?: Attachment[], override?: GenModelConfig) => {
+      const prompt = text.trim();
+      if ((!prompt && !attachments?.length) || agent.isRunning || !taskId) return;
+      const hasPrompt = Boolean(task?.prompt || launch.prompt);
+      if (!hasPrompt && agent.messages.length === 0) {
+        setTask(placeholderRow(taskId, { ...launch, prompt }));
+        const session = launch.sessionId
+          ? { sessionId: launch.sessionId, taskIndex: launch.taskIndex ?? 1 }
+          : undefined;
+        await runAgent(prompt, taskId, session, attachments, override);
+        await refreshTask(taskId);
+      } else {
+        await continueConversation(prompt, attachments, override);
+        await reloadList();
+      }
+    },
+    [
+      agent.isRunning,
+      agent.messages.length,
+      continueConversation,
+      launch,
+      refreshTask,
+      reloadList,
+      runAgent,
+      task,
+      taskId,
+    ],
+  );
 
-  const renameTitle = useCallback(async (title: string) => {
-    if (!taskId) return;
-    try {
-      await updateTask(taskId, { prompt: title });
-      setTask((row) => (row ? { ...row, prompt: title } : row));
-      await reloadList();
-    } catch (error) {
-      console.error('Failed to update task title:', error);
-    }
-  }, [reloadList, taskId]);
+  const renameTitle = useCallback(
+    async (title: string) => {
+      if (!taskId) return;
+      try {
+        await updateTask(taskId, { prompt: title });
+        setTask((row) => (row ? { ...row, prompt: title } : row));
+        await reloadList();
+      } catch (error) {
+        console.error('Failed to update task title:', error);
+      }
+    },
+    [reloadList, taskId],
+  );
 
-  const tasks = useMemo(() => (task && !list.tasks.some((t) => t.id === task.id) ? [task, ...list.tasks] : list.tasks), [list.tasks, task]);
+  const tasks = useMemo(
+    () => (task && !list.tasks.some((t) => t.id === task.id) ? [task, ...list.tasks] : list.tasks),
+    [list.tasks, task],
+  );
   const runningTaskIds = useMemo(() => {
     const ids = runningTaskIdsOf(agent.backgroundTasks);
     return agent.isRunning && taskId && !ids.includes(taskId) ? [...ids, taskId] : ids;
   }, [agent.backgroundTasks, agent.isRunning, taskId]);
-  const artifacts = useMemo(() => buildArtifacts(agent.messages, files, agent.sessionFolder), [agent.messages, files, agent.sessionFolder]);
+  const artifacts = useMemo(
+    () => buildArtifacts(agent.messages, files, agent.sessionFolder),
+    [agent.messages, files, agent.sessionFolder],
+  );
 
-  return { agent, task, loading, send, renameTitle, tasks, runningTaskIds, handlers: list.handlers, artifacts, title: task?.prompt || launch.prompt || '' };
+  return {
+    agent,
+    task,
+    loading,
+    send,
+    renameTitle,
+    tasks,
+    runningTaskIds,
+    handlers: list.handlers,
+    artifacts,
+    title: task?.prompt || launch.prompt || '',
+  };
 }

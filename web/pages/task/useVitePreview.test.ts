@@ -25,7 +25,11 @@ describe('useVitePreview', () => {
   it('starts, polls the status every two seconds while starting and stops polling once running', async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     const calls = fakeApi({
-      '/preview/status/t1': [idle, { status: 200, body: { status: 'starting' } }, { status: 200, body: { status: 'running', url: 'http://localhost:5173/', hostPort: 5173 } }],
+      '/preview/status/t1': [
+        idle,
+        { status: 200, body: { status: 'starting' } },
+        { status: 200, body: { status: 'running', url: 'http://localhost:5173/', hostPort: 5173 } },
+      ],
       '/preview/start': [{ status: 200, body: { status: 'starting' } }],
     });
     const { result } = renderHook(() => useVitePreview('t1'));
@@ -33,16 +37,26 @@ describe('useVitePreview', () => {
     await act(() => result.current.startPreview('/home/u/sessions/s1'));
     expect(result.current.status).toBe('starting');
     expect(calls[1]).toEqual({ path: '/preview/start', body: { taskId: 't1', workDir: '/home/u/sessions/s1' } });
-    await act(async () => { await vi.advanceTimersByTimeAsync(PREVIEW_POLL_MS); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(PREVIEW_POLL_MS);
+    });
     expect(result.current.status).toBe('starting');
-    await act(async () => { await vi.advanceTimersByTimeAsync(PREVIEW_POLL_MS); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(PREVIEW_POLL_MS);
+    });
     expect(result.current).toMatchObject({ status: 'running', previewUrl: 'http://localhost:5173/', hostPort: 5173 });
-    await act(async () => { await vi.advanceTimersByTimeAsync(PREVIEW_POLL_MS * 3); });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(PREVIEW_POLL_MS * 3);
+    });
     expect(calls.filter((c) => c.path === '/preview/status/t1')).toHaveLength(3);
   });
 
   it.each([
-    ['the reply error', { status: 500, statusText: 'Internal Server Error', body: { error: 'Port busy' } }, 'Port busy'],
+    [
+      'the reply error',
+      { status: 500, statusText: 'Internal Server Error', body: { error: 'Port busy' } },
+      'Port busy',
+    ],
     ['the status text', { status: 502, statusText: 'Bad Gateway', body: {} }, 'Failed to start preview: Bad Gateway'],
   ])('reports a failed start with %s', async (_, failure, message) => {
     fakeApi({ '/preview/status/t1': [idle], '/preview/start': [failure] });
@@ -53,8 +67,13 @@ describe('useVitePreview', () => {
 
   it('returns to idle after stopping a running preview, and reports a failed stop', async () => {
     const calls = fakeApi({
-      '/preview/status/t1': [{ status: 200, body: { status: 'running', url: 'http://localhost:5173/', hostPort: 5173 } }],
-      '/preview/stop': [{ status: 200, body: { status: 'stopped' } }, { status: 500, statusText: 'Server Error', body: {} }],
+      '/preview/status/t1': [
+        { status: 200, body: { status: 'running', url: 'http://localhost:5173/', hostPort: 5173 } },
+      ],
+      '/preview/stop': [
+        { status: 200, body: { status: 'stopped' } },
+        { status: 500, statusText: 'Server Error', body: {} },
+      ],
     });
     const { result } = renderHook(() => useVitePreview('t1'));
     await waitFor(() => expect(result.current.status).toBe('running'));
@@ -80,12 +99,17 @@ describe('useVitePreview', () => {
     vi.spyOn(globalThis, 'fetch').mockImplementation(async (input) => {
       const path = new URL(String(input)).pathname;
       calls.push(path);
-      if (path === '/preview/start') return new Promise<Response>((resolve) => { answerStart = resolve; });
+      if (path === '/preview/start')
+        return new Promise<Response>((resolve) => {
+          answerStart = resolve;
+        });
       return reply({ status: 200, body: { status: 'starting' } });
     });
     const { result, unmount } = renderHook(() => useVitePreview('t1'));
     let starting: Promise<void> = Promise.resolve();
-    act(() => { starting = result.current.startPreview('/w'); });
+    act(() => {
+      starting = result.current.startPreview('/w');
+    });
     unmount();
     answerStart(reply({ status: 200, body: { status: 'starting' } }));
     await starting;

@@ -1,7 +1,13 @@
 // The live preview of a task: its status read once per task, started and stopped on request,
 // and polled while the preview server is still starting.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { fetchPreviewStatus, startPreviewServer, stopPreviewServer, type PreviewRecord, type PreviewStatus } from './previewApi';
+import {
+  fetchPreviewStatus,
+  startPreviewServer,
+  stopPreviewServer,
+  type PreviewRecord,
+  type PreviewStatus,
+} from '../../service/preview';
 
 export const PREVIEW_POLL_MS = 2000;
 
@@ -34,12 +40,15 @@ export function useVitePreview(taskId: string | null | undefined) {
     timer.current = null;
   }, []);
 
-  const apply = useCallback((record: PreviewRecord) => {
-    const next = stateOf(record);
-    setState(next);
-    if (next.status !== 'starting') stopPolling();
-    return next;
-  }, [stopPolling]);
+  const apply = useCallback(
+    (record: PreviewRecord) => {
+      const next = stateOf(record);
+      setState(next);
+      if (next.status !== 'starting') stopPolling();
+      return next;
+    },
+    [stopPolling],
+  );
 
   const refreshStatus = useCallback(async () => {
     if (!taskId) return;
@@ -51,22 +60,25 @@ export function useVitePreview(taskId: string | null | undefined) {
     }
   }, [taskId, apply]);
 
-  const startPreview = useCallback(async (workDir: string) => {
-    if (!taskId) {
-      setState({ ...IDLE, status: 'error', error: 'No task ID provided' });
-      return;
-    }
-    stopPolling();
-    setState({ ...IDLE, status: 'starting' });
-    try {
-      const record = await startPreviewServer(taskId, workDir);
-      if (!isActive(taskId)) return;
-      const next = apply(record);
-      if (next.status === 'starting') timer.current = setInterval(() => void refreshStatus(), PREVIEW_POLL_MS);
-    } catch (error) {
-      if (isActive(taskId)) setState({ ...IDLE, status: 'error', error: messageOf(error) });
-    }
-  }, [taskId, apply, stopPolling, refreshStatus]);
+  const startPreview = useCallback(
+    async (workDir: string) => {
+      if (!taskId) {
+        setState({ ...IDLE, status: 'error', error: 'No task ID provided' });
+        return;
+      }
+      stopPolling();
+      setState({ ...IDLE, status: 'starting' });
+      try {
+        const record = await startPreviewServer(taskId, workDir);
+        if (!isActive(taskId)) return;
+        const next = apply(record);
+        if (next.status === 'starting') timer.current = setInterval(() => void refreshStatus(), PREVIEW_POLL_MS);
+      } catch (error) {
+        if (isActive(taskId)) setState({ ...IDLE, status: 'error', error: messageOf(error) });
+      }
+    },
+    [taskId, apply, stopPolling, refreshStatus],
+  );
 
   const stopPreview = useCallback(async () => {
     stopPolling();
@@ -90,5 +102,13 @@ export function useVitePreview(taskId: string | null | undefined) {
     };
   }, [taskId, refreshStatus, stopPolling]);
 
-  return { previewUrl: state.url, status: state.status, error: state.error, hostPort: state.hostPort, startPreview, stopPreview, refreshStatus };
+  return {
+    previewUrl: state.url,
+    status: state.status,
+    error: state.error,
+    hostPort: state.hostPort,
+    startPreview,
+    stopPreview,
+    refreshStatus,
+  };
 }

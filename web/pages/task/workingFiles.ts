@@ -1,7 +1,7 @@
 // Files picked in a folder tree of the right pane: their kind, and their text read through the local
 // API server unless it is too large for the page. Only the latest pick is handed over.
 import { COMMON_KINDS, extensionOf, kindFromTable, type Artifact } from './artifacts';
-import { fileSize, readFileText } from './filesApi';
+import { fileSize, readFileText } from '../../service/files';
 
 /** Text files above this size are not read into the page. */
 export const MAX_TEXT_BYTES = 10 * 1024 * 1024;
@@ -28,7 +28,8 @@ export async function loadWorkingFile(path: string, name: string, signal?: Abort
   const type = workingFileKind(name);
   if (SHOWN_FROM_FILE.includes(type)) return { id: path, name, type, path };
   const size = await fileSize(path, signal);
-  if (size !== undefined && size > MAX_TEXT_BYTES) return { id: path, name, type, path, fileSize: size, fileTooLarge: true };
+  if (size !== undefined && size > MAX_TEXT_BYTES)
+    return { id: path, name, type, path, fileSize: size, fileTooLarge: true };
   if (signal?.aborted) return { id: path, name, type, path, fileSize: size };
   return { id: path, name, type, path, content: await readFileText(path, signal), fileSize: size };
 }

@@ -1,0 +1,61 @@
+import { fireEvent, screen } from '@testing-library/react';
+import { renderWithProviders } from '../../testing/renderWithProviders';
+import { MarkdownContent } from './MarkdownContent';
+import { withGfmIfSupported } from './markdownExtensions';
+
+describe('MarkdownContent', () => {
+  it('shows raw HTML as literal text', () => {
+    renderWithProviders(<MarkdownContent content={'Hello <b>bold</b> <img src=x onerror="alert(1)">'} />);
+    expect(document.querySelector('b')).toBeNull();
+    expect(document.querySelector('img')).toBeNull();
+    expect(screen.getByText(/<b>bold<\/b>/)).toBeInTheDocument();
+  });
+
+  it('renders tables and maths', () => {
+    const { container } = renderWithProviders(
+      <MarkdownContent content={'| a | b |\n|---|---|\n| 1 | 2 |\n\n$$E=mc^2$$\n\ninline $x^2$'} />,
+    );
+    expect(screen.getByRole('table')).toBeInTheDocument();
+    expect(container.querySelectorAll('.katex').length).toBeGreaterThanOrEqual(2);
+  });
+
+  it.each([
+    ['https://example.com/a', true],
+    ['mailto:ada@example.com', true],
+    ['xmpp:ada@example.com', false],
+  ])('a click on %s never navigates the page and opens only web and mail addresses', (href, opened) => {
+    const open = vi.spyOn(window, 'open').mockImplementation(() => null);
+    renderWithProviders(<MarkdownContent content={`[link](${href})`} />);
+    const link = screen.getByRole('link', { name: 'link' });
+    const event = new MouseEvent('click', { bubbles: true, cancelable: true });
+    fireEvent(link, event);
+    expect(event.defaultPrevented).toBe(true);
+    return Promise.resolve().then(() => expect(open.mock.calls.length > 0).toBe(opened));
+  });
+
+  it('empties links with other schemes', () => {
+    renderWithProviders(<MarkdownContent content={'[x](javascript:alert(1))'} />);
+    expect(screen.getByText('x').getAttribute('href') ?? '').toBe('');
+  });
+
+  it('draws one card per path above the remaining text', () => {
+    renderWithProviders(<MarkdownContent content={'All done.\n文件已保存到：~/Documents/综述.pdf。'} />);
+    expect(screen.getByText('综述.pdf')).toBeInTheDocument();
+    expect(screen.getByTitle('~/Documents/综述.pdf')).toHaveTextContent('~/Documents/综述.pdf');
+    expect(screen.getByRole('button', { name: 'Open in Folder' })).toBeInTheDocument();
+    expect(screen.queryByText(/文件已保存到/)).toBeNull();
+    expect(screen.getByText('All done.')).toBeInTheDocument();
+  });
+});
+
+describe('withGfmIfSupported', () => {
+  it('keeps GFM first when supported and drops it with one warning otherwise', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const gfm = () => undefined;
+    const math = () => undefined;
+    expect(withGfmIfSupported(gfm, [math], true)).toEqual([gfm, math]);
+    expect(withGfmIfSupported(gfm, [math], false)).toEqual([math]);
+    expect(withGfmIfSupported(gfm, [math], false)).toEqual([math]);
+    expect(warn).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,107 @@
+import { useEffect, useState } from 'react';
+import { useAppName, useLanguage } from '../../i18n/useLanguage';
+import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '../../settings/paths';
+import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
+import type { Settings } from '../../settings/types';
+import { Dialog } from '../../components/Dialog';
+import { AccountSettings } from './AccountSettings';
+import { ModelSettings } from './ModelSettings';
+import { WorkspaceSettings } from './WorkspaceSettings';
+import { GeneralSettings } from './GeneralSettings';
+import { Icon } from '../../components/Icon';
+import { Logo } from '../../components/Logo';
+import type { SettingsCategoryId, SettingsDialogProps } from '../../components/layout/SettingsDialogSlot';
+import { settingsCategories } from './settingsCategories';
+
+export interface DefaultPaths {
+  dataDir: string;
+  mcpConfigPath: string;
+  skillsDir: string;
+}
+
+async function resolveDefaultPaths(): Promise<DefaultPaths> {
+  const [dataDir, mcpConfigPath, skillsDir] = await Promise.all(
+    [getDataDir(), getMcpConfigPath(), getSkillsDir()].map(async (p) => toHomeRelativePath(await p)),
+  );
+  return { dataDir, mcpConfigPath, skillsDir };
+}
+
+export function SettingsDialog({ open, onOpenChange, initialCategory }: SettingsDialogProps) {
+  const { t } = useLanguage();
+  const { appName } = useAppName();
+  const [category, setCategory] = useState<SettingsCategoryId>(initialCategory ?? 'account');
+  const [settings, setSettings] = useState<Settings>(getSettings);
+  // Resolved once per mount for the workspace page, which receives them when it lands.
+  const [, setDefaultPaths] = useState<DefaultPaths | null>(null);
+
+  useEffect(() => {
+    resolveDefaultPaths().then(setDefaultPaths, (error: unknown) =>
+      console.error('[Settings] Failed to resolve default paths:', error),
+    );
+  }, []);
+
+  useEffect(() => {
+    if (!open) return;
+    setSettings({ ...getSettings() });
+    if (initialCategory) setCategory(initialCategory);
+  }, [open, initialCategory]);
+
+  const onSettingsChange = (next: Settings) => {
+    setSettings(next);
+    void saveSettings(next).then(() =>
+      syncSettingsWithBackend().catch((error: unknown) =>
+        console.error('[Settings] Failed to sync with backend:', error),
+      ),
+    );
+  };
+
+  const label = (id: SettingsCategoryId) => t.settings[id];
+  return (
+    <Dialog
+      open={open}
+      onClose={() => onOpenChange(false)}
+      title={t.settings.title}
+      hideTitle
+      className="settings-dialog"
+    >
+      <div className="settings-layout">
+        <nav className="settings-nav">
+          <div className="settings-brand">
+            <Logo />
+            <span>{appName}</span>
+          </div>
+          {settingsCategories.map(({ id, icon }) => (
+            <button
+              key={id}
+              type="button"
+              className="settings-nav-item"
+              aria-current={category === id ? 'page' : undefined}
+              onClick={() => setCategory(id)}
+            >
+              <Icon name={icon} />
+              <span>{label(id)}</span>
+            </button>
+          ))}
+        </nav>
+        <section className="settings-content" aria-label={label(category)}>
+          <header className="settings-header">
+            <h3>{label(category)}</h3>
+          </header>
+          {category === 'general' ? (
+            <GeneralSettings settings={settings} onSettingsChange={onSettingsChange} />
+          ) : category === 'account' ? (
+            <AccountSettings />
+          ) : category === 'workplace' ? (
+            <WorkspaceSettings settings={settings} onSettingsChange={onSettingsChange} />
+          ) : category === 'model' ? (
+            <ModelSettings settings={settings} onSettingsChange={onSettingsChange} />
+          ) : (
+            <p className="placeholder" data-testid={`settings-placeholder-${category}`}>
+              {t.common.noData}
+            </p>
+          )}
+        </section>
+      </div>
+    </Dialog>
+  );
+}
