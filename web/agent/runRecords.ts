@@ -1,0 +1,90 @@
+// What the run client writes to the task records, and reads back from them: the task row and its
+// status, the user's turns, errors, plans and their rejection. (The stream readers store the messages
+// and produced files of a reply themselves.) A failed write is logged and never stops the run: the
+// screen goes on whatever the database says.
+import { createMessage, createTask, getTask, listMessagesByTask, updateTask } from '../data/services';
+import type { NewTask } from '../data/types';
+import { getSettings } from '../settings/store';
+import { saveAttachments } from './attachments';
+import { buildConversationHistory, type ConversationEntry } from './conversationHistory';
+import type { AgentMessage, AgentPlan, Attachment } from './events';
+import { toDisplayMessages, type ConversionFlags } from './storedMessages';
+
+const logged = (text: string) => (error: unknown) => console.error(text, error);
+
+/** Creates the task's row unless one with its id exists. */
+export async function ensureTaskRow(task: NewTask): Promise<void> {
+  try {
+    if (!(await getTask(task.id))) await createTask(task);
+  } catch (error) {
+    console.error('Failed to create task:', error);
+  }
+}
+
+/** The user's turn, its attachments first copied into the session folder when there is one. */
+export async function storeUserMessage(
+  taskId: string,
+  content: string,
+  attachments: Attachment[] | undefined,
+  sessionFolder: string | null,
+): Promise<void> {
+  try {
+    const stored = attachments?.length && sessionFolder ? await saveAttachments(sessionFolder, attachments) : undefined;
+    await createMessage({
+      task_id: taskId,
+      type: 'user',
+      content,
+      attachments: stored ? JSON.stringify(stored) : null,
+    });
+  } catch (error) {
+    console.error('Failed to save user message:', error);
+  }
+}
+
+/** An error row, and the task ends as "error". */
+export async function storeError(taskId: string, message: string, errorText: string): Promise<void> {
+  try {
+    await createMessage({ task_id: taskId, type: 'error', content: message, error_message: errorText });
+    await updateTask(taskId, { status: 'error' });
+  } catch (error) {
+    console.error('Failed to save error:', error);
+  }
+}
+
+/** The plan the user approved, stored once more as it was received; not awaited. */
+export function storeApprovedPlan(taskId: string, plan: AgentPlan): void {
+  createMessage({ task_id: taskId, type: 'plan', content: JSON.stringify(plan) }).catch(
+    logged('Failed to save plan to database:'),
+  );
+}
+
+/** A plan turned down: the task is "stopped", then the text saying so is stored; not awaited. */
+export function storePlanRejection(taskId: string, text: string): void {
+  updateTask(taskId, { status: 'stopped' })
+    .then(() => createMessage({ task_id: taskId, type: 'text', content: text }))
+    .catch(logged('Failed to save plan rejection:'));
+}
+
+export async function markTaskStopped(taskId: string): Promise<void> {
+  await updateTask(taskId, { status: 'stopped' }).catch(logged('Failed to update task status:'));
+}
+
+/** The stored conversation for display, with the flags it was converted with. */
+export async function readStoredConversation(
+  taskId: string,
+  restoring: boolean,
+): Promise<{ messages: AgentMessage[]; flags: ConversionFlags }> {
+  const task = await getTask(taskId);
+  const flags = { completed: task?.status === 'completed', stopped: task?.status === 'stopped', restoring };
+  return { messages: toDisplayMessages(await listMessagesByTask(taskId), flags), flags };
+}
+
+/** The conversation rebuilt from the stored rows (plans left out), for an automatic continuation. */
+export async function readStoredHistory(taskId: string, prompt: string): Promise<ConversationEntry[]> {
+  const rows = (await listMessagesByTask(taskId)).filter((r) => r.type !== 'plan');
+  return buildConversationHistory(
+    prompt,
+    toDisplayMessages(rows, { completed: false, stopped: false, restoring: true }),
+    getSettings().maxConversationTurns,
+  );
+}

@@ -1,0 +1,206 @@
+// The run state of the task view as one value, changed only by the actions below: the conversation on
+// screen, the task and session it belongs to, the plan and the answers the run waits for, and whether
+// a request is going on. Pure: no React, no storage, no requests.
+import type { TaskRecord } from '../data/types';
+import { fillLoadedAttachments, keepShownAttachments } from './attachmentData';
+import type { AgentErrorInfo } from './errorInfo';
+import type { AgentMessage, AgentPlan, Attachment, PendingQuestion } from './events';
+import { pendingPlanOf, type ConversionFlags } from './storedMessages';
+
+export type Phase = 'idle' | 'planning' | 'awaiting_approval' | 'executing';
+
+export interface RunState {
+  messages: AgentMessage[];
+  isRunning: boolean;
+  taskId: string | null;
+  sessionId: string | null;
+  taskIndex: number;
+  sessionFolder: string | null;
+  phase: Phase;
+  plan: AgentPlan | null;
+  pendingQuestion: PendingQuestion | null;
+  pendingPermission: Record<string, unknown> | null;
+  initialPrompt: string;
+}
+
+export const initialRunState: RunState = {
+  messages: [],
+  isRunning: false,
+  taskId: null,
+  sessionId: null,
+  taskIndex: 1,
+  sessionFolder: null,
+  phase: 'idle',
+  plan: null,
+  pendingQuestion: null,
+  pendingPermission: null,
+  initialPrompt: '',
+};
+
+export type RunAction =
+  // A new task: the screen starts over with its prompt, then learns its id and session folder.
+  | { type: 'newTaskStarted'; prompt: string; sessionId: string; taskIndex: number }
+  | { type: 'newTaskOpened'; taskId: string; sessionFolder: string | null }
+  | { type: 'conversationStarted'; message: AgentMessage }
+  // A stored task: another task clears the screen; its row, folder and conversation follow.
+  | { type: 'taskSwitched'; taskId: string }
+  | { type: 'taskRowRead'; task: Pick<TaskRecord, 'prompt' | 'session_id' | 'task_index'> }
+  | { type: 'sessionFolderKnown'; sessionFolder: string }
+  | { type: 'storedConversationShown'; messages: AgentMessage[]; flags: ConversionFlags }
+  | { type: 'attachmentsLoaded'; attachments: Attachment[] }
+  | { type: 'storedRowsPolled'; messages: AgentMessage[] }
+  | { type: 'restoreChecked'; running: boolean }
+  | { type: 'restoreEnded' }
+  // Requests.
+  | { type: 'requestStarted' }
+  | { type: 'requestEnded' }
+  | { type: 'executionStarted' }
+  | { type: 'runFailed'; message: string }
+  | { type: 'runRefused'; message: string; error: AgentErrorInfo }
+  | { type: 'runStopped' }
+  // What a reply stream shows.
+  | { type: 'messageAppended'; message: AgentMessage }
+  | { type: 'textDelta'; messageId: string; delta: string }
+  | { type: 'textFinal'; messageId: string; content: string }
+  | { type: 'streamingCleared' }
+  | { type: 'streamEnded' }
+  | { type: 'permissionRequested'; permission: Record<string, unknown> | null }
+  | { type: 'permissionAnswered'; reply: string | null }
+  | { type: 'questionAsked'; question: PendingQuestion }
+  | { type: 'questionAnswered' }
+  // The plan.
+  | { type: 'planShown'; plan: AgentPlan | null; phase: 'idle' | 'awaiting_approval' }
+  | { type: 'planApproved' }
+  | { type: 'planRejected'; text: string }
+  | { type: 'planEnded' };
+
+// Every change of the conversation goes through these functions. A text being streamed is the last
+// message with `isStreaming`: its deltas extend it; its final text, or a delta of another text, settles it.
+
+const append = (messages: AgentMessage[], message: AgentMessage) => [...messages, message];
+
+const settled = (messages: AgentMessage[]) => messages.map((m) => (m.isStreaming ? { ...m, isStreaming: false } : m));
+
+function withDelta(messages: AgentMessage[], messageId: string, delta: string): AgentMessage[] {
+  const last = messages.at(-1);
+  if (last?.type === 'text' && last.isStreaming && last.messageId === messageId)
+    return [...messages.slice(0, -1), { ...last, content: (last.content ?? '') + delta }];
+  return [...settled(messages), { type: 'text', content: delta, messageId, isStreaming: true }];
+}
+
+function withFinal(messages: AgentMessage[], messageId: string, content: string): AgentMessage[] {
+  const cleared = settled(messages);
+  const index = cleared.findIndex((m) => m.type === 'text' && m.messageId === messageId);
+  if (index < 0) return [...cleared, { type: 'text', content, messageId }];
+  return cleared.map((m, i) => (i === index ? { ...m, content } : m));
+}
+
+/** The state with no streaming text; the same state when none streams (nothing to draw again). */
+function streamingCleared(state: RunState): RunState {
+  return state.messages.some((m) => m.isStreaming) ? { ...state, messages: settled(state.messages) } : state;
+}
+
+export function runReducer(state: RunState, action: RunAction): RunState {
+  switch (action.type) {
+    case 'newTaskStarted':
+      return {
+        ...state,
+        messages: [],
+        initialPrompt: action.prompt,
+        phase: 'planning',
+        plan: null,
+        pendingQuestion: null,
+        sessionId: action.sessionId || null,
+        taskIndex: action.taskIndex,
+      };
+    case 'newTaskOpened':
+      return { ...state, taskId: action.taskId, sessionFolder: action.sessionFolder };
+    case 'conversationStarted':
+      return { ...state, messages: [action.message] };
+    case 'taskSwitched':
+      return {
+        ...state,
+        taskId: action.taskId,
+        messages: [],
+        pendingPermission: null,
+        pendingQuestion: null,
+        plan: null,
+      };
+    case 'taskRowRead': {
+      const { prompt, session_id: sessionId, task_index: taskIndex } = action.task;
+      return sessionId
+        ? { ...state, initialPrompt: prompt, sessionId, taskIndex: taskIndex ?? 1 }
+        : { ...state, initialPrompt: prompt };
+    }
+    case 'sessionFolderKnown':
+      return { ...state, sessionFolder: action.sessionFolder };
+    case 'storedConversationShown': {
+      const { messages, flags } = action;
+      const plan = flags.restoring ? null : pendingPlanOf(messages, flags);
+      return { ...state, messages, plan, phase: flags.restoring ? 'executing' : plan ? 'awaiting_approval' : 'idle' };
+    }
+    case 'attachmentsLoaded':
+      return { ...state, messages: fillLoadedAttachments(state.messages, action.attachments) };
+    case 'storedRowsPolled':
+      return { ...state, messages: keepShownAttachments(state.messages, action.messages) };
+    case 'restoreChecked':
+      return { ...state, isRunning: action.running };
+    case 'restoreEnded':
+      return { ...state, isRunning: false, phase: 'idle' };
+    case 'requestStarted':
+      return { ...state, isRunning: true };
+    case 'requestEnded':
+      return { ...state, isRunning: false };
+    case 'executionStarted':
+      return { ...state, phase: 'executing' };
+    case 'runFailed':
+      return { ...state, messages: append(state.messages, { type: 'error', message: action.message }), phase: 'idle' };
+    case 'runRefused':
+      return {
+        ...state,
+        messages: append(state.messages, { type: 'error', message: action.message, error: action.error }),
+        isRunning: false,
+      };
+    case 'runStopped':
+      return streamingCleared({ ...state, isRunning: false });
+    case 'messageAppended':
+      return { ...state, messages: append(state.messages, action.message) };
+    case 'textDelta':
+      return { ...state, messages: withDelta(state.messages, action.messageId, action.delta) };
+    case 'textFinal':
+      return { ...state, messages: withFinal(state.messages, action.messageId, action.content) };
+    case 'streamingCleared':
+      return streamingCleared(state);
+    case 'streamEnded':
+      return streamingCleared({ ...state, isRunning: false, pendingPermission: null });
+    case 'permissionRequested':
+      return { ...state, pendingPermission: action.permission };
+    case 'permissionAnswered': {
+      const messages =
+        action.reply === null ? state.messages : append(state.messages, { type: 'text', content: action.reply });
+      return { ...state, messages, pendingPermission: null };
+    }
+    case 'questionAsked':
+      return { ...state, pendingQuestion: action.question, isRunning: false };
+    case 'questionAnswered':
+      return { ...state, pendingQuestion: null };
+    case 'planShown':
+      return { ...state, plan: action.plan, phase: action.phase };
+    case 'planApproved':
+      if (!state.plan) return state;
+      return {
+        ...state,
+        phase: 'executing',
+        plan: { ...state.plan, steps: state.plan.steps.map((s) => ({ ...s, status: 'pending' })) },
+      };
+    case 'planRejected':
+      return {
+        ...state,
+        plan: null,
+        phase: 'idle',
+        messages: append(state.messages, { type: 'text', content: action.text }),
+      };
+    case 'planEnded':
+      return { ...state, plan: null, phase: 'idle' };
+  }
+}
