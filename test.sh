@@ -16,6 +16,8 @@ run_suite() {
   "$@" || { echo "=== $name: FAILED ==="; status=1; }
 }
 
+# The native layers: no folder of src/ includes or links a folder above or beside it.
+run_suite "layer check" tools/check-layers.sh
 run_suite "native and desktop tests (CTest)" ctest --test-dir build --output-on-failure -j "$(nproc)"
 run_suite "web lint (ESLint, Prettier)" bash -c 'cd web && npm run --silent lint'
 run_suite "web unit tests (Vitest)" bash -c 'cd web && npx vitest run'

@@ -78,7 +78,7 @@ void install_debug_routes(Router& router) {
     fs::create_directories(log_dir, ec);
     const fs::path file = log_dir / target->file;
     if (auto appended = files::append_line(file, line); !appended)
-      return reply_error(res, 500, appended.error());
+      return reply_error(res, 500, files::write_failure(appended.error()));
     if (target->level == LogLevel::kDebug) cap_debug_log(file, ctx.debug.get().debug_max_bytes);
     reply_ok(res);
   });

@@ -66,7 +66,7 @@ Result<void> DebugSettingsStore::set(const DebugSettings& settings) {
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   if (auto written = files::write_atomically(file_, dump_json(debug_settings_json(settings))); !written)
-    return written;
+    return fail(files::write_failure(written.error()));
   settings_ = settings;
   return {};
 }

@@ -131,7 +131,7 @@ void install_files_routes(Router& router) {
     if (fs::file_size(*path, ec) > kMaxReadBytes)
       return reply_error(res, 413, "File is too large to read (over 20 MiB)");
     auto text = files::read_file(*path);
-    if (!text) return reply_error(res, 500, text.error());
+    if (!text) return reply_error(res, 500, files::read_failure(text.error()));
     reply_ok(res, Json{{"content", std::move(*text)}});
   });
 

@@ -6,17 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
+
 namespace vorendale::api {
 
 namespace {
 
 constexpr std::size_t kMaxPageBytes = 1024 * 1024;
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string decode_entities(std::string text) {
   static const std::pair<const char*, const char*> kEntities[] = {
@@ -65,7 +61,7 @@ std::string attribute(std::string_view tag, std::string_view tag_lower, std::str
 }  // namespace
 
 LinkMetadata parse_link_metadata(std::string_view html) {
-  const std::string low = lower(html);
+  const std::string low = ascii_lower(html);
   LinkMetadata out;
   std::string og_title, og_description;
   if (auto start = low.find("<title"); start != std::string::npos) {
@@ -80,7 +76,8 @@ LinkMetadata parse_link_metadata(std::string_view html) {
     if (end == std::string::npos) break;
     const std::string_view tag = html.substr(at, end - at);
     const std::string_view tag_low = std::string_view(low).substr(at, end - at);
-    const std::string key = lower(attribute(tag, tag_low, "name") + attribute(tag, tag_low, "property"));
+    const std::string key =
+        ascii_lower(attribute(tag, tag_low, "name") + attribute(tag, tag_low, "property"));
     const std::string content = decode_entities(attribute(tag, tag_low, "content"));
     if (key == "description" && out.description.empty()) out.description = content;
     if (key == "og:title" && og_title.empty()) og_title = content;
@@ -92,7 +89,7 @@ LinkMetadata parse_link_metadata(std::string_view html) {
 }
 
 Result<LinkMetadata> fetch_link_metadata(const std::string& url) {
-  const std::string low = lower(url);
+  const std::string low = ascii_lower(url);
   std::size_t scheme_end = 0;
   if (low.starts_with("http://")) {
     scheme_end = 7;

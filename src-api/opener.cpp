@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "common/io.h"
 
 extern char** environ;
 
@@ -27,7 +28,7 @@ Result<void> spawn_detached(const std::vector<std::string>& argv) {
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return fail(fmt::format("Failed to start {}: {}", argv[0], std::strerror(rc)));
+  if (rc != 0) return fail(fmt::format("Failed to start {}: {}", argv[0], errno_text(rc)));
   std::thread([pid] {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -37,7 +38,9 @@ Result<void> spawn_detached(const std::vector<std::string>& argv) {
 
 Result<void> open_with_default_handler(const std::string& path) {
   if (const char* log = std::getenv("VORENDALE_API_OPEN_LOG"); log != nullptr && *log != '\0') {
-    return files::append_line(log, path);
+    if (auto logged = files::append_line(log, path); !logged)
+      return fail(files::write_failure(logged.error()));
+    return {};
   }
   return spawn_detached({"xdg-open", path});
 }

@@ -4,24 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "http_json.h"
 
 namespace vorendale::api {
 
-namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
-
 bool is_allowed_host(std::string_view host, int port) {
-  const std::string h = lower(host);
+  const std::string h = ascii_lower(host);
   for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
     if (h == fmt::format("{}:{}", name, port)) return true;
   }
@@ -29,13 +18,13 @@ bool is_allowed_host(std::string_view host, int port) {
 }
 
 bool is_allowed_origin(std::string_view origin, const OriginPolicy& policy) {
-  const std::string o = lower(origin);
+  const std::string o = ascii_lower(origin);
   if (o == "vorendale://localhost" || o == "http://localhost:1420") return true;
   for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
     if (o == fmt::format("http://{}:{}", name, policy.port)) return true;
   }
   for (const auto& extra : policy.extra_origins) {
-    if (o == lower(extra)) return true;
+    if (o == ascii_lower(extra)) return true;
   }
   return false;
 }

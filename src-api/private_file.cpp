@@ -22,7 +22,9 @@ Result<void> write_private_file(const std::filesystem::path& path, std::string_v
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return fail(fmt::format("Failed to write {}: {}", path.string(), ec.message()));
-  return files::write_atomically(path, bytes, 0600);
+  if (auto written = files::write_atomically(path, bytes, {.mode = 0600}); !written)
+    return fail(files::write_failure(written.error()));
+  return {};
 }
 
 Result<std::filesystem::path> move_aside(const std::filesystem::path& path) {

@@ -92,7 +92,7 @@ class Run {
                   std::filesystem::create_directories(*dir, ec);
                   if (ec) return {fmt::format("Failed to create {}: {}", dir->string(), ec.message()), true};
                   if (auto written = files::write_atomically(path, content); !written)
-                    return {written.error(), true};
+                    return {files::write_failure(written.error()), true};
                   return {fmt::format("File created successfully at: {}", path), false};
                 });
   }
@@ -181,11 +181,12 @@ void play_tool_files(Run& run, const std::string& topic) {
                [&]() -> std::pair<std::string, bool> {
                  if (!dir) return {dir.error(), true};
                  auto text = files::read_file(notes);
-                 if (!text) return {text.error(), true};
+                 if (!text) return {files::read_failure(text.error()), true};
                  std::string edited = *text;
                  if (auto at = edited.find("# Result"); at != std::string::npos)
                    edited.replace(at, 8, "# Notes");
-                 if (auto w = files::write_atomically(notes, edited); !w) return {w.error(), true};
+                 if (auto w = files::write_atomically(notes, edited); !w)
+                   return {files::write_failure(w.error()), true};
                  return {fmt::format("The file {} has been updated.", notes), false};
                }) &&
       run.tool("WebFetch", Json{{"url", "https://example.org/"}, {"prompt", "Summarise the page"}},

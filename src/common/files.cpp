@@ -1,5 +1,4 @@
 #include "common/files.h"
-#include "common/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,28 +6,21 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 #include <fmt/format.h>
+
+#include "common/unicode.h"
+#include "common/unique_fd.h"
 
 namespace vorendale::files {
 
 namespace {
 
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+using Step = IoError::Step;
 
-// Writes all of `bytes`, retrying on EINTR and short writes. Returns 0 or the errno.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
+std::unexpected<IoError> failed(Step step, const fs::path& path, int error) {
+  return std::unexpected(IoError{step, path, errno_text(error)});
 }
 
 std::string unique_suffix() {
@@ -37,72 +29,75 @@ std::string unique_suffix() {
   return fmt::format("{}.{}.{:x}", ::getpid(), counter.fetch_add(1), rng() & 0xFFFFFFFFu);
 }
 
+// Creates the temporary file: the given path (truncated), or a fresh name in `folder`. 0 or the errno.
+int open_temp(const fs::path& folder, const std::string& name, const AtomicWriteOptions& options,
+              fs::path& temp, UniqueFd& fd) {
+  if (!options.temp_path.empty()) {
+    temp = options.temp_path;
+    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, options.mode));
+    return fd.valid() ? 0 : errno;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder / fmt::format(".{}.tmp.{}", name, unique_suffix());
+    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode));
+    if (fd.valid()) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 }  // namespace
 
-Result<void> write_atomically(const fs::path& path, std::string_view bytes, unsigned mode) {
-  const auto failed = [&](const std::string& reason) {
-    return fail(fmt::format("Failed to write {}: {}", path.string(), reason));
-  };
+IoResult<void> write_atomically(const fs::path& path, std::string_view bytes,
+                                const AtomicWriteOptions& options) {
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   const std::string name = path.filename().string();
-  if (name.empty()) return failed(errno_text(EISDIR));
+  if (name.empty()) return failed(Step::kOpen, path, EISDIR);
 
   fs::path temp;
   UniqueFd fd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder / fmt::format(".{}.tmp.{}", name, unique_suffix());
-    const int opened = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (opened >= 0) {
-      fd.reset(opened);
-      break;
-    }
-    if (errno != EEXIST) return failed(errno_text(errno));
-  }
-  if (fd.get() < 0) return failed(errno_text(EEXIST));
+  if (const int err = open_temp(folder, name, options, temp, fd); err != 0)
+    return failed(Step::kOpen, path, err);
 
-  const auto abandon = [&](int err) {
+  const auto abandon = [&](Step step, int err) {
     fd.reset();
     ::unlink(temp.c_str());
-    return failed(errno_text(err));
+    return failed(step, path, err);
   };
-  if (const int err = write_all(fd.get(), bytes); err != 0) return abandon(err);
-  if (::fsync(fd.get()) != 0) return abandon(errno);
-  if (const int err = fd.close_checked(); err != 0) return abandon(err);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
+  if (const int err = write_all(fd.get(), bytes); err != 0) return abandon(Step::kWrite, err);
+  if (::fsync(fd.get()) != 0) return abandon(Step::kSync, errno);
+  if (const int err = fd.close_checked(); err != 0) return abandon(Step::kWrite, err);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(Step::kRename, errno);
 
   // Make the rename itself durable; a folder that cannot be synced does not undo the write.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.valid())
+    ::fsync(dir.get());
   return {};
 }
 
-Result<void> append_line(const fs::path& path, std::string_view line) {
-  const auto failed = [&](int err) {
-    return fail(fmt::format("Failed to write {}: {}", path.string(), errno_text(err)));
-  };
+IoResult<void> append(const fs::path& path, std::string_view bytes) {
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return failed(errno);
+  if (!fd.valid()) return failed(Step::kOpen, path, errno);
+  if (const int err = write_all(fd.get(), bytes); err != 0) return failed(Step::kWrite, path, err);
+  if (const int err = fd.close_checked(); err != 0) return failed(Step::kWrite, path, err);
+  return {};
+}
+
+IoResult<void> append_line(const fs::path& path, std::string_view line) {
   std::string text;
   text.reserve(line.size() + 1);
   text.append(line);
   text += '\n';
-  if (const int err = write_all(fd.get(), text); err != 0) return failed(err);
-  if (const int err = fd.close_checked(); err != 0) return failed(err);
-  return {};
+  return append(path, text);
 }
 
-Result<std::string> read_file(const fs::path& path) {
-  const auto failed = [&](int err) {
-    return fail(fmt::format("Failed to read {}: {}", path.string(), errno_text(err)));
-  };
+IoResult<std::string> read_file(const fs::path& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return failed(errno);
+  if (!fd.valid()) return failed(Step::kOpen, path, errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failed(errno);
-  if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+  if (::fstat(fd.get(), &st) != 0) return failed(Step::kRead, path, errno);
+  if (S_ISDIR(st.st_mode)) return failed(Step::kRead, path, EISDIR);
   std::string out;
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
@@ -110,12 +105,27 @@ Result<std::string> read_file(const fs::path& path) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return failed(errno);
+      return failed(Step::kRead, path, errno);
     }
     if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return out;
+}
+
+IoResult<std::string> read_text(const fs::path& path) {
+  auto text = read_file(path);
+  if (text && !unicode::is_valid_utf8(*text))
+    return std::unexpected(IoError{Step::kRead, path, "stream did not contain valid UTF-8"});
+  return text;
+}
+
+std::string read_failure(const IoError& error) {
+  return fmt::format("Failed to read {}: {}", error.path.string(), error.reason);
+}
+
+std::string write_failure(const IoError& error) {
+  return fmt::format("Failed to write {}: {}", error.path.string(), error.reason);
 }
 
 }  // namespace vorendale::files

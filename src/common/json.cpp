@@ -439,10 +439,6 @@ std::string unexpected(const Value& value) {
       value.data);
 }
 
-std::string invalid_type(const Value& value, std::string_view expected) {
-  return at(value, fmt::format("invalid type: {}, expected {}", unexpected(value), expected));
-}
-
 std::string unsigned_name(std::uint64_t max) {
   switch (max) {
     case 0xFF:
@@ -498,6 +494,10 @@ OrderedJson to_ordered_json(const Value& value) { return convert<OrderedJson>(va
 
 std::string at(const Value& where, std::string_view message) {
   return fmt::format("{} at line {} column {}", message, where.line, where.column);
+}
+
+std::string invalid_type(const Value& value, std::string_view expected) {
+  return at(value, fmt::format("invalid type: {}, expected {}", unexpected(value), expected));
 }
 
 Result<RecordReader> RecordReader::open(const Value& value, std::string_view what,

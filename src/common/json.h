@@ -81,6 +81,9 @@ class RecordReader {
   std::vector<std::pair<std::string_view, const Value*>> found_;
 };
 
+// "invalid type: <found>, expected <expected>" with the value's position.
+std::string invalid_type(const Value& value, std::string_view expected);
+
 // Typed reads of one value. Messages follow "invalid type: <found>, expected <expected>" and
 // "invalid value: integer `N`, expected <expected>", with the value's position.
 Result<std::string> read_string(const Value& value);

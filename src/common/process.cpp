@@ -1,4 +1,5 @@
 #include "common/process.h"
+#include "common/io.h"
 #include "common/unique_fd.h"
 
 #include <fcntl.h>
@@ -22,8 +23,6 @@ namespace vorendale::process {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 struct Pipe {
   UniqueFd read;
@@ -83,8 +82,7 @@ std::vector<std::string> exec_candidates(const std::string& program, const std::
                              const std::vector<const char*>& candidates, char* const* argv,
                              char* const* envp) {
   const auto report = [&](int err) {
-    while (::write(status_fd, &err, sizeof err) < 0 && errno == EINTR) {
-    }
+    (void)write_all(status_fd, std::string_view(reinterpret_cast<const char*>(&err), sizeof err));
     ::_exit(127);
   };
   ::setpgid(0, 0);

@@ -10,10 +10,11 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
+#include "common/console.h"
 #include "common/process.h"
 #include "common/unicode.h"
 #include "lib/background_task.h"
-#include "python_env/console.h"
 
 namespace vorendale {
 
@@ -35,13 +36,6 @@ void record(LogLevel level, std::string_view module, std::string_view event, std
             const std::optional<json::Json>& data = std::nullopt, bool rewrite_manifest = false) {
   append_production_log(level, module, event, text, data);
   if (rewrite_manifest) write_production_manifest();
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lowered;
 }
 
 std::optional<int> parse_pid(std::string_view line) {

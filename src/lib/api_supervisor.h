@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_handle.h"
+#include "common/app_handle.h"
 #include "lib/production_log.h"
 #include "platform/child_process.h"
 

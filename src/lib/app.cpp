@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -16,11 +15,11 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include "common/io.h"
 #include "common/paths.h"
 #include "lib/api_supervisor.h"
 #include "lib/desktop_app.h"
 #include "lib/ipc_handler.h"
-#include "lib/migrations.h"
 #include "lib/navigation_guard.h"
 #include "lib/startup_hook.h"
 #include "lib/window_events.h"
@@ -28,7 +27,6 @@
 #include "platform/bridge_script.h"
 #include "platform/ipc_bridge.h"
 #include "platform/main_window.h"
-#include "platform/shell_commands.h"
 #include "platform/single_instance.h"
 #include "platform/test_hooks.h"
 
@@ -63,8 +61,7 @@ Result<Result<platform::AppContext>> build_context_on_thread() {
       },
       &job);
   pthread_attr_destroy(&attributes);
-  if (error != 0)
-    return fail(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(error)));
+  if (error != 0) return fail(fmt::format("unable to create thread with 8MiB stack: {}", errno_text(error)));
   pthread_join(thread, nullptr);
   return std::move(job.context);
 }
@@ -128,9 +125,6 @@ void on_test_command(DesktopApp& app, platform::MainWindow& window, const std::s
 }  // namespace
 
 int run() {
-  // Migrations: only listed here; the SQL store applies them when the page first loads the database.
-  platform::MigrationsByUrl migrations{{kDatabaseUrl, database_migrations()}};
-
   // The single-instance guard comes first: a later launch hands over and ends before any window.
   auto guard = acquire_single_instance();
   if (!guard) return 0;
@@ -150,11 +144,7 @@ int run() {
   ApiSidecar api_sidecar;
   DesktopApp app(app_context, [&api_sidecar] { stop_api_sidecar(api_sidecar); });
   const std::string token = platform::new_bridge_token();
-  platform::IpcBridge bridge(
-      app, kWorkerThreads, token, platform::build_shell_command_table({app_context.config, migrations}),
-      {.kind = [](std::string_view name) { return command_kind(name); },
-       .invoke = [&app](std::string_view name,
-                        const json::Json& args) { return invoke_command(app, name, args); }});
+  platform::IpcBridge bridge(kWorkerThreads, token, build_command_table(app, app_context.config));
 
   // Build the application: the main window of the configuration with its page.
   const auto& window_config = app_context.config.windows.front();

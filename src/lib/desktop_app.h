@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "lib/app_handle.h"
+#include "common/app_handle.h"
 #include "platform/app_context.h"
 #include "platform/main_window.h"
 #include "platform/tray.h"

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 Result<void> HeadlessApp::open_with_system(const std::string& path_or_url) {
   // Tests ask the opener to write down what it was given instead of launching anything.
   if (const char* log = std::getenv("VORENDALE_OPENER_LOG"); log != nullptr && *log != '\0') {
-    return files::append_line(log, path_or_url);
+    if (auto logged = files::append_line(log, path_or_url); !logged)
+      return fail(files::write_failure(logged.error()));
+    return {};
   }
   GError* error = nullptr;
   g_autofree gchar* uri = g_uri_is_valid(path_or_url.c_str(), G_URI_FLAGS_NONE, nullptr)

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/app_handle.h"
 #include "common/result.h"
-#include "lib/app_handle.h"
 
 namespace vorendale {
 

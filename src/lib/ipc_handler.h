@@ -1,25 +1,19 @@
 #pragma once
-// The program's own IPC commands (greet, the Python runtime, the window, the skills). The IPC bridge
-// asks for a command's kind, then runs it on the main thread (synchronous) or on a worker thread
-// (asynchronous) and sends the reply back to the page.
-#include <optional>
-#include <string_view>
-
-#include "common/json.h"
-#include "common/result.h"
-#include "lib/app_handle.h"
-#include "platform/ipc_args.h"
+// The program's IPC command table: its own commands (greet, the Python runtime, the window), the
+// skills commands and the page's command families of the platform layer, one entry per name. The
+// window's IPC bridge and vorendale-cli both serve this one table.
+#include "common/app_handle.h"
+#include "platform/app_config.h"
+#include "platform/command_table.h"
 
 namespace vorendale {
 
-using ipc::CommandKind;
+// Every command, bound to `app`, which must outlive the table. Building the table touches no file.
+platform::CommandTable build_command_table(AppHandle& app, const AppConfig& config);
 
-// The kind of one of the program's commands; nullopt when the name is not one of them (the bridge
-// then tries the shell families or answers its unknown-command error).
-std::optional<CommandKind> command_kind(std::string_view name);
-
-// Runs one command to completion on the calling thread: its JSON result, or its error text (argument
-// errors use the bridge's wording from platform/ipc_args.h).
-Result<json::OrderedJson> invoke_command(AppHandle& app, std::string_view name, const json::Json& args);
+// The program's own six commands: greet, get_python_path, get_desktop_arch, quit_application,
+// set_always_on_top and setup_python_environment. Argument errors use the texts of
+// platform/ipc_args.h.
+void register_program_commands(platform::CommandTable& table, AppHandle& app);
 
 }  // namespace vorendale

@@ -1,19 +1,10 @@
 #pragma once
 // The schema migrations of the local database, registered with the SQL store for one URL.
-#include <cstdint>
-#include <string>
 #include <vector>
 
+#include "platform/migration.h"
+
 namespace vorendale {
-
-enum class MigrationKind { kUp, kDown };
-
-struct Migration {
-  std::int64_t version;
-  std::string description;
-  std::string sql;
-  MigrationKind kind;
-};
 
 inline constexpr const char* kDatabaseUrl = "sqlite:vorendale.db";
 

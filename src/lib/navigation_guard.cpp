@@ -5,12 +5,14 @@
 #include <fmt/format.h>
 #include <gio/gio.h>
 
+#include "common/ascii.h"
+
 namespace vorendale {
 
 namespace {
 
-bool is_loopback_host(std::string host) {
-  for (auto& c : host) c = static_cast<char>(g_ascii_tolower(c));
+bool is_loopback_host(std::string_view name) {
+  const std::string host = ascii_lower(name);
   if (host == "localhost" || host == "127.0.0.1") return true;
   g_autoptr(GInetAddress) address = g_inet_address_new_from_string(host.c_str());
   return address != nullptr && g_inet_address_get_family(address) == G_SOCKET_FAMILY_IPV6 &&
@@ -23,8 +25,7 @@ NavigationTarget classify_navigation(std::string_view url) {
   const std::string text(url);
   g_autofree char* scheme = g_uri_parse_scheme(text.c_str());
   if (scheme == nullptr) return NavigationTarget::kStay;
-  for (char* c = scheme; *c; ++c) *c = g_ascii_tolower(*c);
-  if (std::string_view(scheme) != "http" && std::string_view(scheme) != "https")
+  if (const std::string lowered = ascii_lower(scheme); lowered != "http" && lowered != "https")
     return NavigationTarget::kStay;
   g_autoptr(GUri) parsed = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (parsed != nullptr && g_uri_get_host(parsed) != nullptr && is_loopback_host(g_uri_get_host(parsed)))

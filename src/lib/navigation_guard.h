@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_handle.h"
+#include "common/app_handle.h"
 
 namespace vorendale {
 

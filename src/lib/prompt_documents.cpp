@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/time.h"
 #include "common/unicode.h"
-#include "python_env/console.h"
 
 namespace vorendale {
 
@@ -16,13 +16,6 @@ namespace {
 
 constexpr const char* kDocuments[] = {"AGENTS.md", "SOUL.md"};
 
-// The reason part of a toolkit message "Failed to … {path}: {reason}".
-std::string reason_of(const std::string& message, const fs::path& path) {
-  const std::string marker = path.string() + ": ";
-  auto at = message.find(marker);
-  return at == std::string::npos ? message : message.substr(at + marker.size());
-}
-
 // What lies at the document's path.
 enum class Found { kMissing, kContent, kBlank, kUndecodable, kNotAFile };
 
@@ -31,8 +24,8 @@ Found examine(const fs::path& target) {
   const auto status = fs::status(target, ec);
   if (!fs::exists(status)) return Found::kMissing;
   if (!fs::is_regular_file(status)) return Found::kNotAFile;
-  auto text = files::read_file(target);
-  if (!text || !unicode::is_valid_utf8(*text)) return Found::kUndecodable;
+  auto text = files::read_text(target);
+  if (!text) return Found::kUndecodable;
   return unicode::is_blank(*text) ? Found::kBlank : Found::kContent;
 }
 
@@ -53,14 +46,10 @@ Result<void> back_up(const fs::path& target) {
 }
 
 Result<void> seed(const fs::path& target, const fs::path& bundled, Found found) {
-  auto text = files::read_file(bundled);
+  auto text = files::read_text(bundled);
   if (!text) {
-    return fail(fmt::format("Failed to read bundled prompt document {}: {}", bundled.string(),
-                            reason_of(text.error(), bundled)));
-  }
-  if (!unicode::is_valid_utf8(*text)) {
-    return fail(fmt::format("Failed to read bundled prompt document {}: stream did not contain valid UTF-8",
-                            bundled.string()));
+    return fail(
+        fmt::format("Failed to read bundled prompt document {}: {}", bundled.string(), text.error().reason));
   }
   if (found == Found::kNotAFile) {
     std::error_code ec;
@@ -72,8 +61,8 @@ Result<void> seed(const fs::path& target, const fs::path& bundled, Found found) 
     if (auto kept = back_up(target); !kept) return kept;
   }
   if (auto written = files::write_atomically(target, *text); !written) {
-    return fail(fmt::format("Failed to write prompt document {}: {}", target.string(),
-                            reason_of(written.error(), target)));
+    return fail(
+        fmt::format("Failed to write prompt document {}: {}", target.string(), written.error().reason));
   }
   console::out(fmt::format("[PromptDocuments] Initialized {} from {}", target.string(), bundled.string()));
   return {};

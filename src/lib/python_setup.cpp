@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "common/paths.h"
 #include "common/unicode.h"
-#include "python_env/console.h"
 #include "python_env/python_env_manager.h"
 
 namespace vorendale {

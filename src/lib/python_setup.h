@@ -3,8 +3,8 @@
 // start-up task that runs it once in the background.
 #include <string>
 
+#include "common/app_handle.h"
 #include "common/result.h"
-#include "lib/app_handle.h"
 
 namespace vorendale {
 

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "common/paths.h"
 #include "common/time.h"
-#include "python_env/console.h"
 
 namespace vorendale {
 

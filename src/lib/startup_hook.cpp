@@ -2,19 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "lib/background_task.h"
 #include "lib/production_log.h"
 #include "lib/prompt_documents.h"
 #include "lib/python_setup.h"
 #include "lib/skills_commands.h"
 #include "lib/skills_link.h"
-#include "lib/user_data_compat_step.h"
-#include "python_env/console.h"
+#include "user_data_compat/user_data_compat.h"
 
 namespace vorendale {
 
 void run_startup_file_steps(AppHandle& app) {
-  if (auto migrated = run_user_data_compat(app); !migrated) {
+  if (auto migrated = user_data_compat::run(); !migrated) {
     console::err(
         fmt::format("[UserDataCompat] Failed to run startup compatibility migration: {}", migrated.error()));
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The start-up hook: what runs once when the event loop is ready, in a fixed order.
+#include "common/app_handle.h"
 #include "common/result.h"
 #include "lib/api_supervisor.h"
-#include "lib/app_handle.h"
 
 namespace vorendale {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/app_handle.h"
+#include "common/app_handle.h"
 #include "platform/tray.h"
 
 namespace vorendale {

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <webkit2/webkit2.h>
 
+#include "common/ascii.h"
+
 namespace vorendale::assets {
 
 const embedded::EmbeddedFile* lookup(std::span<const embedded::EmbeddedFile> table, std::string_view path) {
@@ -48,8 +50,7 @@ std::string content_type_for(std::string_view path) {
   auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   auto dot = name.rfind('.');
   if (dot != std::string_view::npos) {
-    std::string ext(name.substr(dot));
-    for (auto& c : ext) c = static_cast<char>(g_ascii_tolower(c));
+    const std::string ext = ascii_lower(name.substr(dot));
     for (const auto& [known, type] : kTypes)
       if (ext == known) return std::string(type);
   }

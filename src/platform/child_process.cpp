@@ -12,6 +12,7 @@
 #include <gio/gio.h>
 #include <gio/gunixinputstream.h>
 
+#include "common/io.h"
 #include "common/unicode.h"
 
 namespace vorendale::child_process {
@@ -117,7 +118,7 @@ struct ChildEvents::State {
     for (int i = 0; i < 2; ++i) polled[i] = {fds[i], POLLIN, 0};
     if (fds[0] < 0 && fds[1] < 0) return false;
     if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) {
-      ready.push_back({ChildEvent::Kind::kError, fmt::format("poll failed: {}", g_strerror(errno))});
+      ready.push_back({ChildEvent::Kind::kError, fmt::format("poll failed: {}", errno_text(errno))});
       fds = {-1, -1};
       return false;
     }

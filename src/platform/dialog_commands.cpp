@@ -2,9 +2,9 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "platform/ipc_args.h"
 
 namespace vorendale::dialogs {
@@ -32,12 +32,6 @@ Result<std::vector<FileFilter>> filters_arg(std::string_view command, const json
   return filters;
 }
 
-std::string ascii_case(std::string text, int (*map)(int)) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [map](unsigned char c) { return static_cast<char>(map(c)); });
-  return text;
-}
-
 // The chosen paths: one path, the list with `multiple`, or null when nothing was chosen.
 json::Json chosen_paths(GtkFileChooser* chooser, bool multiple) {
   json::Json paths = json::Json::array();
@@ -50,10 +44,10 @@ json::Json chosen_paths(GtkFileChooser* chooser, bool multiple) {
 
 }  // namespace
 
-Result<DialogOptions> parse_dialog_options(std::string_view command, const json::Json& args) {
+Result<DialogOptions> parse_dialog_options(std::string_view command, Chooser chooser,
+                                           const json::Json& args) {
   DialogOptions options;
-  options.save = command == "dialog:save";
-  if (!options.save && command != "dialog:open") return fail(ipc::unknown_command_error(command));
+  options.save = chooser == Chooser::kSave;
   auto title = ipc::optional_string_arg(command, args, "title");
   if (!title) return fail(std::move(title.error()));
   options.title = title->value_or("");
@@ -97,7 +91,7 @@ json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
     for (const auto& ext : filter.extensions) {
-      for (const auto& variant : {ascii_case(ext, ::tolower), ascii_case(ext, ::toupper)}) {
+      for (const auto& variant : {ascii_lower(ext), ascii_upper(ext)}) {
         gtk_file_filter_add_pattern(gtk_filter, variant == "*" ? "*" : ("*." + variant).c_str());
       }
     }
@@ -121,6 +115,20 @@ GtkWindow* dialog_parent() {
   }
   g_list_free(windows);
   return parent;
+}
+
+void register_dialog_commands(platform::CommandTable& table) {
+  auto show = [](Chooser chooser) {
+    return [chooser](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+      auto options = parse_dialog_options(command, chooser, args);
+      if (!options) return fail(std::move(options.error()));
+      // Without a display (vorendale-cli) GTK cannot build the chooser at all.
+      if (gdk_display_get_default() == nullptr) return fail("Failed to show the file chooser: no display");
+      return run_file_dialog(dialog_parent(), *options);
+    };
+  };
+  table.add("dialog:open", platform::CommandKind::kSync, show(Chooser::kOpen));
+  table.add("dialog:save", platform::CommandKind::kSync, show(Chooser::kSave));
 }
 
 }  // namespace vorendale::dialogs

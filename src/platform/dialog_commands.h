@@ -5,7 +5,6 @@
 //   open {title?, defaultPath?, directory?=false, multiple?=false, filters?=[{name, extensions:[…]}]}
 //        -> null (cancelled) | path | [paths] (with `multiple`)
 //   save {title?, defaultPath?, filters?} -> null (cancelled) | path
-// Every other command of the family answers "Unknown command: dialog:<name>".
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include "common/json.h"
 #include "common/result.h"
+#include "platform/command_table.h"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -32,8 +32,10 @@ struct DialogOptions {
   std::vector<FileFilter> filters;
 };
 
-// The options of `dialog:open` or `dialog:save`, or the argument error.
-Result<DialogOptions> parse_dialog_options(std::string_view command, const json::Json& args);
+enum class Chooser { kOpen, kSave };
+
+// The options of `dialog:open` or `dialog:save` (named `command` in the argument errors).
+Result<DialogOptions> parse_dialog_options(std::string_view command, Chooser chooser, const json::Json& args);
 
 // Shows the chooser modal over `parent` and waits for the user (the main loop keeps running inside);
 // gives the answer described above. Call on the main thread.
@@ -41,5 +43,9 @@ json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options);
 
 // The window the page's dialogs belong to: the visible top-level window, or none.
 GtkWindow* dialog_parent();
+
+// Adds `dialog:open` and `dialog:save`: synchronous, as the chooser is modal and runs the main loop
+// while it is open. Without a display they answer "Failed to show the file chooser: no display".
+void register_dialog_commands(platform::CommandTable& table);
 
 }  // namespace vorendale::dialogs

@@ -1,20 +1,17 @@
 #include "platform/fs_commands.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "common/io.h"
 #include "platform/base64.h"
 #include "platform/ipc_args.h"
 
 namespace vorendale::fs_commands {
 
 namespace {
-
-std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 Result<std::string> read_whole(const fs::path& path) {
   std::error_code ec;
@@ -24,28 +21,15 @@ Result<std::string> read_whole(const fs::path& path) {
     return fail(
         fmt::format("Failed to read {}: the file is larger than {} bytes", path.string(), kMaxReadBytes));
   }
-  return files::read_file(path);
-}
-
-Result<void> append_bytes(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(fmt::format("Failed to write {}: {}", path.string(), reason(errno)));
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(fmt::format("Failed to write {}: {}", path.string(), reason(error)));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0) return fail(fmt::format("Failed to write {}: {}", path.string(), reason(errno)));
-  return {};
+  auto bytes = files::read_file(path);
+  if (!bytes) return fail(files::read_failure(bytes.error()));
+  return std::move(*bytes);
 }
 
 Result<void> write_bytes(const fs::path& path, std::string_view bytes, bool append) {
-  return append ? append_bytes(path, bytes) : files::write_atomically(path, bytes);
+  auto written = append ? files::append(path, bytes) : files::write_atomically(path, bytes);
+  if (!written) return fail(files::write_failure(written.error()));
+  return {};
 }
 
 Result<void> make_directory(const fs::path& path, bool recursive) {
@@ -62,7 +46,7 @@ Result<void> make_directory(const fs::path& path, bool recursive) {
 Result<void> remove_path(const fs::path& path, bool recursive) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) {
-    return fail(fmt::format("Failed to remove {}: {}", path.string(), reason(ENOENT)));
+    return fail(fmt::format("Failed to remove {}: {}", path.string(), errno_text(ENOENT)));
   }
   if (recursive) {
     fs::remove_all(path, ec);
@@ -80,7 +64,7 @@ json::Json millis(const struct timespec& t) {
 Result<json::OrderedJson> stat_path(const fs::path& path) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
-    return fail(fmt::format("Failed to get information about {}: {}", path.string(), reason(errno)));
+    return fail(fmt::format("Failed to get information about {}: {}", path.string(), errno_text(errno)));
   }
   struct stat target = link;
   if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0) target = link;
@@ -109,6 +93,16 @@ Result<std::string> contents_arg(std::string_view command, const json::Json& arg
   return bytes;
 }
 
+// The write commands' arguments after `path`: `contents`, then `append`; then the write.
+Result<void> write_contents(std::string_view command, const json::Json& args, const fs::path& path,
+                            bool binary) {
+  auto contents = contents_arg(command, args, binary);
+  if (!contents) return fail(std::move(contents.error()));
+  auto append = flag(command, args, "append");
+  if (!append) return fail(std::move(append.error()));
+  return write_bytes(path, *contents, *append);
+}
+
 Result<json::OrderedJson> done(Result<void> result) {
   if (!result) return fail(std::move(result.error()));
   return true;
@@ -116,42 +110,53 @@ Result<json::OrderedJson> done(Result<void> result) {
 
 }  // namespace
 
-Result<json::OrderedJson> run_fs_command(const PathCheck& check, std::string_view command,
-                                         const json::Json& args) {
-  static constexpr std::string_view kKnown[] = {
-      "fs:exists",         "fs:mkdir",           "fs:read_file", "fs:write_file",
-      "fs:read_text_file", "fs:write_text_file", "fs:remove",    "fs:stat"};
-  if (std::find(std::begin(kKnown), std::end(kKnown), command) == std::end(kKnown)) {
-    return fail(ipc::unknown_command_error(command));
-  }
-  auto raw = ipc::string_arg(command, args, "path");
-  if (!raw) return fail(std::move(raw.error()));
-  auto path = check(command, *raw);
-  if (!path) return fail(std::move(path.error()));
-
-  if (command == "fs:exists") {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(*path, ec));
-  }
-  if (command == "fs:mkdir" || command == "fs:remove") {
+void register_fs_commands(platform::CommandTable& table, PathCheck check) {
+  using Act =
+      Result<json::OrderedJson> (*)(std::string_view command, const json::Json& args, const fs::path& path);
+  // Each command takes its `path` and has the scope check it before anything else.
+  auto add = [&](const char* name, Act act) {
+    table.add(name, platform::CommandKind::kAsync,
+              [check, act](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+                auto raw = ipc::string_arg(command, args, "path");
+                if (!raw) return fail(std::move(raw.error()));
+                auto path = check(command, *raw);
+                if (!path) return fail(std::move(path.error()));
+                return act(command, args, *path);
+              });
+  };
+  add("fs:exists",
+      [](std::string_view, const json::Json&, const fs::path& path) -> Result<json::OrderedJson> {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(path, ec));
+      });
+  add("fs:mkdir", [](std::string_view command, const json::Json& args, const fs::path& path) {
     auto recursive = flag(command, args, "recursive");
-    if (!recursive) return fail(std::move(recursive.error()));
-    return done(command == "fs:mkdir" ? make_directory(*path, *recursive) : remove_path(*path, *recursive));
-  }
-  if (command == "fs:read_file" || command == "fs:read_text_file") {
-    auto bytes = read_whole(*path);
-    if (!bytes) return fail(std::move(bytes.error()));
-    // Text is sent as it is: the bridge writes invalid UTF-8 as U+FFFD.
-    return command == "fs:read_file" ? json::Json(base64::encode(*bytes)) : json::Json(std::move(*bytes));
-  }
-  if (command == "fs:write_file" || command == "fs:write_text_file") {
-    auto content = contents_arg(command, args, command == "fs:write_file");
-    if (!content) return fail(std::move(content.error()));
-    auto append = flag(command, args, "append");
-    if (!append) return fail(std::move(append.error()));
-    return done(write_bytes(*path, *content, *append));
-  }
-  return stat_path(*path);
+    return done(recursive ? make_directory(path, *recursive) : fail(std::move(recursive.error())));
+  });
+  add("fs:remove", [](std::string_view command, const json::Json& args, const fs::path& path) {
+    auto recursive = flag(command, args, "recursive");
+    return done(recursive ? remove_path(path, *recursive) : fail(std::move(recursive.error())));
+  });
+  // Text is sent as it is: the bridge writes invalid UTF-8 as U+FFFD.
+  add("fs:read_file",
+      [](std::string_view, const json::Json&, const fs::path& path) -> Result<json::OrderedJson> {
+        auto bytes = read_whole(path);
+        if (!bytes) return fail(std::move(bytes.error()));
+        return json::Json(base64::encode(*bytes));
+      });
+  add("fs:read_text_file",
+      [](std::string_view, const json::Json&, const fs::path& path) -> Result<json::OrderedJson> {
+        auto text = read_whole(path);
+        if (!text) return fail(std::move(text.error()));
+        return json::Json(std::move(*text));
+      });
+  add("fs:write_file", [](std::string_view command, const json::Json& args, const fs::path& path) {
+    return done(write_contents(command, args, path, /*binary=*/true));
+  });
+  add("fs:write_text_file", [](std::string_view command, const json::Json& args, const fs::path& path) {
+    return done(write_contents(command, args, path, /*binary=*/false));
+  });
+  add("fs:stat", [](std::string_view, const json::Json&, const fs::path& path) { return stat_path(path); });
 }
 
 }  // namespace vorendale::fs_commands

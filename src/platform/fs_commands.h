@@ -12,7 +12,6 @@
 //   remove          {path, recursive?=false}       -> true
 //   stat            {path}                         -> {isFile, isDirectory, isSymlink, size, mtime, atime,
 //                                                      readonly, mode}   (times in ms since the epoch)
-// Every other command of the family answers "Unknown command: fs:<name>".
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +19,7 @@
 
 #include "common/json.h"
 #include "common/result.h"
+#include "platform/command_table.h"
 
 namespace vorendale::fs_commands {
 
@@ -31,7 +31,7 @@ using PathCheck = std::function<Result<fs::path>(std::string_view command, std::
 // Files larger than this are not read whole through the bridge.
 inline constexpr std::uintmax_t kMaxReadBytes = 512ull << 20;
 
-Result<json::OrderedJson> run_fs_command(const PathCheck& check, std::string_view command,
-                                         const json::Json& args);
+// Adds the commands above, each taking its `path` through `check` first.
+void register_fs_commands(platform::CommandTable& table, PathCheck check);
 
 }  // namespace vorendale::fs_commands

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "platform/base64.h"
 #include "platform/ipc_args.h"
 
@@ -424,8 +425,7 @@ Result<RequestSpec> request_args(std::string_view command, const json::Json& arg
   auto method = ipc::optional_string_arg(command, args, "method");
   if (!method) return fail(std::move(method.error()));
   if (*method) spec.method = **method;
-  std::transform(spec.method.begin(), spec.method.end(), spec.method.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  spec.method = ascii_upper(spec.method);
   auto headers = headers_arg(command, args);
   if (!headers) return fail(std::move(headers.error()));
   spec.headers = std::move(*headers);
@@ -453,36 +453,46 @@ json::Json headers_json(const std::vector<Header>& headers) {
 
 }  // namespace
 
-Result<json::OrderedJson> run_http_command(HttpClient& client, std::string_view command,
-                                           const json::Json& args) {
-  if (command == "http:fetch") {
-    auto spec = request_args(command, args);
-    if (!spec) return fail(std::move(spec.error()));
-    auto rid = client.create(std::move(*spec));
-    if (!rid) return fail(std::move(rid.error()));
-    return json::Json{{"rid", *rid}};
-  }
-  auto rid = ipc::int_arg(command, args, "rid");
-  if (!rid) return fail(std::move(rid.error()));
-  if (command == "http:fetch_send") {
-    auto head = client.send(*rid);
+void register_http_commands(platform::CommandTable& table, std::shared_ptr<HttpClient> client) {
+  using platform::CommandKind;
+  table.add("http:fetch", CommandKind::kAsync,
+            [client](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto spec = request_args(command, args);
+              if (!spec) return fail(std::move(spec.error()));
+              auto rid = client->create(std::move(*spec));
+              if (!rid) return fail(std::move(rid.error()));
+              return json::Json{{"rid", *rid}};
+            });
+  // The other commands name the request by its `rid`.
+  using Act = Result<json::OrderedJson> (*)(HttpClient & client, std::int64_t rid);
+  auto add = [&](const char* name, Act act) {
+    table.add(name, CommandKind::kAsync,
+              [client, act](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+                auto rid = ipc::int_arg(command, args, "rid");
+                if (!rid) return fail(std::move(rid.error()));
+                return act(*client, *rid);
+              });
+  };
+  add("http:fetch_send", [](HttpClient& client, std::int64_t rid) -> Result<json::OrderedJson> {
+    auto head = client.send(rid);
     if (!head) return fail(std::move(head.error()));
     return json::Json{{"status", head->status},
                       {"statusText", head->status_text},
                       {"url", head->url},
                       {"headers", headers_json(head->headers)},
-                      {"rid", *rid}};
-  }
-  if (command == "http:fetch_read_body") {
-    auto chunk = client.read_body(*rid);
+                      {"rid", rid}};
+  });
+  add("http:fetch_read_body", [](HttpClient& client, std::int64_t rid) -> Result<json::OrderedJson> {
+    auto chunk = client.read_body(rid);
     if (!chunk) return fail(std::move(chunk.error()));
     return json::Json{{"data", base64::encode(chunk->data)}, {"done", chunk->done}};
-  }
-  if (command == "http:fetch_cancel" || command == "http:fetch_cancel_body") {
-    client.cancel(*rid);
+  });
+  const Act cancel = [](HttpClient& client, std::int64_t rid) -> Result<json::OrderedJson> {
+    client.cancel(rid);
     return true;
-  }
-  return fail(ipc::unknown_command_error(command));
+  };
+  add("http:fetch_cancel", cancel);
+  add("http:fetch_cancel_body", cancel);
 }
 
 }  // namespace vorendale::http

@@ -29,6 +29,7 @@
 
 #include "common/json.h"
 #include "common/result.h"
+#include "platform/command_table.h"
 
 namespace vorendale::http {
 
@@ -98,8 +99,7 @@ class HttpClient {
   std::map<std::int64_t, std::shared_ptr<Request>> requests_;
 };
 
-// Runs one `http:<command>` with the page's JSON arguments.
-Result<json::OrderedJson> run_http_command(HttpClient& client, std::string_view command,
-                                           const json::Json& args);
+// Adds the five commands above, all served by `client`.
+void register_http_commands(platform::CommandTable& table, std::shared_ptr<HttpClient> client);
 
 }  // namespace vorendale::http

@@ -12,10 +12,6 @@
 
 namespace vorendale::ipc {
 
-// Synchronous commands are answered inside the dispatch on the main thread; asynchronous ones run on
-// a worker thread and answer when done.
-enum class CommandKind { kSync, kAsync };
-
 // "Unknown command: {name}"
 std::string unknown_command_error(std::string_view command);
 // "Command {command}: missing argument `{key}`"

@@ -6,13 +6,13 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/asset_protocol.h"
+#include "platform/command_dispatch.h"
 
 namespace vorendale::platform {
 
 namespace {
 
 constexpr const char* kHandlerName = "ipc";
-constexpr const char* kMainWindow = "main";
 
 // Keeps a reply (and its script context) alive until an asynchronous command answers.
 struct PendingReply {
@@ -39,16 +39,6 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context,
   webkit_script_message_reply_return_value(reply, value);
 }
 
-// A command's result; an exception that escapes a handler becomes its error text.
-Result<json::OrderedJson> guarded(const std::string& name,
-                                  const std::function<Result<json::OrderedJson>()>& run) {
-  try {
-    return run();
-  } catch (const std::exception& e) {
-    return fail(fmt::format("Command {} failed: {}", name, e.what()));
-  }
-}
-
 }  // namespace
 
 Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view token) {
@@ -71,12 +61,9 @@ Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view toke
 
 bool is_own_page(std::string_view uri) { return uri.starts_with(std::string(assets::kPageOrigin) + "/"); }
 
-IpcBridge::IpcBridge(AppHandle& app, std::size_t worker_threads, std::string token,
-                     ShellCommandTable shell_commands, ProgramCommands program_commands)
-    : app_(app),
-      token_(std::move(token)),
-      shell_commands_(std::move(shell_commands)),
-      program_commands_(std::move(program_commands)),
+IpcBridge::IpcBridge(std::size_t worker_threads, std::string token, CommandTable commands)
+    : token_(std::move(token)),
+      commands_(std::move(commands)),
       folders_(permissions::scope_folders_from_environment()),
       workers_(worker_threads) {}
 
@@ -114,36 +101,20 @@ void IpcBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
   auto message = read_ipc_message(text, token_);
   if (!message) return refuse(message.error());
 
-  // Find the command and how it runs.
-  std::function<Result<json::OrderedJson>()> run;
-  CommandKind kind = CommandKind::kSync;
-  const std::string& name = message->command;
-  if (name.find(':') != std::string::npos) {
-    auto allowed = permissions::check_command(permissions::compiled_permission_set(), folders_, name,
-                                              {kMainWindow, assets::kPageOrigin}, message->args);
-    if (!allowed) return refuse(allowed.error());
-    const ShellCommand* command = shell_commands_.find(name);
-    if (command == nullptr) return refuse(ipc::unknown_command_error(name));
-    kind = command->kind;
-    run = [this, command, args = std::move(message->args)] {
-      ShellCall call{app_};
-      return command->handler(call, args);
-    };
-  } else {
-    auto program_kind = program_commands_.kind ? program_commands_.kind(name) : std::nullopt;
-    if (!program_kind) return refuse(ipc::unknown_command_error(name));
-    kind = *program_kind;
-    run = [this, name, args = std::move(message->args)] { return program_commands_.invoke(name, args); };
-  }
+  auto command = find_allowed_command(commands_, folders_, message->command, message->args);
+  if (!command) return refuse(command.error());
 
-  if (kind == CommandKind::kSync) return send_reply(reply, context, guarded(name, run));
+  if ((*command)->kind == CommandKind::kSync)
+    return send_reply(reply, context, run_command(**command, message->args));
   // The reply is released on the main thread only: the worker hands its reference over.
   auto pending = std::make_shared<PendingReply>(reply, context);
-  workers_.post([pending = std::move(pending), name, run = std::move(run)]() mutable {
-    auto result = std::make_shared<Result<json::OrderedJson>>(guarded(name, run));
-    post_to_main(
-        [pending = std::move(pending), result] { send_reply(pending->reply, pending->context, *result); });
-  });
+  workers_.post(
+      [pending = std::move(pending), command = *command, args = std::move(message->args)]() mutable {
+        auto result = std::make_shared<Result<json::OrderedJson>>(run_command(*command, args));
+        post_to_main([pending = std::move(pending), result] {
+          send_reply(pending->reply, pending->context, *result);
+        });
+      });
 }
 
 }  // namespace vorendale::platform

@@ -5,19 +5,17 @@
 // refused while the view shows any other page, and without the launch's token, which only the
 // top-frame bridge script holds (every frame, sandboxed ones too, can reach WebKit's handler).
 //
-// Commands: "family:command" names go through the permission check, then the shell command table;
-// other names are the program's own commands. Synchronous commands are answered inside the dispatch
-// on the main thread, asynchronous ones on the worker pool.
-#include <functional>
-#include <optional>
+// Commands: every call goes through platform/command_dispatch.h ("family:command" names pass the
+// permission check first), then runs from the command table. Synchronous commands are answered
+// inside the dispatch on the main thread, asynchronous ones on the worker pool.
 #include <string>
 #include <string_view>
 
 #include "common/json.h"
 #include "common/result.h"
+#include "platform/command_table.h"
 #include "platform/event_loop.h"
 #include "platform/permissions.h"
-#include "platform/shell_commands.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
@@ -25,12 +23,6 @@ typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _JSCValue JSCValue;
 
 namespace vorendale::platform {
-
-// The program's own commands (their table lives with the application).
-struct ProgramCommands {
-  std::function<std::optional<CommandKind>(std::string_view name)> kind;
-  std::function<Result<json::OrderedJson>(std::string_view name, const json::Json& args)> invoke;
-};
 
 struct IpcMessage {
   std::string command;
@@ -47,8 +39,7 @@ class IpcBridge {
  public:
   // Asynchronous commands run on `worker_threads` threads of the bridge's own pool, which stops
   // (letting running commands finish) before the rest of the bridge goes.
-  IpcBridge(AppHandle& app, std::size_t worker_threads, std::string token, ShellCommandTable shell_commands,
-            ProgramCommands program_commands);
+  IpcBridge(std::size_t worker_threads, std::string token, CommandTable commands);
   ~IpcBridge();
   IpcBridge(const IpcBridge&) = delete;
   IpcBridge& operator=(const IpcBridge&) = delete;
@@ -61,10 +52,8 @@ class IpcBridge {
                         void* self);
   void dispatch(JSCValue* message, WebKitScriptMessageReply* reply);
 
-  AppHandle& app_;
   std::string token_;
-  ShellCommandTable shell_commands_;
-  ProgramCommands program_commands_;
+  CommandTable commands_;
   permissions::ScopeFolders folders_;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* manager_ = nullptr;

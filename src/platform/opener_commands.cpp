@@ -1,20 +1,18 @@
-// The opener family as the page reaches it: `opener:open_url` hands an address the opener scope
-// allows to the system's default handler. (The click watcher of the bridge script uses it too.)
-#include "lib/app_handle.h"
-#include "platform/opener.h"
+// The opener family as the page reaches it. (The click watcher of the bridge script uses it too.)
+#include "platform/ipc_args.h"
+#include "platform/page_commands.h"
 #include "platform/permissions.h"
-#include "platform/shell_commands.h"
 
 namespace vorendale::platform {
 
-void register_opener_commands(ShellCommandTable& table) {
+void register_opener_commands(CommandTable& table, AppHandle& app) {
   table.add("opener:open_url", CommandKind::kSync,
-            [](ShellCall& call, const json::Json& args) -> Result<json::OrderedJson> {
-              auto url = ipc::string_arg("opener:open_url", args, "url");
+            [&app](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto url = ipc::string_arg(command, args, "url");
               if (!url) return fail(url.error());
-              if (auto allowed = permissions::check_opener_url("opener:open_url", *url); !allowed)
+              if (auto allowed = permissions::check_opener_url(command, *url); !allowed)
                 return fail(allowed.error());
-              if (auto opened = call.app.open_with_system(*url); !opened) return fail(opened.error());
+              if (auto opened = app.open_with_system(*url); !opened) return fail(opened.error());
               return json::Json();
             });
 }

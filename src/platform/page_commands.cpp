@@ -12,68 +12,30 @@
 
 namespace vorendale::platform {
 
-namespace {
-
-// Adds one entry per name, each handler given its own command name.
-template <class Run>
-void add_each(ShellCommandTable& table, std::initializer_list<const char*> names, CommandKind kind, Run run) {
-  for (const char* name : names) {
-    table.add(name, kind,
-              [name, run](ShellCall& call, const json::Json& args) { return run(call, name, args); });
-  }
-}
-
-}  // namespace
-
-void register_dialog_commands(ShellCommandTable& table) {
-  // Synchronous: the chooser is modal and runs the main loop while it is open.
-  add_each(table, {"dialog:open", "dialog:save"}, CommandKind::kSync,
-           [](ShellCall&, std::string_view name, const json::Json& args) -> Result<json::OrderedJson> {
-             auto options = dialogs::parse_dialog_options(name, args);
-             if (!options) return fail(std::move(options.error()));
-             return dialogs::run_file_dialog(dialogs::dialog_parent(), *options);
-           });
-}
-
-void register_fs_commands(ShellCommandTable& table) {
-  const fs_commands::PathCheck check = [](std::string_view command, std::string_view path) {
+void register_page_commands(CommandTable& table, PageCommandsSetup setup) {
+  register_app_commands(table, setup.config);
+  register_opener_commands(table, setup.app);
+  dialogs::register_dialog_commands(table);
+  fs_commands::register_fs_commands(table, [](std::string_view command, std::string_view path) {
     return permissions::check_fs_path(command, path);
-  };
-  add_each(table,
-           {"fs:exists", "fs:mkdir", "fs:read_file", "fs:write_file", "fs:read_text_file",
-            "fs:write_text_file", "fs:remove", "fs:stat"},
-           CommandKind::kAsync, [check](ShellCall&, std::string_view name, const json::Json& args) {
-             return fs_commands::run_fs_command(check, name, args);
-           });
-}
-
-void register_path_commands(ShellCommandTable& table) {
-  add_each(table, {"path:resolve_directory", "path:join"}, CommandKind::kSync,
-           [](ShellCall&, std::string_view name, const json::Json& args) {
-             return path_commands::run_path_command(name, args);
-           });
-}
-
-void register_http_commands(ShellCommandTable& table) {
-  auto client = std::make_shared<http::HttpClient>(
-      [](std::string_view url) { return permissions::check_http_url("http:fetch", url); });
-  add_each(table,
-           {"http:fetch", "http:fetch_send", "http:fetch_read_body", "http:fetch_cancel",
-            "http:fetch_cancel_body"},
-           CommandKind::kAsync, [client](ShellCall&, std::string_view name, const json::Json& args) {
-             return http::run_http_command(*client, name, args);
-           });
-}
-
-void register_sql_commands(ShellCommandTable& table, const MigrationsByUrl& migrations) {
+  });
+  path_commands::register_path_commands(table);
+  http::register_http_commands(table, std::make_shared<http::HttpClient>([](std::string_view url) {
+                                 return permissions::check_http_url("http:fetch", url);
+                               }));
   auto store = std::make_shared<sql::SqlStore>(paths::app_config_dir());
-  for (const auto& [url, list] : migrations) store->register_database(url, list);
-  add_each(table, {"sql:load", "sql:execute", "sql:select", "sql:close"}, CommandKind::kAsync,
-           [store](ShellCall&, std::string_view name, const json::Json& args) -> Result<json::OrderedJson> {
-             auto result = sql::run_sql_command(*store, name, args);
-             if (!result) return fail(std::move(result.error()));
-             return json::Json(std::move(*result));
-           });
+  for (auto& [url, migrations] : setup.migrations) store->register_database(url, std::move(migrations));
+  sql::register_sql_commands(table, std::move(store));
+}
+
+void register_app_commands(CommandTable& table, const AppConfig& config) {
+  auto constant = [](std::string value) {
+    return [value](std::string_view, const json::Json&) -> Result<json::OrderedJson> {
+      return json::Json(value);
+    };
+  };
+  table.add("app:name", CommandKind::kSync, constant(config.product_name));
+  table.add("app:version", CommandKind::kSync, constant(config.version));
 }
 
 }  // namespace vorendale::platform

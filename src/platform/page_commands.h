@@ -1,16 +1,39 @@
 #pragma once
-// The page's command families served by the platform layer, as entries of the shell command table:
-// the file chooser, file access, paths, the native HTTP client and the SQL store. Each
-// path and address goes through the permission set's scope before the command acts on it.
-#include "platform/shell_commands.h"
+// The page's command families served by the platform layer, each registered into the command table by
+// its own module: application info, the opener, the file chooser, file access, paths, the native HTTP
+// client and the SQL store. Each path and address goes through the permission set's scope before the
+// command acts on it.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/app_handle.h"
+#include "platform/app_config.h"
+#include "platform/command_table.h"
+#include "platform/migration.h"
 
 namespace vorendale::platform {
 
-void register_dialog_commands(ShellCommandTable& table);
-void register_fs_commands(ShellCommandTable& table);
-void register_path_commands(ShellCommandTable& table);
-void register_http_commands(ShellCommandTable& table);
-// The store is created here, holding no file until the page's first `sql:load`.
-void register_sql_commands(ShellCommandTable& table, const MigrationsByUrl& migrations);
+// The database migrations handed to the SQL store, by database URL.
+using MigrationsByUrl = std::map<std::string, std::vector<Migration>>;
+
+// What the families are set up with; `app` must outlive the table.
+struct PageCommandsSetup {
+  const AppConfig& config;
+  AppHandle& app;
+  MigrationsByUrl migrations;
+};
+
+// Every family below, in the order the page's plug-ins are set up. The SQL store is created here,
+// holding no file until the page's first `sql:load`. (Child processes: the page never runs one, so
+// that family has no entries.)
+void register_page_commands(CommandTable& table, PageCommandsSetup setup);
+
+// The application-info family: `app:name` and `app:version`.
+void register_app_commands(CommandTable& table, const AppConfig& config);
+
+// The opener family: `opener:open_url` hands an address the opener scope allows to the system's
+// default handler, through the application.
+void register_opener_commands(CommandTable& table, AppHandle& app);
 
 }  // namespace vorendale::platform

@@ -44,25 +44,27 @@ std::string join_paths(const std::vector<std::string>& parts) {
   return normal.empty() ? "." : normal;
 }
 
-Result<json::OrderedJson> run_path_command(std::string_view command, const json::Json& args) {
-  if (command == "path:resolve_directory") {
-    auto name = ipc::string_arg(command, args, "directory");
-    if (!name) return fail(std::move(name.error()));
-    auto folder = resolve_directory(*name);
-    if (!folder) return fail(std::move(folder.error()));
-    return *folder;
-  }
-  if (command == "path:join") {
-    auto list = ipc::array_arg(command, args, "paths");
-    if (!list) return fail(std::move(list.error()));
-    std::vector<std::string> parts;
-    for (const auto& part : *list) {
-      if (!part.is_string()) return fail(ipc::invalid_argument_error(command, "paths", "a list of texts"));
-      parts.push_back(part.get<std::string>());
-    }
-    return join_paths(parts);
-  }
-  return fail(ipc::unknown_command_error(command));
+void register_path_commands(platform::CommandTable& table) {
+  table.add("path:resolve_directory", platform::CommandKind::kSync,
+            [](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto name = ipc::string_arg(command, args, "directory");
+              if (!name) return fail(std::move(name.error()));
+              auto folder = resolve_directory(*name);
+              if (!folder) return fail(std::move(folder.error()));
+              return *folder;
+            });
+  table.add("path:join", platform::CommandKind::kSync,
+            [](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto list = ipc::array_arg(command, args, "paths");
+              if (!list) return fail(std::move(list.error()));
+              std::vector<std::string> parts;
+              for (const auto& part : *list) {
+                if (!part.is_string())
+                  return fail(ipc::invalid_argument_error(command, "paths", "a list of texts"));
+                parts.push_back(part.get<std::string>());
+              }
+              return join_paths(parts);
+            });
 }
 
 }  // namespace vorendale::path_commands

@@ -4,13 +4,13 @@
 // Commands (family `path`):
 //   resolve_directory {directory: "home" | "appData" | "download"} -> the folder's absolute path
 //   join              {paths: [text…]}                          -> the joined, normalised path
-// Every other command of the family answers "Unknown command: path:<name>".
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/json.h"
 #include "common/result.h"
+#include "platform/command_table.h"
 
 namespace vorendale::path_commands {
 
@@ -18,6 +18,6 @@ namespace vorendale::path_commands {
 // ["/a", "b/../c"] -> "/a/c"; an absolute later part does not discard the earlier ones; no part -> ".".
 std::string join_paths(const std::vector<std::string>& parts);
 
-Result<json::OrderedJson> run_path_command(std::string_view command, const json::Json& args);
+void register_path_commands(platform::CommandTable& table);
 
 }  // namespace vorendale::path_commands

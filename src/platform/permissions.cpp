@@ -1,12 +1,12 @@
 #include "platform/permissions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include <fmt/format.h>
 #include <glib.h>
 
+#include "common/ascii.h"
 #include "platform/embedded_files.h"
 #include "platform/ipc_args.h"
 
@@ -175,12 +175,6 @@ bool path_matches(const std::vector<std::string>& patterns, const ScopeFolders& 
 
 // --- addresses -------------------------------------------------------------------------------------
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 struct UriDeleter {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
@@ -197,12 +191,12 @@ bool url_matches(std::string_view pattern, std::string_view url, GUri* parsed) {
   auto slash = rest.find('/');
   std::string_view host_pattern = rest.substr(0, slash);
   std::string_view path_pattern = slash == std::string_view::npos ? "*" : rest.substr(slash);
-  if (lower(scheme) != g_uri_get_scheme(parsed)) return false;
+  if (ascii_lower(scheme) != g_uri_get_scheme(parsed)) return false;
   // Only the scheme's own port (the parser fills it in when the address names none).
   const int port = g_uri_get_port(parsed);
   const int default_port = scheme == "https" ? 443 : scheme == "http" ? 80 : -1;
   if (port != -1 && port != default_port) return false;
-  if (!glob_match(lower(host_pattern), lower(g_uri_get_host(parsed)))) return false;
+  if (!glob_match(ascii_lower(host_pattern), ascii_lower(g_uri_get_host(parsed)))) return false;
   const char* path = g_uri_get_path(parsed);
   return glob_match(path_pattern, path == nullptr || *path == '\0' ? "/" : path);
 }

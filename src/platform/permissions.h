@@ -1,8 +1,8 @@
 #pragma once
 // The permission set of the page: which shell commands ("family:command") the main window's own page
 // may call, and the scopes that decide on their arguments (file paths, addresses, side programs).
-// The IPC bridge runs `check_command` before any shell command; the shell families call the scope
-// checks themselves to get the normalised value they then use.
+// The command dispatch (platform/command_dispatch.h) runs `check_command` before any shell command;
+// the shell families call the scope checks themselves to get the normalised value they then use.
 #include <filesystem>
 #include <map>
 #include <optional>

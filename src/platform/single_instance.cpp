@@ -1,5 +1,4 @@
 #include "platform/single_instance.h"
-#include "common/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +14,8 @@
 
 #include <fmt/format.h>
 #include <glib-unix.h>
+
+#include "common/io.h"
 
 namespace vorendale::platform {
 
@@ -41,7 +42,8 @@ socklen_t socket_address(const fs::path& path, sockaddr_un& address) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
-bool write_all(int fd, std::string_view text) {
+// Sends all of `text` on a socket; a peer that went away is a false, never a SIGPIPE.
+bool send_all(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
@@ -74,7 +76,7 @@ bool hand_over(const fs::path& socket_path) {
     if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), length) == 0) {
       timeval timeout{kReplyTimeoutSeconds, 0};
       setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-      return write_all(fd.get(), fmt::format("show {}\n", cwd)) && read_line(fd.get()) == "ok";
+      return send_all(fd.get(), fmt::format("show {}\n", cwd)) && read_line(fd.get()) == "ok";
     }
     std::this_thread::sleep_for(kConnectPause);
   }
@@ -93,7 +95,7 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const fs::path& 
 
   UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.get() < 0)
-    return fail(fmt::format("Failed to open {}: {}", lock_path.string(), std::strerror(errno)));
+    return fail(fmt::format("Failed to open {}: {}", lock_path.string(), errno_text(errno)));
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
     if (hand_over(socket_path)) {
       guard->role_ = Role::kHandedOver;
@@ -101,7 +103,7 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const fs::path& 
     }
     return guard;  // the holder does not answer: start on our own, without a listener
   }
-  guard->lock_fd_ = lock.release();
+  guard->lock_fd_ = std::move(lock);
 
   // A socket file left by an instance that died is ours to replace: we hold the lock.
   fs::remove(socket_path, ec);
@@ -110,23 +112,21 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const fs::path& 
   UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::listen(listener.get(), 16) != 0)
-    return fail(fmt::format("Failed to listen on {}: {}", socket_path.string(), std::strerror(errno)));
+    return fail(fmt::format("Failed to listen on {}: {}", socket_path.string(), errno_text(errno)));
   if (address.sun_path[0] != '\0') ::chmod(socket_path.c_str(), 0600);
-  guard->socket_fd_ = listener.release();
+  guard->socket_fd_ = std::move(listener);
   return guard;
 }
 
 SingleInstance::~SingleInstance() {
   if (watch_ != 0) g_source_remove(watch_);
-  if (socket_fd_ >= 0) close(socket_fd_);
-  if (lock_fd_ >= 0) close(lock_fd_);
 }
 
 void SingleInstance::listen(std::function<void(const std::string&)> on_second_launch) {
-  if (socket_fd_ < 0) return;
+  if (!socket_fd_.valid()) return;
   on_second_launch_ = std::move(on_second_launch);
   watch_ = g_unix_fd_add(
-      socket_fd_, G_IO_IN,
+      socket_fd_.get(), G_IO_IN,
       [](int fd, GIOCondition, gpointer data) -> gboolean {
         auto* self = static_cast<SingleInstance*>(data);
         UniqueFd client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
@@ -135,7 +135,7 @@ void SingleInstance::listen(std::function<void(const std::string&)> on_second_la
         setsockopt(client.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         const std::string line = read_line(client.get());
         if (!line.starts_with("show")) return G_SOURCE_CONTINUE;
-        write_all(client.get(), "ok\n");
+        send_all(client.get(), "ok\n");
         if (self->on_second_launch_)
           self->on_second_launch_(line.size() > 5 ? line.substr(5) : std::string());
         return G_SOURCE_CONTINUE;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "common/unique_fd.h"
 
 namespace vorendale::platform {
 
@@ -33,8 +34,8 @@ class SingleInstance {
   SingleInstance() = default;
 
   Role role_ = Role::kPrimary;
-  int lock_fd_ = -1;
-  int socket_fd_ = -1;
+  UniqueFd lock_fd_;
+  UniqueFd socket_fd_;
   unsigned watch_ = 0;
   std::function<void(const std::string&)> on_second_launch_;
 };

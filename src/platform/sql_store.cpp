@@ -335,37 +335,65 @@ void SqlStore::close(std::optional<std::string_view> url) {
   if (auto it = open_.find(*url); it != open_.end()) open_.erase(it);
 }
 
-Result<json::OrderedJson> run_sql_command(SqlStore& store, std::string_view command, const json::Json& args) {
-  auto values_of = [&]() -> Result<json::Json> {
-    if (!args.is_object() || !args.contains("values") || args["values"].is_null()) return json::Json::array();
-    return ipc::array_arg(command, args, "values");
-  };
-  if (command == "sql:close") {
-    auto db = ipc::optional_string_arg(command, args, "db");
-    if (!db) return fail(std::move(db.error()));
-    store.close(*db ? std::optional<std::string_view>(**db) : std::nullopt);
-    return true;
-  }
+namespace {
+
+// The arguments of `execute` and `select`: `db`, `query`, then `values` (absent or null: none).
+struct QueryArgs {
+  std::string db;
+  std::string query;
+  json::Json values;
+};
+
+Result<QueryArgs> query_args(std::string_view command, const json::Json& args) {
   auto db = ipc::string_arg(command, args, "db");
   if (!db) return fail(std::move(db.error()));
-  if (command == "sql:load") {
-    auto url = store.load(*db);
-    if (!url) return fail(std::move(url.error()));
-    return json::OrderedJson(std::move(*url));
-  }
-  const bool is_execute = command == "sql:execute";
-  if (!is_execute && command != "sql:select") return fail(ipc::unknown_command_error(command));
   auto query = ipc::string_arg(command, args, "query");
   if (!query) return fail(std::move(query.error()));
-  auto values = values_of();
-  if (!values) return fail(std::move(values.error()));
-  if (!is_execute) return store.select(*db, *query, *values);
-  auto done = store.execute(*db, *query, *values);
-  if (!done) return fail(std::move(done.error()));
-  json::OrderedJson out = json::OrderedJson::object();
-  out["rowsAffected"] = done->rows_affected;
-  out["lastInsertId"] = done->last_insert_id;
+  QueryArgs out{std::move(*db), std::move(*query), json::Json::array()};
+  if (args.is_object() && args.contains("values") && !args["values"].is_null()) {
+    auto values = ipc::array_arg(command, args, "values");
+    if (!values) return fail(std::move(values.error()));
+    out.values = std::move(*values);
+  }
   return out;
+}
+
+}  // namespace
+
+void register_sql_commands(platform::CommandTable& table, std::shared_ptr<SqlStore> store) {
+  using platform::CommandKind;
+  table.add("sql:load", CommandKind::kAsync,
+            [store](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto db = ipc::string_arg(command, args, "db");
+              if (!db) return fail(std::move(db.error()));
+              auto url = store->load(*db);
+              if (!url) return fail(std::move(url.error()));
+              return json::OrderedJson(std::move(*url));
+            });
+  table.add("sql:execute", CommandKind::kAsync,
+            [store](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto call = query_args(command, args);
+              if (!call) return fail(std::move(call.error()));
+              auto done = store->execute(call->db, call->query, call->values);
+              if (!done) return fail(std::move(done.error()));
+              json::OrderedJson out = json::OrderedJson::object();
+              out["rowsAffected"] = done->rows_affected;
+              out["lastInsertId"] = done->last_insert_id;
+              return out;
+            });
+  table.add("sql:select", CommandKind::kAsync,
+            [store](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto call = query_args(command, args);
+              if (!call) return fail(std::move(call.error()));
+              return store->select(call->db, call->query, call->values);
+            });
+  table.add("sql:close", CommandKind::kAsync,
+            [store](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
+              auto db = ipc::optional_string_arg(command, args, "db");
+              if (!db) return fail(std::move(db.error()));
+              store->close(*db ? std::optional<std::string_view>(**db) : std::nullopt);
+              return true;
+            });
 }
 
 }  // namespace vorendale::sql

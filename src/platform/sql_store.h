@@ -20,7 +20,8 @@
 
 #include "common/json.h"
 #include "common/result.h"
-#include "lib/migrations.h"
+#include "platform/command_table.h"
+#include "platform/migration.h"
 
 struct sqlite3;
 
@@ -71,7 +72,7 @@ class SqlStore {
   std::map<std::string, std::unique_ptr<Connection>, std::less<>> open_;
 };
 
-// Runs one `sql:<command>` with the page's JSON arguments.
-Result<json::OrderedJson> run_sql_command(SqlStore& store, std::string_view command, const json::Json& args);
+// Adds the four commands above, all served by `store`.
+void register_sql_commands(platform::CommandTable& table, std::shared_ptr<SqlStore> store);
 
 }  // namespace vorendale::sql

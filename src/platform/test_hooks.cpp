@@ -44,14 +44,14 @@ std::unique_ptr<TestControl> TestControl::from_environment(
   if (path == nullptr || *path == '\0') return nullptr;
   std::unique_ptr<TestControl> control(new TestControl());
   // Read-write, so that the FIFO never reports end-of-file between two writers.
-  control->fd_ = ::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (control->fd_ < 0) {
+  control->fd_.reset(::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  if (!control->fd_.valid()) {
     std::fprintf(stderr, "VORENDALE_TEST_CONTROL: cannot open %s\n", path);
     return nullptr;
   }
   control->on_command_ = std::move(on_command);
   control->watch_ = g_unix_fd_add(
-      control->fd_, G_IO_IN,
+      control->fd_.get(), G_IO_IN,
       [](int fd, GIOCondition, gpointer data) -> gboolean {
         auto* self = static_cast<TestControl*>(data);
         char buffer[512];
@@ -71,7 +71,6 @@ std::unique_ptr<TestControl> TestControl::from_environment(
 
 TestControl::~TestControl() {
   if (watch_ != 0) g_source_remove(watch_);
-  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace vorendale::platform

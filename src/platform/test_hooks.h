@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "common/unique_fd.h"
+
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace vorendale::platform {
@@ -31,7 +33,7 @@ class TestControl {
 
  private:
   TestControl() = default;
-  int fd_ = -1;
+  UniqueFd fd_;
   unsigned watch_ = 0;
   std::string pending_;
   std::function<void(const std::string&)> on_command_;

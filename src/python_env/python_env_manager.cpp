@@ -2,9 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "common/process.h"
+#include "common/python_layout.h"
 #include "common/unicode.h"
-#include "python_env/console.h"
 
 namespace vorendale {
 
@@ -21,9 +22,9 @@ std::string quoted_form(const fs::path& path) {
 
 PythonEnvManager PythonEnvManager::from_resource_dir(const fs::path& resources) {
   PythonEnvManager manager;
-  manager.python_home_ = resources / "python";
-  manager.python_path_ = manager.python_home_ / "bin" / "python3";
-  manager.pip_path_ = manager.python_home_ / "bin" / "pip3";
+  manager.python_home_ = python_layout::home(resources);
+  manager.python_path_ = python_layout::python(resources);
+  manager.pip_path_ = python_layout::pip(resources);
   return manager;
 }
 

@@ -5,12 +5,11 @@
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "common/io.h"
 #include "common/json.h"
 #include "common/time.h"
-#include "common/unicode.h"
 #include "skills_registry/fs_utils.h"
 #include "skills_registry/import_staging.h"
-#include "skills_registry/record_fields.h"
 #include "skills_registry/registry_builder.h"
 #include "skills_registry/registry_store.h"
 
@@ -28,18 +27,11 @@ std::optional<fs::path> working_dir() {
   return cwd;
 }
 
-// The text after "Failed to read {path}: " of a files:: error.
-std::string read_reason(const std::string& error, const fs::path& path) {
-  const std::string prefix = fmt::format("Failed to read {}: ", path.string());
-  return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
-}
-
 }  // namespace
 
-std::optional<fs::path> resolve_resource_root(const AppHandle& app) {
-  auto dir = app.resource_dir();
-  if (!dir) return std::nullopt;
-  return *dir / "resources";
+std::optional<fs::path> resolve_resource_root(const std::optional<fs::path>& resource_dir) {
+  if (!resource_dir) return std::nullopt;
+  return *resource_dir / "resources";
 }
 
 std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& resource_root) {
@@ -50,9 +42,9 @@ std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& re
   return candidates;
 }
 
-std::optional<fs::path> resolve_manifest_path(const AppHandle& app) {
-  for (const fs::path& candidate : manifest_path_candidates(resolve_resource_root(app))) {
-    if (fs_utils::path_exists(candidate)) return candidate;
+std::optional<fs::path> resolve_manifest_path(const std::optional<fs::path>& resource_dir) {
+  for (const fs::path& candidate : manifest_path_candidates(resolve_resource_root(resource_dir))) {
+    if (path_exists(candidate)) return candidate;
   }
   return std::nullopt;
 }
@@ -70,15 +62,11 @@ ManifestIndex index_enabled_manifest_skills(std::vector<ManifestSkill> skills) {
 Result<ManifestIndex> load_manifest_index(const std::optional<fs::path>& manifest_path) {
   if (!manifest_path) return ManifestIndex{};
   const std::string path = manifest_path->string();
-  auto text = files::read_file(*manifest_path);
-  if (!text)
-    return fail(
-        fmt::format("Failed to read manifest {}: {}", path, read_reason(text.error(), *manifest_path)));
-  if (!unicode::is_valid_utf8(*text))
-    return fail(fmt::format("Failed to read manifest {}: stream did not contain valid UTF-8", path));
+  auto text = files::read_text(*manifest_path);
+  if (!text) return fail(fmt::format("Failed to read manifest {}: {}", path, text.error().reason));
   auto value = json::parse(*text);
   if (!value) return fail(fmt::format("Failed to parse manifest {}: {}", path, value.error()));
-  auto manifest = read_skills_manifest(*value);
+  auto manifest = record::read<SkillsManifest>(*value);
   if (!manifest) return fail(fmt::format("Failed to parse manifest {}: {}", path, manifest.error()));
   return index_enabled_manifest_skills(std::move(manifest->skills));
 }
@@ -121,19 +109,10 @@ Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vecto
   state.client_app = kProductName;
   state.seeded_skill_codes = std::move(seeded_codes);
 
-  const auto& f = BuiltinSeedState::kFields;
-  json::OrderedJson out = json::OrderedJson::object();
-  record_fields::put(out, f[0], state.version);
-  record_fields::put(out, f[1], state.seeded_at);
-  record_fields::put(out, f[2], state.app_version);
-  record_fields::put(out, f[3], state.client_app);
-  record_fields::put(out, f[4], state.seed_manifest_version);
-  record_fields::put(out, f[5], state.seeded_skill_codes);
+  const json::OrderedJson out = record::write(state);
   if (auto written = files::write_atomically(paths.seed_state_path, json::dump_pretty(out)); !written) {
-    const std::string prefix = fmt::format("Failed to write {}: ", paths.seed_state_path.string());
-    const std::string& error = written.error();
     return fail(fmt::format("Failed to write builtin seed state {}: {}", paths.seed_state_path.string(),
-                            error.starts_with(prefix) ? error.substr(prefix.size()) : error));
+                            written.error().reason));
   }
   return {};
 }
@@ -184,27 +163,27 @@ Result<void> initialize_registry(const SkillRuntimePaths& paths, InitializationI
   return registry_store::append_transaction_log(paths, "bootstrap", "completed", &registry->skills);
 }
 
-Result<void> ensure_skill_runtime_ready(const AppHandle& app) {
+Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_dir) {
   auto lock = lock_runtime();
   auto home = require_home_dir();
   if (!home) return fail(home.error());
   const SkillRuntimePaths paths = SkillRuntimePaths::from_home(*home);
 
-  const bool registry_missing = !fs_utils::path_exists(paths.registry_path);
-  const bool skills_dir_missing = !fs_utils::path_exists(paths.skills_dir);
-  const bool root_missing = !fs_utils::path_exists(paths.root_dir);
+  const bool registry_missing = !path_exists(paths.registry_path);
+  const bool skills_dir_missing = !path_exists(paths.skills_dir);
+  const bool root_missing = !path_exists(paths.root_dir);
 
   if (auto created = paths.ensure_base_dirs(); !created) return created;
   // Staged imports and downloads left behind by an interrupted run go after a day.
   importer::remove_stale_staging(paths, std::chrono::hours(24));
-  const auto resource_root = resolve_resource_root(app);
+  const auto resource_root = resolve_resource_root(resource_dir);
   std::optional<fs::path> builtin_source;
   if (resource_root) builtin_source = *resource_root / "skills-builtin";
-  const auto manifest_path = resolve_manifest_path(app);
+  const auto manifest_path = resolve_manifest_path(resource_dir);
   auto index = load_manifest_index(manifest_path);
   if (!index) return fail(index.error());
 
-  const bool seed_state_present = fs_utils::path_exists(paths.seed_state_path);
+  const bool seed_state_present = path_exists(paths.seed_state_path);
   InitializationInput input{builtin_source, manifest_path, false};
   if (seed_state_present) {
     if (!registry_missing) return {};

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/record.h"
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
 
@@ -18,13 +18,14 @@ namespace fs = std::filesystem;
 inline constexpr const char* kProductName = "Vorendale";
 extern const char* const kAppVersion;
 
-// The shell's resource folder joined with "resources"; none when the shell cannot name it.
-std::optional<fs::path> resolve_resource_root(const AppHandle& app);
+// `resource_dir` is the shell's resource folder (the running program's folder), none when the shell
+// cannot name it. The skills code reads its shipped files below that folder joined with "resources".
+std::optional<fs::path> resolve_resource_root(const std::optional<fs::path>& resource_dir);
 
 // The resource-root candidate, then the development copy below the working folder.
 std::vector<fs::path> manifest_path_candidates(const std::optional<fs::path>& resource_root);
 // The first candidate that exists, or none.
-std::optional<fs::path> resolve_manifest_path(const AppHandle& app);
+std::optional<fs::path> resolve_manifest_path(const std::optional<fs::path>& resource_dir);
 
 // No path: an empty index. Errors: "Failed to read manifest {}: {}", "Failed to parse manifest {}: {}".
 Result<ManifestIndex> load_manifest_index(const std::optional<fs::path>& manifest_path);
@@ -46,8 +47,13 @@ struct BuiltinSeedState {
   std::string seed_manifest_version = "1.0.0";
   std::vector<std::string> seeded_skill_codes;
 
-  static constexpr std::array<std::string_view, 6> kFields{
-      "version", "seededAt", "appVersion", "clientApp", "seedManifestVersion", "seededSkillCodes"};
+  static constexpr auto kFields =
+      std::tuple{record::required("version", &BuiltinSeedState::version),
+                 record::required("seededAt", &BuiltinSeedState::seeded_at),
+                 record::required("appVersion", &BuiltinSeedState::app_version),
+                 record::required("clientApp", &BuiltinSeedState::client_app),
+                 record::required("seedManifestVersion", &BuiltinSeedState::seed_manifest_version),
+                 record::required("seededSkillCodes", &BuiltinSeedState::seeded_skill_codes)};
 };
 
 Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vector<std::string> seeded_codes);
@@ -56,6 +62,6 @@ Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vecto
 Result<void> initialize_registry(const SkillRuntimePaths& paths, InitializationInput input);
 
 // Creates the folders, loads the manifest and acts on the seed state and registry as found.
-Result<void> ensure_skill_runtime_ready(const AppHandle& app);
+Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_dir);
 
 }  // namespace vorendale::skills_registry::bootstrap

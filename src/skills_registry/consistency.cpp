@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "common/io.h"
 #include "common/time.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/registry_store.h"
 #include "skills_registry/scanner.h"
 
@@ -53,7 +53,7 @@ Result<SkillRegistryConsistencyReport> inspect_registry_consistency(const SkillR
 
   auto registry = registry_store::load_registry(paths);
   if (!registry) {
-    if (fs_utils::path_exists(paths.registry_path)) {
+    if (path_exists(paths.registry_path)) {
       issues.push_back({"invalid_registry", "error", std::nullopt, display(paths.registry_path),
                         fmt::format("skills-registry.json is unreadable: {}", registry.error())});
     } else {

@@ -24,11 +24,6 @@ Result<void> copy_dir_recursively(const fs::path& source, const fs::path& target
   return {};
 }
 
-bool path_exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::status(path, ec));
-}
-
 bool dir_has_entries(const fs::path& dir) {
   std::error_code ec;
   fs::directory_iterator it(dir, ec);

@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 // copied so far stays.
 Result<void> copy_dir_recursively(const fs::path& source, const fs::path& target);
 
-// True when the file system reports metadata for `path`, following symbolic links.
-bool path_exists(const fs::path& path);
-
 // True when `dir` can be listed and holds at least one entry of any kind.
 bool dir_has_entries(const fs::path& dir);
 

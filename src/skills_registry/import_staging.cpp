@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
+#include "common/ascii.h"
+#include "common/io.h"
 #include "common/time.h"
 #include "common/unicode.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/importer.h"
 #include "skills_registry/validator.h"
 #include "skills_registry/zip_extract.h"
@@ -95,17 +95,16 @@ Result<void> copy_import_tree(const fs::path& source, const fs::path& target) {
 }
 
 bool is_zip_name(const fs::path& source) {
-  std::string extension = source.extension().native();
+  const std::string extension = source.extension().native();
   if (extension.empty() || !unicode::is_valid_utf8(extension)) return false;
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return extension == ".zip";
+  return ascii_lower(extension) == ".zip";
 }
 
-Result<SkillImportPreview> evaluate(const AppHandle& app, const SkillRuntimePaths& paths,
-                                    const PreparedImportSource& prepared, const fs::path& source_path) {
-  const fs::path python = validator::resolve_python_executable(app);
-  auto script = validator::resolve_validator_script(app);
+Result<SkillImportPreview> evaluate(const std::optional<fs::path>& resource_dir,
+                                    const SkillRuntimePaths& paths, const PreparedImportSource& prepared,
+                                    const fs::path& source_path) {
+  const fs::path python = validator::resolve_python_executable(resource_dir);
+  auto script = validator::resolve_validator_script(resource_dir);
   if (!script) return fail(script.error());
   return evaluate_prepared_skill_import(paths, prepared, source_path, *script, python);
 }
@@ -140,13 +139,13 @@ Result<fs::path> create_stamped_dir(const fs::path& parent, std::string_view pre
   for (int n = 0; n < 10000; ++n) {
     const fs::path dir = parent / (n == 0 ? base : fmt::format("{}-{}", base, n));
     if (::mkdir(dir.c_str(), 0777) == 0) return dir;
-    if (errno != EEXIST) return fail(std::strerror(errno));
+    if (errno != EEXIST) return fail(errno_text(errno));
   }
-  return fail(std::strerror(EEXIST));
+  return fail(errno_text(EEXIST));
 }
 
 Result<fs::path> detect_skill_dir(const fs::path& folder) {
-  if (fs_utils::path_exists(folder / "SKILL.md")) return folder;
+  if (path_exists(folder / "SKILL.md")) return folder;
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
   if (ec) return fail(fmt::format("Failed to read staged import source: {}", ec.message()));
@@ -155,7 +154,7 @@ Result<fs::path> detect_skill_dir(const fs::path& folder) {
     std::error_code type_ec;
     if (it->is_directory(type_ec) && !it->is_symlink(type_ec) && !type_ec) subfolders.push_back(it->path());
   }
-  if (subfolders.size() == 1 && fs_utils::path_exists(subfolders[0] / "SKILL.md")) return subfolders[0];
+  if (subfolders.size() == 1 && path_exists(subfolders[0] / "SKILL.md")) return subfolders[0];
   return fail(
       "Unable to locate a valid skill root. Expected SKILL.md at the selected directory root or exactly one "
       "top-level skill directory inside the zip");
@@ -174,12 +173,13 @@ Result<PreparedImportSource> load_prepared_import(const SkillRuntimePaths& paths
   return PreparedImportSource{std::string(token), "prepared", source, import_dir, *skill_dir};
 }
 
-Result<SkillImportPreview> preview_skill_import(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportPreview> preview_skill_import(const std::optional<fs::path>& resource_dir,
+                                                const SkillRuntimePaths& paths,
                                                 const std::string& source_path) {
   auto lock = lock_runtime();
   if (auto r = paths.ensure_base_dirs(); !r) return fail(r.error());
   const fs::path source(source_path);
-  if (source_path.empty() || !fs_utils::path_exists(source))
+  if (source_path.empty() || !path_exists(source))
     return fail(fmt::format("Import source does not exist: {}", source_path));
 
   // Everything that can refuse the source is checked before the staging area is touched.
@@ -212,13 +212,14 @@ Result<SkillImportPreview> preview_skill_import(const AppHandle& app, const Skil
   if (!skill_dir) return fail(skill_dir.error());
   const PreparedImportSource prepared{import_dir->filename().string(), is_folder ? "directory" : "zip",
                                       source, *import_dir, *skill_dir};
-  auto preview = evaluate(app, paths, prepared, source);
+  auto preview = evaluate(resource_dir, paths, prepared, source);
   if (preview) cleanup.keep();
   return preview;
 }
 
-Result<SkillImportPreview> rename_skill_import_preview(const AppHandle& app, const SkillRuntimePaths& paths,
-                                                       std::string_view token, std::string_view new_code) {
+Result<SkillImportPreview> rename_skill_import_preview(const std::optional<fs::path>& resource_dir,
+                                                       const SkillRuntimePaths& paths, std::string_view token,
+                                                       std::string_view new_code) {
   auto lock = lock_runtime();
   if (auto r = paths.ensure_base_dirs(); !r) return fail(r.error());
   if (!is_valid_new_skill_code(new_code))
@@ -229,7 +230,7 @@ Result<SkillImportPreview> rename_skill_import_preview(const AppHandle& app, con
   const fs::path parent = old_dir.parent_path();
   if (parent.empty()) return fail("Unable to resolve staged skill parent directory");
   const fs::path target = parent / std::string(new_code);
-  if (fs_utils::path_exists(target))
+  if (path_exists(target))
     return fail(fmt::format("Target staged skill directory already exists: {}", target.string()));
   std::error_code ec;
   fs::rename(old_dir, target, ec);
@@ -254,7 +255,7 @@ Result<SkillImportPreview> rename_skill_import_preview(const AppHandle& app, con
     renamed = nested;
   }
   prepared->skill_dir = renamed;
-  return evaluate(app, paths, *prepared, prepared->source_path);
+  return evaluate(resource_dir, paths, *prepared, prepared->source_path);
 }
 
 void remove_stale_staging(const SkillRuntimePaths& paths, std::chrono::seconds max_age) {

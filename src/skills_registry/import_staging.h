@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
 
@@ -38,12 +37,14 @@ Result<fs::path> detect_skill_dir(const fs::path& folder);
 Result<PreparedImportSource> load_prepared_import(const SkillRuntimePaths& paths, std::string_view token);
 
 // Stages `source_path` under a new token and evaluates it. A failure removes the token's folder.
-Result<SkillImportPreview> preview_skill_import(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportPreview> preview_skill_import(const std::optional<fs::path>& resource_dir,
+                                                const SkillRuntimePaths& paths,
                                                 const std::string& source_path);
 
 // Gives the staged skill root the name `new_code` and evaluates it again.
-Result<SkillImportPreview> rename_skill_import_preview(const AppHandle& app, const SkillRuntimePaths& paths,
-                                                       std::string_view token, std::string_view new_code);
+Result<SkillImportPreview> rename_skill_import_preview(const std::optional<fs::path>& resource_dir,
+                                                       const SkillRuntimePaths& paths, std::string_view token,
+                                                       std::string_view new_code);
 
 // Removes staged imports and remote downloads whose folders were last changed more than `max_age`
 // ago (left behind by an interrupted run). Failures are ignored.

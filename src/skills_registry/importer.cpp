@@ -4,8 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
+#include "common/io.h"
 #include "common/unicode.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/registry_store.h"
 #include "skills_registry/scanner.h"
 #include "skills_registry/validator.h"
@@ -18,21 +19,14 @@ bool has_severity(const std::vector<SkillImportIssue>& findings, std::string_vie
   return std::any_of(findings.begin(), findings.end(), [&](const auto& f) { return f.severity == severity; });
 }
 
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 std::string replaceable_message(std::string_view code) {
   return fmt::format("Skill {} 已存在，可选择替换安装", code);
 }
 
 std::optional<SkillImportConflict> find_conflict(const SkillRuntimePaths& paths, const std::string& code) {
   auto registry = registry_store::load_registry(paths);
-  const bool active_folder = fs_utils::path_exists(paths.skills_dir / code);
-  const bool inactive_folder = fs_utils::path_exists(paths.inactive_skills_dir / code);
+  const bool active_folder = path_exists(paths.skills_dir / code);
+  const bool inactive_folder = path_exists(paths.inactive_skills_dir / code);
   if (registry) {
     auto installed = std::find_if(registry->skills.begin(), registry->skills.end(),
                                   [&](const auto& entry) { return entry.code == code; });
@@ -68,8 +62,7 @@ ImportRisk summarize_import_risk(bool completeness_passed, std::string_view secu
   if (!completeness_passed || !completeness_issues.empty())
     return {"blocked", "Skill completeness validation failed", 100, false};
   if (conflict && !conflict->can_replace) return {"blocked", conflict->message, 90, false};
-  if (has_severity(security_findings, "high") ||
-      (equals_ascii_ignoring_case(security_status, "fail") && level == "HIGH"))
+  if (has_severity(security_findings, "high") || (ascii_lower(security_status) == "fail" && level == "HIGH"))
     return {"blocked", "High-risk behavior detected by skill-validator", 85, false};
   if (has_severity(security_findings, "medium") || level == "MEDIUM")
     return {"high", "Medium-risk behavior detected. Manual confirmation required", 60, true};

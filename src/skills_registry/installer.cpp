@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/io.h"
 #include "common/paths.h"
 #include "common/time.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/import_staging.h"
 #include "skills_registry/importer.h"
 #include "skills_registry/registry_builder.h"
@@ -45,7 +45,7 @@ auto find_code(Entries& entries, std::string_view code) {
 // Takes a newly moved-in skill folder out again. Private data carried into it from the replaced
 // skill goes back to its preserved place first, so the rollback can return it to the old skill.
 void discard_new_skill(const fs::path& target, const std::optional<SkillInstallBackup>& backup) {
-  if (backup && backup->preserved_data_dir && !fs_utils::path_exists(*backup->preserved_data_dir)) {
+  if (backup && backup->preserved_data_dir && !path_exists(*backup->preserved_data_dir)) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target / kPrivateDataName, ec)))
       (void)move(target / kPrivateDataName, *backup->preserved_data_dir);
@@ -79,7 +79,7 @@ Result<SkillInstallBackup> back_up_replaced(const SkillRuntimePaths& paths, cons
     return fail(fmt::format("Failed to backup existing skill {} from {} to {}: {}", code, replaced.string(),
                             backup.backup_dir.string(), r.error()));
   const fs::path data = backup.backup_dir / kPrivateDataName;
-  if (fs_utils::path_exists(data)) {
+  if (path_exists(data)) {
     const fs::path preserved = paths.backups_dir / fmt::format("{}-skilldata-{}", code, stamp());
     if (auto r = move(data, preserved); !r) {
       (void)move(backup.backup_dir, replaced);  // the replaced skill goes back as it was
@@ -111,14 +111,6 @@ Result<void> stamp_imported_entry(const SkillRuntimePaths& paths, const SkillImp
 
 }  // namespace
 
-json::OrderedJson to_json(const SkillImportInstallResult& result) {
-  json::OrderedJson out = json::OrderedJson::object();
-  out[std::string(SkillImportInstallResult::kFields[0])] = result.installed_at;
-  out[std::string(SkillImportInstallResult::kFields[1])] = skills_registry::to_json(result.imported_skill);
-  out[std::string(SkillImportInstallResult::kFields[2])] = skills_registry::to_json(result.skills);
-  return out;
-}
-
 bool is_usable_skill_code(std::string_view code) { return paths::is_single_component(code); }
 
 Result<void> check_installable(const SkillImportPreview& preview, bool replace_existing) {
@@ -130,23 +122,25 @@ Result<void> check_installable(const SkillImportPreview& preview, bool replace_e
   return {};
 }
 
-Result<SkillImportInstallResult> install_skill_import(const AppHandle& app, const SkillRuntimePaths& paths,
-                                                      std::string_view token, bool replace_existing) {
+Result<SkillImportInstallResult> install_skill_import(const std::optional<fs::path>& resource_dir,
+                                                      const SkillRuntimePaths& paths, std::string_view token,
+                                                      bool replace_existing) {
   auto lock = lock_runtime();
   if (auto r = paths.ensure_base_dirs(); !r) return fail(r.error());
   auto prepared = load_prepared_import(paths, token);
   if (!prepared) return fail(prepared.error());
-  const fs::path python = validator::resolve_python_executable(app);
-  auto script = validator::resolve_validator_script(app);
+  const fs::path python = validator::resolve_python_executable(resource_dir);
+  auto script = validator::resolve_validator_script(resource_dir);
   if (!script) return fail(script.error());
   auto preview = evaluate_prepared_skill_import(paths, *prepared, prepared->source_path, *script, python);
   if (!preview) return fail(preview.error());
   if (auto r = check_installable(*preview, replace_existing); !r) return fail(r.error());
-  return install_prepared_skill(app, paths, *prepared, *preview,
+  return install_prepared_skill(resource_dir, paths, *prepared, *preview,
                                 {"external_imported", "external_imported", std::nullopt, "install_import"});
 }
 
-Result<SkillImportInstallResult> install_prepared_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportInstallResult> install_prepared_skill(const std::optional<fs::path>& resource_dir,
+                                                        const SkillRuntimePaths& paths,
                                                         const PreparedImportSource& prepared,
                                                         const SkillImportPreview& preview,
                                                         const InstallOptions& options) {
@@ -155,9 +149,9 @@ Result<SkillImportInstallResult> install_prepared_skill(const AppHandle& app, co
   if (!is_usable_skill_code(code)) return fail(fmt::format("Invalid skill code: {}", code));
   const fs::path target = paths.skills_dir / code;
   std::optional<fs::path> replaced;
-  if (fs_utils::path_exists(target))
+  if (path_exists(target))
     replaced = target;
-  else if (fs_utils::path_exists(paths.inactive_skills_dir / code))
+  else if (path_exists(paths.inactive_skills_dir / code))
     replaced = paths.inactive_skills_dir / code;
 
   std::optional<SkillRegistry> snapshot;
@@ -181,7 +175,7 @@ Result<SkillImportInstallResult> install_prepared_skill(const AppHandle& app, co
   if (backup && backup->preserved_data_dir)
     if (auto r = carry_private_data(target, *backup->preserved_data_dir); !r)
       return roll_back(true, r.error());
-  if (auto r = refresh_registry(app, paths, options.default_source_type); !r)
+  if (auto r = refresh_registry(resource_dir, paths, options.default_source_type); !r)
     return roll_back(true, fmt::format("Failed to refresh skill registry after install: {}", r.error()));
   if (auto r = stamp_imported_entry(paths, preview, options); !r)
     return roll_back(true,
@@ -213,7 +207,8 @@ void restore_failed_install(const std::optional<fs::path>& former_dir,
   if (snapshot) (void)registry_store::write_registry_atomically(paths, *snapshot);
 }
 
-Result<std::vector<SkillRegistryEntry>> uninstall_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<std::vector<SkillRegistryEntry>> uninstall_skill(const std::optional<fs::path>& resource_dir,
+                                                        const SkillRuntimePaths& paths,
                                                         std::string_view code_view) {
   auto lock = lock_runtime();
   const std::string code(code_view);
@@ -232,8 +227,8 @@ Result<std::vector<SkillRegistryEntry>> uninstall_skill(const AppHandle& app, co
   if (entry && entry->is_pinned) return fail(pinned_message(code));
 
   std::vector<std::pair<fs::path, std::string>> folders;
-  if (fs_utils::path_exists(paths.skills_dir / code)) folders.emplace_back(paths.skills_dir / code, "active");
-  if (fs_utils::path_exists(paths.inactive_skills_dir / code))
+  if (path_exists(paths.skills_dir / code)) folders.emplace_back(paths.skills_dir / code, "active");
+  if (path_exists(paths.inactive_skills_dir / code))
     folders.emplace_back(paths.inactive_skills_dir / code, "inactive");
   if (folders.empty() && !entry) return fail(fmt::format("Skill {} is not installed", code));
 
@@ -250,7 +245,7 @@ Result<std::vector<SkillRegistryEntry>> uninstall_skill(const AppHandle& app, co
     }
     moved.emplace_back(folder, staged);
   }
-  auto skills = refresh_registry(app, paths, std::nullopt);
+  auto skills = refresh_registry(resource_dir, paths, std::nullopt);
   if (!skills) {
     move_back();
     if (snapshot) (void)registry_store::write_registry_atomically(paths, *snapshot);

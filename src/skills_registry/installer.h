@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/record.h"
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
 
@@ -25,7 +25,10 @@ struct SkillImportInstallResult {
   SkillRegistryEntry imported_skill;
   std::vector<SkillRegistryEntry> skills;
 
-  static constexpr std::array<std::string_view, 3> kFields{"installedAt", "importedSkill", "skills"};
+  static constexpr auto kFields =
+      std::tuple{record::required("installedAt", &SkillImportInstallResult::installed_at),
+                 record::required("importedSkill", &SkillImportInstallResult::imported_skill),
+                 record::required("skills", &SkillImportInstallResult::skills)};
 };
 
 // The replaced skill while an installation runs.
@@ -44,7 +47,7 @@ struct InstallOptions {
 };
 
 // The record as the command returns it.
-json::OrderedJson to_json(const SkillImportInstallResult& result);
+using record::to_json;
 
 // Whether a code may be joined to the skills folders: one normal path component.
 bool is_usable_skill_code(std::string_view code);
@@ -54,11 +57,13 @@ bool is_usable_skill_code(std::string_view code);
 Result<void> check_installable(const SkillImportPreview& preview, bool replace_existing);
 
 // Reopens the token, evaluates it afresh, applies the replace rules and installs.
-Result<SkillImportInstallResult> install_skill_import(const AppHandle& app, const SkillRuntimePaths& paths,
-                                                      std::string_view token, bool replace_existing);
+Result<SkillImportInstallResult> install_skill_import(const std::optional<fs::path>& resource_dir,
+                                                      const SkillRuntimePaths& paths, std::string_view token,
+                                                      bool replace_existing);
 
 // Moves the staged skill into the skills folder, refreshes and stamps the registry, journals.
-Result<SkillImportInstallResult> install_prepared_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportInstallResult> install_prepared_skill(const std::optional<fs::path>& resource_dir,
+                                                        const SkillRuntimePaths& paths,
                                                         const PreparedImportSource& prepared,
                                                         const SkillImportPreview& preview,
                                                         const InstallOptions& options);
@@ -69,7 +74,8 @@ void restore_failed_install(const std::optional<fs::path>& former_dir,
                             const std::optional<SkillRegistry>& snapshot, const SkillRuntimePaths& paths);
 
 // Moves the skill's folders aside, refreshes the registry, deletes them and journals.
-Result<std::vector<SkillRegistryEntry>> uninstall_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<std::vector<SkillRegistryEntry>> uninstall_skill(const std::optional<fs::path>& resource_dir,
+                                                        const SkillRuntimePaths& paths,
                                                         std::string_view code);
 
 }  // namespace vorendale::skills_registry::importer

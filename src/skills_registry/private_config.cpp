@@ -6,17 +6,15 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "common/files.h"
+#include "common/io.h"
 #include "common/time.h"
 #include "common/unicode.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/private_config_paths.h"
-#include "skills_registry/record_fields.h"
 #include "skills_registry/runtime_paths.h"
 
 namespace vorendale::skills_registry::private_config {
-
-using record_fields::Reader;
 
 namespace {
 
@@ -58,40 +56,6 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
   return out;
 }
 
-Result<FormDefinitionField> read_field(const json::Value& value) {
-  using R = FormDefinitionField;
-  auto reader = Reader::open(value, R::kWhat, R::kFields, 2);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto read_value = [](const json::Value& v) -> Result<json::Value> { return v; };
-  auto done = reader->required(f[0], out.path, json::read_string)
-                  .required(f[1], out.label, json::read_string)
-                  .defaulted(f[2], out.example, json::read_string)
-                  .defaulted(f[3], out.required, json::read_bool)
-                  .optional(f[4], out.expected_value, read_value)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
-}
-
-Result<FormDefinitionFile> read_file_entry(const json::Value& value) {
-  using R = FormDefinitionFile;
-  auto reader = Reader::open(value, R::kWhat, R::kFields, 2);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto read_fields = [](const json::Value& list) { return record_fields::read_list(list, read_field); };
-  auto done = reader->required(f[0], out.file, json::read_string)
-                  .required(f[1], out.label, json::read_string)
-                  .defaulted(f[2], out.description, json::read_string)
-                  .defaulted(f[3], out.required, json::read_bool)
-                  .defaulted(f[4], out.fields, read_fields)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
-}
-
 // Null, arrays, objects and blank strings are empty; booleans and numbers never are.
 bool is_empty_value(const json::Value& value) {
   if (value.is_null() || value.array() || value.object()) return true;
@@ -129,10 +93,7 @@ void check_fields(const FormDefinitionFile& file, const json::Value& document,
 
 std::optional<bool> parse_optional_bool(const json::Json* value) {
   if (value == nullptr || !value->is_string()) return std::nullopt;
-  std::string word(unicode::trim(value->get_ref<const std::string&>()));
-  for (char& c : word) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string word = ascii_lower(unicode::trim(value->get_ref<const std::string&>()));
   if (word == "true" || word == "yes" || word == "1") return true;
   if (word == "false" || word == "no" || word == "0") return false;
   return std::nullopt;
@@ -199,27 +160,14 @@ Result<fs::path> resolve_install_path(const SkillRegistryEntry& entry, const fs:
 Result<FormDefinition> parse_form_definition(std::string_view text) {
   auto value = json::parse(text);
   if (!value) return fail(value.error());
-  using R = FormDefinition;
-  auto reader = Reader::open(*value, R::kWhat, R::kFields);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto read_files = [](const json::Value& list) { return record_fields::read_list(list, read_file_entry); };
-  auto done = reader->required(f[0], out.title, json::read_string)
-                  .defaulted(f[1], out.description, json::read_string)
-                  .required(f[2], out.files, read_files)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
+  return record::read<FormDefinition>(*value);
 }
 
 Result<FormDefinition> load_form_definition(const fs::path& install_dir,
                                             const SkillPrivateConfigDeclaration& declaration) {
   const fs::path path = install_dir / declaration.form_path.value_or(std::string(kDefaultFormFile));
-  auto text = files::read_file(path);
-  if (!text) return fail(text.error());
-  if (!unicode::is_valid_utf8(*text))
-    return fail(fmt::format("Failed to read {}: stream did not contain valid UTF-8", path.string()));
+  auto text = files::read_text(path);
+  if (!text) return fail(files::read_failure(text.error()));
   auto form = parse_form_definition(*text);
   if (!form) return fail(fmt::format("Failed to parse {}: {}", path.string(), form.error()));
   if (form->files.empty()) return fail(fmt::format("{} does not declare any config files", path.string()));
@@ -309,7 +257,7 @@ SkillPrivateConfigState compute_private_config_state(const fs::path& install_dir
     return state;
   }
 
-  if (!fs_utils::path_exists(storage)) {
+  if (!path_exists(storage)) {
     state.status = "missing";
     state.summary = "缺少本地私有配置目录";
     state.missing_fields = required_file_names(declaration.required_files, nullptr);
@@ -329,7 +277,7 @@ SkillPrivateConfigState compute_private_config_state(const fs::path& install_dir
   const auto required_names = required_file_names(declaration.required_files, &*form);
   std::vector<std::string> missing;
   for (const auto& name : required_names) {
-    if (!fs_utils::path_exists(storage / name)) missing.push_back(name);
+    if (!path_exists(storage / name)) missing.push_back(name);
   }
   if (!missing.empty()) {
     state.status = "missing";
@@ -343,15 +291,10 @@ SkillPrivateConfigState compute_private_config_state(const fs::path& install_dir
     const fs::path path = storage / file.file;
     const bool listed =
         std::find(required_names.begin(), required_names.end(), file.file) != required_names.end();
-    if (!fs_utils::path_exists(path) && !listed) continue;
-    auto text = files::read_file(path);
-    if (text && !unicode::is_valid_utf8(*text))
-      text = fail(std::string("stream did not contain valid UTF-8"));
+    if (!path_exists(path) && !listed) continue;
+    auto text = files::read_text(path);
     if (!text) {
-      const std::string prefix = fmt::format("Failed to read {}: ", path.string());
-      const std::string& error = text.error();
-      problems.push_back(fmt::format("{} 读取失败: {}", file.file,
-                                     error.starts_with(prefix) ? error.substr(prefix.size()) : error));
+      problems.push_back(fmt::format("{} 读取失败: {}", file.file, text.error().reason));
       continue;
     }
     auto document = json::parse(*text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/record.h"
 #include "common/result.h"
 #include "skills_registry/types.h"
 
@@ -43,8 +44,13 @@ struct FormDefinitionField {
   std::optional<json::Value> expected_value;  // kept as parsed: 1 and 1.0 stay different
 
   static constexpr std::string_view kWhat = "struct FormDefinitionField";
-  static constexpr std::array<std::string_view, 5> kFields{"path", "label", "example", "required",
-                                                           "expectedValue"};
+  static constexpr std::size_t kMinArrayLength = 2;
+  static constexpr auto kFields =
+      std::tuple{record::required("path", &FormDefinitionField::path),
+                 record::required("label", &FormDefinitionField::label),
+                 record::defaulted("example", &FormDefinitionField::example),
+                 record::defaulted("required", &FormDefinitionField::required),
+                 record::optional("expectedValue", &FormDefinitionField::expected_value)};
 };
 
 struct FormDefinitionFile {
@@ -55,8 +61,13 @@ struct FormDefinitionFile {
   std::vector<FormDefinitionField> fields;
 
   static constexpr std::string_view kWhat = "struct FormDefinitionFile";
-  static constexpr std::array<std::string_view, 5> kFields{"file", "label", "description", "required",
-                                                           "fields"};
+  static constexpr std::size_t kMinArrayLength = 2;
+  static constexpr auto kFields =
+      std::tuple{record::required("file", &FormDefinitionFile::file),
+                 record::required("label", &FormDefinitionFile::label),
+                 record::defaulted("description", &FormDefinitionFile::description),
+                 record::defaulted("required", &FormDefinitionFile::required),
+                 record::defaulted("fields", &FormDefinitionFile::fields)};
 };
 
 struct FormDefinition {
@@ -65,7 +76,9 @@ struct FormDefinition {
   std::vector<FormDefinitionFile> files;
 
   static constexpr std::string_view kWhat = "struct FormDefinition";
-  static constexpr std::array<std::string_view, 3> kFields{"title", "description", "files"};
+  static constexpr auto kFields = std::tuple{record::required("title", &FormDefinition::title),
+                                             record::defaulted("description", &FormDefinition::description),
+                                             record::required("files", &FormDefinition::files)};
 };
 
 // "true"/"yes"/"1" and "false"/"no"/"0" (trimmed, ASCII case folded); anything else is absent.

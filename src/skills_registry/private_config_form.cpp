@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "common/io.h"
 #include "common/unicode.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/private_config_paths.h"
 #include "skills_registry/runtime_paths.h"
 
@@ -24,10 +24,8 @@ SkillPrivateConfigFormFile form_file_of(const FormDefinitionFile& definition, co
 }  // namespace
 
 Result<json::Value> read_json_file(const fs::path& path) {
-  auto text = files::read_file(path);
-  if (!text) return fail(text.error());
-  if (!unicode::is_valid_utf8(*text))
-    return fail(fmt::format("Failed to read {}: stream did not contain valid UTF-8", path.string()));
+  auto text = files::read_text(path);
+  if (!text) return fail(files::read_failure(text.error()));
   auto document = json::parse(*text);
   if (!document) return fail(fmt::format("Failed to parse {}: {}", path.string(), document.error()));
   return document;
@@ -44,7 +42,7 @@ Result<json::Value> load_json_file_for_form(const fs::path& storage_dir, const s
   }
   candidates.push_back(storage_dir / (file + ".template"));
   for (const auto& path : candidates) {
-    if (fs_utils::path_exists(path)) return read_json_file(path);
+    if (path_exists(path)) return read_json_file(path);
   }
   return json::Value{json::Object{}};
 }

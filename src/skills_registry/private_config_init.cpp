@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "common/files.h"
-#include "skills_registry/fs_utils.h"
+#include "common/io.h"
 #include "skills_registry/private_config_paths.h"
 #include "skills_registry/runtime_paths.h"
 
@@ -13,25 +13,17 @@ namespace vorendale::skills_registry::private_config {
 
 namespace {
 
-// The operating system's text at the end of a "Failed to ... {path}: {reason}" message.
-std::string reason_of(const std::string& message, const fs::path& path) {
-  const std::string prefix = path.string() + ": ";
-  const std::size_t at = message.find(prefix);
-  return at == std::string::npos ? message : message.substr(at + prefix.size());
-}
-
 // Copies the template's bytes to the new target through a temporary file, then its permission bits.
 Result<void> copy_template(const fs::path& source, const fs::path& target) {
   const auto failed = [&](const std::string& reason) {
     return fail(fmt::format("Failed to initialize {} from {}: {}", target.string(), source.string(), reason));
   };
   auto bytes = files::read_file(source);
-  if (!bytes) return failed(reason_of(bytes.error(), source));
+  if (!bytes) return failed(bytes.error().reason);
   std::error_code ec;
   const fs::perms perms = fs::status(source, ec).permissions();
   if (ec) return failed(ec.message());
-  if (auto written = files::write_atomically(target, *bytes); !written)
-    return failed(reason_of(written.error(), target));
+  if (auto written = files::write_atomically(target, *bytes); !written) return failed(written.error().reason);
   fs::permissions(target, perms, ec);
   if (ec) return failed(ec.message());
   return {};
@@ -42,16 +34,14 @@ Result<void> copy_template(const fs::path& source, const fs::path& target) {
 std::optional<fs::path> pick_primary_open_path(const fs::path& install_dir,
                                                const SkillPrivateConfigDeclaration& declaration) {
   const fs::path storage = storage_dir_of(install_dir, declaration);
-  const auto usable = [&](const fs::path& path) {
-    return lies_within(path, storage) && fs_utils::path_exists(path);
-  };
+  const auto usable = [&](const fs::path& path) { return lies_within(path, storage) && path_exists(path); };
   for (const auto& name : declaration.required_files) {
     if (usable(storage / name)) return storage / name;
   }
   for (const auto& item : declaration.template_files) {
     if (usable(storage / item.target)) return storage / item.target;
   }
-  if (fs_utils::path_exists(storage)) return storage;
+  if (path_exists(storage)) return storage;
   return std::nullopt;
 }
 
@@ -72,7 +62,7 @@ Result<SkillPrivateConfigActionResult> init_private_config(const SkillRegistryEn
   for (const auto& item : declaration.template_files) {
     const fs::path target = storage / item.target;
     const fs::path source = storage / item.template_name;
-    if (fs_utils::path_exists(target) || !fs_utils::path_exists(source)) continue;
+    if (path_exists(target) || !path_exists(source)) continue;
     if (auto copied = copy_template(source, target); !copied) return fail(copied.error());
     result.initialized_files.push_back(runtime_paths::to_display_path(target, home));
   }

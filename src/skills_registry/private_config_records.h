@@ -1,13 +1,14 @@
 #pragma once
 // The records the private-configuration commands exchange with the skills page: the form as shown,
 // one submitted value, and the answer of the initialisation.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "common/json.h"
+#include "common/record.h"
 #include "skills_registry/types.h"
 
 namespace vorendale::skills_registry {
@@ -18,7 +19,11 @@ struct SkillPrivateConfigFormField {
   std::string value;
   std::string example;
 
-  static constexpr std::array<std::string_view, 4> kFields{"path", "label", "value", "example"};
+  static constexpr auto kFields =
+      std::tuple{record::required("path", &SkillPrivateConfigFormField::path),
+                 record::required("label", &SkillPrivateConfigFormField::label),
+                 record::required("value", &SkillPrivateConfigFormField::value),
+                 record::required("example", &SkillPrivateConfigFormField::example)};
   bool operator==(const SkillPrivateConfigFormField&) const = default;
 };
 
@@ -28,7 +33,11 @@ struct SkillPrivateConfigFormFile {
   std::string description;
   std::vector<SkillPrivateConfigFormField> fields;
 
-  static constexpr std::array<std::string_view, 4> kFields{"file", "label", "description", "fields"};
+  static constexpr auto kFields =
+      std::tuple{record::required("file", &SkillPrivateConfigFormFile::file),
+                 record::required("label", &SkillPrivateConfigFormFile::label),
+                 record::required("description", &SkillPrivateConfigFormFile::description),
+                 record::required("fields", &SkillPrivateConfigFormFile::fields)};
   bool operator==(const SkillPrivateConfigFormFile&) const = default;
 };
 
@@ -41,8 +50,14 @@ struct SkillPrivateConfigForm {
   std::vector<SkillPrivateConfigFormFile> files;
   SkillPrivateConfigState private_config;
 
-  static constexpr std::array<std::string_view, 7> kFields{
-      "skillCode", "title", "description", "storageDir", "selectedFile", "files", "privateConfig"};
+  static constexpr auto kFields =
+      std::tuple{record::required("skillCode", &SkillPrivateConfigForm::skill_code),
+                 record::required("title", &SkillPrivateConfigForm::title),
+                 record::required("description", &SkillPrivateConfigForm::description),
+                 record::optional("storageDir", &SkillPrivateConfigForm::storage_dir),
+                 record::required("selectedFile", &SkillPrivateConfigForm::selected_file),
+                 record::required("files", &SkillPrivateConfigForm::files),
+                 record::required("privateConfig", &SkillPrivateConfigForm::private_config)};
 };
 
 // One value sent by the form.
@@ -51,7 +66,10 @@ struct SkillPrivateConfigFormInput {
   std::string path;
   std::string value;
 
-  static constexpr std::array<std::string_view, 3> kFields{"file", "path", "value"};
+  static constexpr std::string_view kWhat = "struct SkillPrivateConfigFormInput";
+  static constexpr auto kFields = std::tuple{record::required("file", &SkillPrivateConfigFormInput::file),
+                                             record::required("path", &SkillPrivateConfigFormInput::path),
+                                             record::required("value", &SkillPrivateConfigFormInput::value)};
 };
 
 struct SkillPrivateConfigActionResult {
@@ -60,13 +78,11 @@ struct SkillPrivateConfigActionResult {
   std::vector<std::string> initialized_files;
   SkillPrivateConfigState private_config;
 
-  static constexpr std::array<std::string_view, 4> kFields{"skillCode", "openedPath", "initializedFiles",
-                                                           "privateConfig"};
+  static constexpr auto kFields =
+      std::tuple{record::required("skillCode", &SkillPrivateConfigActionResult::skill_code),
+                 record::optional("openedPath", &SkillPrivateConfigActionResult::opened_path),
+                 record::required("initializedFiles", &SkillPrivateConfigActionResult::initialized_files),
+                 record::required("privateConfig", &SkillPrivateConfigActionResult::private_config)};
 };
-
-json::OrderedJson to_json(const SkillPrivateConfigFormField& value);
-json::OrderedJson to_json(const SkillPrivateConfigFormFile& value);
-json::OrderedJson to_json(const SkillPrivateConfigForm& value);
-json::OrderedJson to_json(const SkillPrivateConfigActionResult& value);
 
 }  // namespace vorendale::skills_registry

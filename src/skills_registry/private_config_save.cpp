@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.h"
 #include "common/files.h"
 #include "common/unicode.h"
 #include "skills_registry/private_config.h"
@@ -17,16 +18,6 @@
 namespace vorendale::skills_registry::private_config {
 
 namespace {
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
-  }
-  return true;
-}
 
 // The whole of `digits` (one or more of 0-9, nothing else) as a number of type T.
 template <class T>
@@ -62,7 +53,9 @@ Result<void> save_file(const fs::path& storage, const std::string& file,
   if (nesting_depth(document) > json::kMaxDepth)
     return fail(fmt::format("Failed to serialize {}: nesting deeper than {} levels", target.string(),
                             json::kMaxDepth));
-  return files::write_atomically(target, json::dump_pretty(document) + "\n");
+  if (auto written = files::write_atomically(target, json::dump_pretty(document) + "\n"); !written)
+    return fail(files::write_failure(written.error()));
+  return {};
 }
 
 }  // namespace
@@ -70,8 +63,9 @@ Result<void> save_file(const fs::path& storage, const std::string& file,
 json::Json parse_form_input_value(std::string_view text) {
   const std::string_view trimmed = unicode::trim(text);
   if (trimmed.empty()) return "";
-  if (equals_ignoring_ascii_case(trimmed, "true")) return true;
-  if (equals_ignoring_ascii_case(trimmed, "false")) return false;
+  const std::string word = ascii_lower(trimmed);
+  if (word == "true") return true;
+  if (word == "false") return false;
   const bool negative = trimmed.front() == '-';
   const std::string_view digits = negative || trimmed.front() == '+' ? trimmed.substr(1) : trimmed;
   if (negative) {

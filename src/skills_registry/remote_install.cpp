@@ -5,12 +5,12 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <system_error>
 
+#include "common/io.h"
 #include "common/unicode.h"
+#include "common/unique_fd.h"
 #include "skills_registry/import_staging.h"
 
 namespace vorendale::skills_registry::importer {
@@ -20,7 +20,7 @@ constexpr std::string_view kDownloadPrefix = "skill-remote-download-";
 
 struct Download {
   CURL* curl = nullptr;
-  int fd = -1;
+  UniqueFd fd;
   std::uint64_t written = 0;
   std::uint64_t max_bytes = 0;
   bool too_large = false;
@@ -40,14 +40,9 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
     d.too_large = true;
     return 0;
   }
-  for (size_t done = 0; done < total;) {
-    const ssize_t n = ::write(d.fd, data + done, total - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      d.write_errno = errno;
-      return 0;
-    }
-    done += static_cast<size_t>(n);
+  if (const int err = write_all(d.fd.get(), std::string_view(data, total)); err != 0) {
+    d.write_errno = err;
+    return 0;
   }
   d.written += total;
   return total;
@@ -205,12 +200,10 @@ std::string http_reason_phrase(long status) {
 Result<void> download_package(const std::string& url, const fs::path& file, const DownloadLimits& limits) {
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return fail("Failed to download remote skill package: cannot start the HTTP client");
-  Download d{curl.get(), -1, 0, limits.max_bytes};
-  d.fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (d.fd < 0) return fail(fmt::format("Failed to persist remote skill package: {}", std::strerror(errno)));
-  std::unique_ptr<int, void (*)(int*)> fd_guard(&d.fd, [](int* fd) {
-    if (*fd >= 0) ::close(*fd);
-  });
+  Download d{.curl = curl.get(), .max_bytes = limits.max_bytes};
+  d.fd.reset(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!d.fd.valid())
+    return fail(fmt::format("Failed to persist remote skill package: {}", errno_text(errno)));
 
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
@@ -231,7 +224,7 @@ Result<void> download_package(const std::string& url, const fs::path& file, cons
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
 
   if (d.write_errno != 0)
-    return fail(fmt::format("Failed to persist remote skill package: {}", std::strerror(d.write_errno)));
+    return fail(fmt::format("Failed to persist remote skill package: {}", errno_text(d.write_errno)));
   if (d.too_large)
     return fail(fmt::format("Failed to read remote skill package: the package is larger than {} bytes",
                             limits.max_bytes));
@@ -242,13 +235,13 @@ Result<void> download_package(const std::string& url, const fs::path& file, cons
     return fail(fmt::format("Failed to read remote skill package: {}", reason));
   if (rc != CURLE_OK) return fail(fmt::format("Failed to download remote skill package: {}", reason));
   if (!is_success(status)) return fail(status_message(status));
-  const int fd = std::exchange(d.fd, -1);
-  if (::close(fd) != 0)
-    return fail(fmt::format("Failed to persist remote skill package: {}", std::strerror(errno)));
+  if (const int err = d.fd.close_checked(); err != 0)
+    return fail(fmt::format("Failed to persist remote skill package: {}", errno_text(err)));
   return {};
 }
 
-Result<SkillImportInstallResult> install_remote_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportInstallResult> install_remote_skill(const std::optional<fs::path>& resource_dir,
+                                                      const SkillRuntimePaths& paths,
                                                       const std::string& package_url,
                                                       const std::optional<std::string>& expected_version,
                                                       const DownloadLimits& limits) {
@@ -264,7 +257,7 @@ Result<SkillImportInstallResult> install_remote_skill(const AppHandle& app, cons
   // From the preview to the installation the skill runtime is held: no other skills operation
   // comes between the judgement and the change.
   auto lock = lock_runtime();
-  auto preview = preview_skill_import(app, paths, package.string());
+  auto preview = preview_skill_import(resource_dir, paths, package.string());
   if (!preview) return fail(preview.error());
   auto prepared = load_prepared_import(paths, preview->import_token);
   if (!prepared) return fail(prepared.error());
@@ -274,7 +267,7 @@ Result<SkillImportInstallResult> install_remote_skill(const AppHandle& app, cons
     return fail(r.error());
   }
   return install_prepared_skill(
-      app, paths, *prepared, *preview,
+      resource_dir, paths, *prepared, *preview,
       {"repo", "repo", expected_version, preview->conflict ? "upgrade_remote" : "install_remote"});
 }
 

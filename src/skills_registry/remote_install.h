@@ -8,7 +8,6 @@
 #include <string>
 
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/installer.h"
 #include "skills_registry/runtime_paths.h"
 
@@ -35,7 +34,8 @@ Result<void> download_package(const std::string& url, const fs::path& file,
 
 // Refuses what a local installation refuses (a blocked package, a locked skill), then installs as
 // "repo", journalled "upgrade_remote" when it replaces a skill, else "install_remote".
-Result<SkillImportInstallResult> install_remote_skill(const AppHandle& app, const SkillRuntimePaths& paths,
+Result<SkillImportInstallResult> install_remote_skill(const std::optional<fs::path>& resource_dir,
+                                                      const SkillRuntimePaths& paths,
                                                       const std::string& package_url,
                                                       const std::optional<std::string>& expected_version,
                                                       const DownloadLimits& limits = {});

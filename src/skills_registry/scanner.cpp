@@ -82,10 +82,8 @@ SkillMetadata parse_skill_metadata(std::string_view text) {
 
 Result<SkillMetadata> read_skill_metadata(const fs::path& skill_dir) {
   const fs::path skill_md = skill_dir / "SKILL.md";
-  auto text = files::read_file(skill_md);
-  if (!text) return fail(text.error());
-  if (!unicode::is_valid_utf8(*text))
-    return fail(fmt::format("Failed to read {}: stream did not contain valid UTF-8", skill_md.string()));
+  auto text = files::read_text(skill_md);
+  if (!text) return fail(files::read_failure(text.error()));
   return parse_skill_metadata(*text);
 }
 

@@ -19,8 +19,8 @@ namespace vorendale::skills_registry {
 
 namespace {
 
-Result<ManifestIndex> load_app_manifest(const AppHandle& app) {
-  return bootstrap::load_manifest_index(bootstrap::resolve_manifest_path(app));
+Result<ManifestIndex> load_app_manifest(const std::optional<fs::path>& resource_dir) {
+  return bootstrap::load_manifest_index(bootstrap::resolve_manifest_path(resource_dir));
 }
 
 // Applies the manifest and SKILL.md values to one built-in entry; true when something changed.
@@ -96,10 +96,10 @@ Result<std::vector<SkillRegistryEntry>> list_skills(const SkillRuntimePaths& pat
   return std::move(registry->skills);
 }
 
-Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const AppHandle& app,
+Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const std::optional<fs::path>& resource_dir,
                                                             const SkillRuntimePaths& paths) {
   auto lock = lock_runtime();
-  auto index = load_app_manifest(app);
+  auto index = load_app_manifest(resource_dir);
   if (!index) return fail(index.error());
   auto registry = registry_store::load_registry(paths);
   if (!registry) return fail(registry.error());
@@ -129,18 +129,18 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
 }
 
 Result<std::vector<SkillRegistryEntry>> refresh_registry(
-    const AppHandle& app, const SkillRuntimePaths& paths,
+    const std::optional<fs::path>& resource_dir, const SkillRuntimePaths& paths,
     const std::optional<std::string>& default_source_type) {
   auto lock = lock_runtime();
-  auto index = load_app_manifest(app);
+  auto index = load_app_manifest(resource_dir);
   if (!index) return fail(index.error());
   auto stored = registry_store::load_registry(paths);
   const SkillRegistry* previous = stored ? &*stored : nullptr;
   auto registry =
       registry_builder::build_registry_with_existing(paths, *index, previous, default_source_type);
   if (!registry) return fail(registry.error());
-  if (auto validated =
-          validator::annotate_new_skills_with_validation(app, *registry, previous, default_source_type);
+  if (auto validated = validator::annotate_new_skills_with_validation(resource_dir, *registry, previous,
+                                                                      default_source_type);
       !validated)
     return fail(validated.error());
   if (auto written = registry_store::write_registry_atomically(paths, *registry); !written)
@@ -152,7 +152,8 @@ Result<std::vector<SkillRegistryEntry>> refresh_registry(
   return list_skills(paths);
 }
 
-Result<SkillRegistryRepairResult> repair_registry(const AppHandle& app, const SkillRuntimePaths& paths) {
+Result<SkillRegistryRepairResult> repair_registry(const std::optional<fs::path>& resource_dir,
+                                                  const SkillRuntimePaths& paths) {
   auto lock = lock_runtime();
   auto report = consistency::inspect_registry_consistency(paths);
   if (!report) return fail(report.error());
@@ -162,7 +163,7 @@ Result<SkillRegistryRepairResult> repair_registry(const AppHandle& app, const Sk
     for (std::size_t i = 0; i < messages.size(); ++i) joined += (i > 0 ? "; " : "") + messages[i];
     return fail(fmt::format("Registry repair is blocked until these issues are resolved: {}", joined));
   }
-  auto index = load_app_manifest(app);
+  auto index = load_app_manifest(resource_dir);
   if (!index) return fail(index.error());
   auto stored = registry_store::load_registry(paths);
   auto registry = registry_builder::build_registry_with_existing(paths, *index, stored ? &*stored : nullptr,

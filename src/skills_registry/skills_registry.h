@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
 
@@ -24,7 +23,7 @@ Result<std::vector<SkillRegistryEntry>> list_skills(const SkillRuntimePaths& pat
 
 // Brings built-in entries into line with the manifest and their SKILL.md (writing only on change),
 // then lists.
-Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const AppHandle& app,
+Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const std::optional<fs::path>& resource_dir,
                                                             const SkillRuntimePaths& paths);
 
 // Moves a skill between "active" and "inactive".
@@ -34,10 +33,11 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
 // Rebuilds the registry from the folders (validating new skills of `default_source_type`),
 // writes it, journals "refresh_registry" and lists.
 Result<std::vector<SkillRegistryEntry>> refresh_registry(
-    const AppHandle& app, const SkillRuntimePaths& paths,
+    const std::optional<fs::path>& resource_dir, const SkillRuntimePaths& paths,
     const std::optional<std::string>& default_source_type);
 
 // Inspects, then rebuilds the registry unless a blocking issue stands.
-Result<SkillRegistryRepairResult> repair_registry(const AppHandle& app, const SkillRuntimePaths& paths);
+Result<SkillRegistryRepairResult> repair_registry(const std::optional<fs::path>& resource_dir,
+                                                  const SkillRuntimePaths& paths);
 
 }  // namespace vorendale::skills_registry

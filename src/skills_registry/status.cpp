@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "common/io.h"
 #include "common/paths.h"
 #include "common/time.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/registry_store.h"
 
 namespace vorendale::skills_registry::status {
@@ -48,7 +48,7 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
   const fs::path source = *source_root / skill_code;
   const fs::path target = *folder_of(paths, next_status) / skill_code;
 
-  if (!fs_utils::path_exists(source))
+  if (!path_exists(source))
     return fail(fmt::format("Skill directory does not exist for {}: {}", skill_code, source.string()));
   std::error_code ec;
   if (fs::exists(fs::symlink_status(target, ec)))

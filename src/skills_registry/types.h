@@ -1,17 +1,18 @@
 #pragma once
 // The records of the skills subsystem: the registry file's content, the entries it holds and the
-// result records of the skills commands. Each record declares its JSON keys once (kFields); the
-// readers and writers in types.cpp use that one declaration.
-#include <array>
+// result records of the skills commands. Each record declares its fields once (kFields: key,
+// member, presence); the one reader and writer of common/record.h walk that table.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "common/json.h"
+#include "common/record.h"
 #include "common/result.h"
 
 namespace vorendale::skills_registry {
@@ -24,7 +25,9 @@ struct SkillValidationSummary {
   std::string summary;
 
   static constexpr std::string_view kWhat = "struct SkillValidationSummary";
-  static constexpr std::array<std::string_view, 3> kFields{"score", "level", "summary"};
+  static constexpr auto kFields = std::tuple{record::required("score", &SkillValidationSummary::score),
+                                             record::required("level", &SkillValidationSummary::level),
+                                             record::required("summary", &SkillValidationSummary::summary)};
   bool operator==(const SkillValidationSummary&) const = default;
 };
 
@@ -33,7 +36,9 @@ struct SkillDependencyInfo {
   std::vector<json::Json> items;  // free-form: written with sorted keys
 
   static constexpr std::string_view kWhat = "struct SkillDependencyInfo";
-  static constexpr std::array<std::string_view, 2> kFields{"requiresConfirmation", "items"};
+  static constexpr auto kFields =
+      std::tuple{record::required("requiresConfirmation", &SkillDependencyInfo::requires_confirmation),
+                 record::required("items", &SkillDependencyInfo::items)};
   bool operator==(const SkillDependencyInfo&) const = default;
 };
 
@@ -48,9 +53,15 @@ struct SkillPrivateConfigState {
   std::optional<std::string> last_checked_at;
 
   static constexpr std::string_view kWhat = "struct SkillPrivateConfigState";
-  static constexpr std::array<std::string_view, 8> kFields{"required",      "status",        "summary",
-                                                           "missingFields", "invalidFields", "entryType",
-                                                           "storageDir",    "lastCheckedAt"};
+  static constexpr auto kFields =
+      std::tuple{record::required("required", &SkillPrivateConfigState::required),
+                 record::required("status", &SkillPrivateConfigState::status),
+                 record::optional("summary", &SkillPrivateConfigState::summary),
+                 record::required("missingFields", &SkillPrivateConfigState::missing_fields),
+                 record::required("invalidFields", &SkillPrivateConfigState::invalid_fields),
+                 record::optional("entryType", &SkillPrivateConfigState::entry_type),
+                 record::optional("storageDir", &SkillPrivateConfigState::storage_dir),
+                 record::optional("lastCheckedAt", &SkillPrivateConfigState::last_checked_at)};
   bool operator==(const SkillPrivateConfigState&) const = default;
 };
 
@@ -78,27 +89,28 @@ struct SkillRegistryEntry {
   json::Json metadata_raw;                                // null is kept
 
   static constexpr std::string_view kWhat = "struct SkillRegistryEntry";
-  static constexpr std::array<std::string_view, 21> kFields{"id",
-                                                            "code",
-                                                            "name",
-                                                            "description",
-                                                            "version",
-                                                            "status",
-                                                            "sourceType",
-                                                            "isBaseSkill",
-                                                            "isPinned",
-                                                            "category",
-                                                            "tags",
-                                                            "installPath",
-                                                            "backupPath",
-                                                            "createdAt",
-                                                            "installedAt",
-                                                            "updatedAt",
-                                                            "lastValidatedAt",
-                                                            "validation",
-                                                            "dependencyInfo",
-                                                            "privateConfig",
-                                                            "metadataRaw"};
+  static constexpr auto kFields =
+      std::tuple{record::required("id", &SkillRegistryEntry::id),
+                 record::required("code", &SkillRegistryEntry::code),
+                 record::required("name", &SkillRegistryEntry::name),
+                 record::required("description", &SkillRegistryEntry::description),
+                 record::required("version", &SkillRegistryEntry::version),
+                 record::required("status", &SkillRegistryEntry::status),
+                 record::required("sourceType", &SkillRegistryEntry::source_type),
+                 record::required("isBaseSkill", &SkillRegistryEntry::is_base_skill),
+                 record::required("isPinned", &SkillRegistryEntry::is_pinned),
+                 record::optional("category", &SkillRegistryEntry::category),
+                 record::required("tags", &SkillRegistryEntry::tags),
+                 record::required("installPath", &SkillRegistryEntry::install_path),
+                 record::optional("backupPath", &SkillRegistryEntry::backup_path),
+                 record::required("createdAt", &SkillRegistryEntry::created_at),
+                 record::required("installedAt", &SkillRegistryEntry::installed_at),
+                 record::required("updatedAt", &SkillRegistryEntry::updated_at),
+                 record::optional("lastValidatedAt", &SkillRegistryEntry::last_validated_at),
+                 record::required("validation", &SkillRegistryEntry::validation),
+                 record::required("dependencyInfo", &SkillRegistryEntry::dependency_info),
+                 record::omittable("privateConfig", &SkillRegistryEntry::private_config),
+                 record::required("metadataRaw", &SkillRegistryEntry::metadata_raw)};
   bool operator==(const SkillRegistryEntry&) const = default;
 };
 
@@ -108,7 +120,10 @@ struct SkillRegistry {
   std::vector<SkillRegistryEntry> skills;
 
   static constexpr std::string_view kWhat = "struct SkillRegistry";
-  static constexpr std::array<std::string_view, 3> kFields{"version", "updatedAt", "skills"};
+  static constexpr auto kFields = std::tuple{record::required("version", &SkillRegistry::version),
+                                             record::required("updatedAt", &SkillRegistry::updated_at),
+                                             record::required("skills", &SkillRegistry::skills)};
+  bool operator==(const SkillRegistry&) const = default;
 };
 
 // The shipped manifest of built-in skills (skills-manifest.json).
@@ -119,7 +134,12 @@ struct ManifestSkillMetadata {
   std::optional<std::string> category;
 
   static constexpr std::string_view kWhat = "struct ManifestSkillMetadata";
-  static constexpr std::array<std::string_view, 4> kFields{"name", "description", "version", "category"};
+  static constexpr auto kFields =
+      std::tuple{record::optional("name", &ManifestSkillMetadata::name),
+                 record::optional("description", &ManifestSkillMetadata::description),
+                 record::optional("version", &ManifestSkillMetadata::version),
+                 record::optional("category", &ManifestSkillMetadata::category)};
+  bool operator==(const ManifestSkillMetadata&) const = default;
 };
 
 struct ManifestSkill {
@@ -129,14 +149,18 @@ struct ManifestSkill {
   std::optional<ManifestSkillMetadata> metadata;
 
   static constexpr std::string_view kWhat = "struct ManifestSkill";
-  static constexpr std::array<std::string_view, 4> kFields{"id", "enabled", "isBaseSkill", "metadata"};
+  static constexpr auto kFields = std::tuple{record::required("id", &ManifestSkill::id),
+                                             record::required("enabled", &ManifestSkill::enabled),
+                                             record::required("isBaseSkill", &ManifestSkill::is_base_skill),
+                                             record::optional("metadata", &ManifestSkill::metadata)};
+  bool operator==(const ManifestSkill&) const = default;
 };
 
 struct SkillsManifest {
   std::vector<ManifestSkill> skills;
 
   static constexpr std::string_view kWhat = "struct SkillsManifest";
-  static constexpr std::array<std::string_view, 1> kFields{"skills"};
+  static constexpr auto kFields = std::tuple{record::required("skills", &SkillsManifest::skills)};
 };
 
 // Enabled manifest skills by id; no iteration order.
@@ -158,8 +182,12 @@ struct SkillImportIssue {
   std::string message;
   std::optional<std::string> evidence;
 
-  static constexpr std::array<std::string_view, 6> kFields{"severity", "code",    "file",
-                                                           "line",     "message", "evidence"};
+  static constexpr auto kFields = std::tuple{record::required("severity", &SkillImportIssue::severity),
+                                             record::required("code", &SkillImportIssue::code),
+                                             record::optional("file", &SkillImportIssue::file),
+                                             record::optional("line", &SkillImportIssue::line),
+                                             record::required("message", &SkillImportIssue::message),
+                                             record::optional("evidence", &SkillImportIssue::evidence)};
   bool operator==(const SkillImportIssue&) const = default;
 };
 
@@ -172,8 +200,13 @@ struct SkillImportConflict {
   bool can_replace = true;
   std::string message;
 
-  static constexpr std::array<std::string_view, 6> kFields{"skillCode",  "installedName", "status",
-                                                           "sourceType", "canReplace",    "message"};
+  static constexpr auto kFields =
+      std::tuple{record::required("skillCode", &SkillImportConflict::skill_code),
+                 record::required("installedName", &SkillImportConflict::installed_name),
+                 record::required("status", &SkillImportConflict::status),
+                 record::required("sourceType", &SkillImportConflict::source_type),
+                 record::required("canReplace", &SkillImportConflict::can_replace),
+                 record::required("message", &SkillImportConflict::message)};
   bool operator==(const SkillImportConflict&) const = default;
 };
 
@@ -203,21 +236,22 @@ struct SkillImportPreview {
   std::vector<SkillImportIssue> security_findings;
   SkillDependencyInfo dependency_info;
 
-  static constexpr std::array<std::string_view, 15> kFields{"importToken",
-                                                            "sourcePath",
-                                                            "sourceKind",
-                                                            "skillCode",
-                                                            "skillName",
-                                                            "stagedPath",
-                                                            "score",
-                                                            "level",
-                                                            "summary",
-                                                            "canInstall",
-                                                            "requiresConfirmation",
-                                                            "conflict",
-                                                            "completenessIssues",
-                                                            "securityFindings",
-                                                            "dependencyInfo"};
+  static constexpr auto kFields =
+      std::tuple{record::required("importToken", &SkillImportPreview::import_token),
+                 record::required("sourcePath", &SkillImportPreview::source_path),
+                 record::required("sourceKind", &SkillImportPreview::source_kind),
+                 record::required("skillCode", &SkillImportPreview::skill_code),
+                 record::required("skillName", &SkillImportPreview::skill_name),
+                 record::required("stagedPath", &SkillImportPreview::staged_path),
+                 record::required("score", &SkillImportPreview::score),
+                 record::required("level", &SkillImportPreview::level),
+                 record::required("summary", &SkillImportPreview::summary),
+                 record::required("canInstall", &SkillImportPreview::can_install),
+                 record::required("requiresConfirmation", &SkillImportPreview::requires_confirmation),
+                 record::optional("conflict", &SkillImportPreview::conflict),
+                 record::required("completenessIssues", &SkillImportPreview::completeness_issues),
+                 record::required("securityFindings", &SkillImportPreview::security_findings),
+                 record::required("dependencyInfo", &SkillImportPreview::dependency_info)};
 };
 
 struct SkillRegistryConsistencyIssue {
@@ -227,8 +261,12 @@ struct SkillRegistryConsistencyIssue {
   std::optional<std::string> path;
   std::string message;
 
-  static constexpr std::array<std::string_view, 5> kFields{"code", "severity", "skillCode", "path",
-                                                           "message"};
+  static constexpr auto kFields =
+      std::tuple{record::required("code", &SkillRegistryConsistencyIssue::code),
+                 record::required("severity", &SkillRegistryConsistencyIssue::severity),
+                 record::optional("skillCode", &SkillRegistryConsistencyIssue::skill_code),
+                 record::optional("path", &SkillRegistryConsistencyIssue::path),
+                 record::required("message", &SkillRegistryConsistencyIssue::message)};
   bool operator==(const SkillRegistryConsistencyIssue&) const = default;
 };
 
@@ -240,8 +278,13 @@ struct SkillRegistryConsistencyReport {
   std::uint64_t registry_skill_count = 0;
   std::vector<SkillRegistryConsistencyIssue> issues;
 
-  static constexpr std::array<std::string_view, 6> kFields{
-      "checkedAt", "isConsistent", "canRepair", "scannedSkillCount", "registrySkillCount", "issues"};
+  static constexpr auto kFields = std::tuple{
+      record::required("checkedAt", &SkillRegistryConsistencyReport::checked_at),
+      record::required("isConsistent", &SkillRegistryConsistencyReport::is_consistent),
+      record::required("canRepair", &SkillRegistryConsistencyReport::can_repair),
+      record::required("scannedSkillCount", &SkillRegistryConsistencyReport::scanned_skill_count),
+      record::required("registrySkillCount", &SkillRegistryConsistencyReport::registry_skill_count),
+      record::required("issues", &SkillRegistryConsistencyReport::issues)};
 };
 
 struct SkillRegistryRepairResult {
@@ -249,32 +292,15 @@ struct SkillRegistryRepairResult {
   std::vector<SkillRegistryConsistencyIssue> issues_before_repair;
   std::vector<SkillRegistryEntry> skills;
 
-  static constexpr std::array<std::string_view, 3> kFields{"repairedAt", "issuesBeforeRepair", "skills"};
+  static constexpr auto kFields =
+      std::tuple{record::required("repairedAt", &SkillRegistryRepairResult::repaired_at),
+                 record::required("issuesBeforeRepair", &SkillRegistryRepairResult::issues_before_repair),
+                 record::required("skills", &SkillRegistryRepairResult::skills)};
 };
 
-// JSON forms of the records, keys in declaration order. The file form is dump_pretty of these, the
-// IPC form dump_compact.
-json::OrderedJson to_json(const SkillValidationSummary& value);
-json::OrderedJson to_json(const SkillDependencyInfo& value);
-json::OrderedJson to_json(const SkillPrivateConfigState& value);
-json::OrderedJson to_json(const SkillRegistryEntry& value);
-json::OrderedJson to_json(const SkillRegistry& value);
-json::OrderedJson to_json(const std::vector<SkillRegistryEntry>& entries);
-json::OrderedJson to_json(const SkillImportIssue& value);
-json::OrderedJson to_json(const SkillImportConflict& value);
-json::OrderedJson to_json(const SkillImportPreview& value);
-json::OrderedJson to_json(const SkillRegistryConsistencyIssue& value);
-json::OrderedJson to_json(const SkillRegistryConsistencyReport& value);
-json::OrderedJson to_json(const SkillRegistryRepairResult& value);
-
-// Readers with the registry's rules (exact keys, record or array form, nullable optionals).
-Result<SkillValidationSummary> read_validation_summary(const json::Value& value);
-Result<SkillDependencyInfo> read_dependency_info(const json::Value& value);
-Result<SkillPrivateConfigState> read_private_config_state(const json::Value& value);
-Result<SkillRegistryEntry> read_registry_entry(const json::Value& value);
-Result<SkillRegistry> read_registry(const json::Value& value);
-
-Result<SkillsManifest> read_skills_manifest(const json::Value& value);
+// JSON forms of the records (and lists of them), keys in table order: the file form is dump_pretty
+// of these, the IPC form dump_compact. Records are read with record::read<R>.
+using record::to_json;
 
 // The registry file's text: pretty, two-space indent, no line feed after the last brace.
 std::string registry_file_text(const SkillRegistry& registry);

@@ -4,117 +4,44 @@
 
 #include <fmt/format.h>
 
+#include "common/io.h"
 #include "common/process.h"
+#include "common/python_layout.h"
 #include "common/time.h"
 #include "common/unicode.h"
-#include "python_env/python_env_manager.h"
 #include "skills_registry/bootstrap.h"
-#include "skills_registry/fs_utils.h"
 #include "skills_registry/importer.h"
-#include "skills_registry/record_fields.h"
 #include "skills_registry/runtime_paths.h"
 
 namespace vorendale::skills_registry::validator {
 
-using record_fields::Reader;
-
-namespace {
-
-Result<ValidatorIssue> read_issue(const json::Value& value) {
-  using R = ValidatorIssue;
-  auto reader = Reader::open(value, R::kWhat, R::kFields);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto done = reader->required(f[0], out.file, json::read_string)
-                  .optional(f[1], out.line, record_fields::read_u32)
-                  .required(f[2], out.message, json::read_string)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
-}
-
-Result<ValidatorFinding> read_finding(const json::Value& value) {
-  using R = ValidatorFinding;
-  auto reader = Reader::open(value, R::kWhat, R::kFields);
-  if (!reader) return fail(reader.error());
-  R out;
-  const auto& f = R::kFields;
-  auto done = reader->required(f[0], out.severity, json::read_string)
-                  .required(f[1], out.category, json::read_string)
-                  .required(f[2], out.file, json::read_string)
-                  .optional(f[3], out.line, record_fields::read_u32)
-                  .required(f[4], out.message, json::read_string)
-                  .optional(f[5], out.evidence, json::read_string)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
-}
-
-Result<ValidatorCompleteness> read_completeness(const json::Value& value) {
-  using R = ValidatorCompleteness;
-  auto reader = Reader::open(value, R::kWhat, R::kFields);
-  if (!reader) return fail(reader.error());
-  R out;
-  auto read_issues = [](const json::Value& list) { return record_fields::read_list(list, read_issue); };
-  auto done = reader->required(R::kFields[0], out.passed, json::read_bool)
-                  .required(R::kFields[1], out.issues, read_issues)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
-}
-
-Result<ValidatorSecurity> read_security(const json::Value& value) {
-  using R = ValidatorSecurity;
-  auto reader = Reader::open(value, R::kWhat, R::kFields, 2);
-  if (!reader) return fail(reader.error());
-  R out;
-  auto read_findings = [](const json::Value& list) { return record_fields::read_list(list, read_finding); };
-  auto done = reader->required(R::kFields[0], out.status, json::read_string)
-                  .optional(R::kFields[1], out.risk_level, json::read_string)
-                  .defaulted(R::kFields[2], out.findings, read_findings)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
-}
-
-}  // namespace
-
 Result<ValidatorOutput> parse_validator_output(std::string_view text) {
   auto value = json::parse(text);
   if (!value) return fail(value.error());
-  using R = ValidatorOutput;
-  auto reader = Reader::open(*value, R::kWhat, R::kFields);
-  if (!reader) return fail(reader.error());
-  R out;
-  auto done = reader->required(R::kFields[0], out.completeness, read_completeness)
-                  .required(R::kFields[1], out.security, read_security)
-                  .done();
-  if (!done) return fail(done.error());
-  return out;
+  return record::read<ValidatorOutput>(*value);
 }
 
-Result<fs::path> resolve_validator_script(const AppHandle& app) {
+Result<fs::path> resolve_validator_script(const std::optional<fs::path>& resource_dir) {
   const fs::path relative = fs::path("skill-validator") / "scripts" / "validate.py";
-  if (auto root = bootstrap::resolve_resource_root(app)) {
+  if (auto root = bootstrap::resolve_resource_root(resource_dir)) {
     fs::path shipped = *root / "skills-builtin" / relative;
-    if (fs_utils::path_exists(shipped)) return shipped;
+    if (path_exists(shipped)) return shipped;
   }
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (!ec) {
     // The copy in a source checkout.
     fs::path development = cwd / "resources" / "skills-builtin" / relative;
-    if (fs_utils::path_exists(development)) return development;
+    if (path_exists(development)) return development;
   }
   return fail("Unable to locate skill-validator script");
 }
 
-fs::path resolve_python_executable(const AppHandle& app) {
-  auto root = bootstrap::resolve_resource_root(app);
+fs::path resolve_python_executable(const std::optional<fs::path>& resource_dir) {
+  auto root = bootstrap::resolve_resource_root(resource_dir);
   if (!root) return "python3";
-  fs::path shipped = PythonEnvManager::from_resource_dir(*root).get_python_path();
-  return fs_utils::path_exists(shipped) ? shipped : fs::path("python3");
+  fs::path shipped = python_layout::python(*root);
+  return path_exists(shipped) ? shipped : fs::path("python3");
 }
 
 Result<ValidatorOutput> run_validator(const fs::path& python, const fs::path& script,
@@ -186,17 +113,17 @@ std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& repo
   return issues;
 }
 
-Result<void> annotate_new_skills_with_validation(const AppHandle& app, SkillRegistry& registry,
-                                                 const SkillRegistry* stored,
+Result<void> annotate_new_skills_with_validation(const std::optional<fs::path>& resource_dir,
+                                                 SkillRegistry& registry, const SkillRegistry* stored,
                                                  const std::optional<std::string>& default_source_type) {
   if (!default_source_type) return {};
   std::unordered_set<std::string> known;
   if (stored) {
     for (const auto& entry : stored->skills) known.insert(entry.code);
   }
-  auto script = resolve_validator_script(app);
+  auto script = resolve_validator_script(resource_dir);
   if (!script) return fail(script.error());
-  const fs::path python = resolve_python_executable(app);
+  const fs::path python = resolve_python_executable(resource_dir);
 
   for (auto& entry : registry.skills) {
     if (known.contains(entry.code) || entry.source_type != *default_source_type) continue;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/record.h"
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "skills_registry/types.h"
 
 namespace vorendale::skills_registry::validator {
@@ -24,7 +24,10 @@ struct ValidatorIssue {
   std::string message;
 
   static constexpr std::string_view kWhat = "struct ValidatorIssue";
-  static constexpr std::array<std::string_view, 3> kFields{"file", "line", "message"};
+  static constexpr auto kFields = std::tuple{record::required("file", &ValidatorIssue::file),
+                                             record::optional("line", &ValidatorIssue::line),
+                                             record::required("message", &ValidatorIssue::message)};
+  bool operator==(const ValidatorIssue&) const = default;
 };
 
 struct ValidatorCompleteness {
@@ -32,7 +35,9 @@ struct ValidatorCompleteness {
   std::vector<ValidatorIssue> issues;
 
   static constexpr std::string_view kWhat = "struct ValidatorCompleteness";
-  static constexpr std::array<std::string_view, 2> kFields{"passed", "issues"};
+  static constexpr auto kFields = std::tuple{record::required("passed", &ValidatorCompleteness::passed),
+                                             record::required("issues", &ValidatorCompleteness::issues)};
+  bool operator==(const ValidatorCompleteness&) const = default;
 };
 
 struct ValidatorFinding {
@@ -44,8 +49,13 @@ struct ValidatorFinding {
   std::optional<std::string> evidence;
 
   static constexpr std::string_view kWhat = "struct ValidatorFinding";
-  static constexpr std::array<std::string_view, 6> kFields{"severity", "category", "file",
-                                                           "line",     "message",  "evidence"};
+  static constexpr auto kFields = std::tuple{record::required("severity", &ValidatorFinding::severity),
+                                             record::required("category", &ValidatorFinding::category),
+                                             record::required("file", &ValidatorFinding::file),
+                                             record::optional("line", &ValidatorFinding::line),
+                                             record::required("message", &ValidatorFinding::message),
+                                             record::optional("evidence", &ValidatorFinding::evidence)};
+  bool operator==(const ValidatorFinding&) const = default;
 };
 
 struct ValidatorSecurity {
@@ -54,7 +64,11 @@ struct ValidatorSecurity {
   std::vector<ValidatorFinding> findings;  // absent means empty; null is an error
 
   static constexpr std::string_view kWhat = "struct ValidatorSecurity";
-  static constexpr std::array<std::string_view, 3> kFields{"status", "risk_level", "findings"};
+  static constexpr std::size_t kMinArrayLength = 2;
+  static constexpr auto kFields = std::tuple{record::required("status", &ValidatorSecurity::status),
+                                             record::optional("risk_level", &ValidatorSecurity::risk_level),
+                                             record::defaulted("findings", &ValidatorSecurity::findings)};
+  bool operator==(const ValidatorSecurity&) const = default;
 };
 
 struct ValidatorOutput {
@@ -62,7 +76,9 @@ struct ValidatorOutput {
   ValidatorSecurity security;
 
   static constexpr std::string_view kWhat = "struct ValidatorOutput";
-  static constexpr std::array<std::string_view, 2> kFields{"completeness", "security"};
+  static constexpr auto kFields = std::tuple{record::required("completeness", &ValidatorOutput::completeness),
+                                             record::required("security", &ValidatorOutput::security)};
+  bool operator==(const ValidatorOutput&) const = default;
 };
 
 Result<ValidatorOutput> parse_validator_output(std::string_view text);
@@ -72,10 +88,10 @@ inline constexpr std::size_t kMaxValidatorOutputBytes = 8 * 1024 * 1024;
 
 // <resource root>/skills-builtin/skill-validator/scripts/validate.py, else the development copy
 // below the working folder, else "Unable to locate skill-validator script".
-Result<fs::path> resolve_validator_script(const AppHandle& app);
+Result<fs::path> resolve_validator_script(const std::optional<fs::path>& resource_dir);
 
 // The shipped interpreter when present, else the bare "python3".
-fs::path resolve_python_executable(const AppHandle& app);
+fs::path resolve_python_executable(const std::optional<fs::path>& resource_dir);
 
 // Runs `python script skill_dir` in its own process group with empty stdin, a time limit and a cap
 // on its output, and reads the report from standard output (exit status and stderr are ignored).
@@ -96,8 +112,8 @@ std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& repo
 
 // Validates the entries of `registry` that `stored` lacks and whose source type equals
 // `default_source_type`, and records the outcome in them. Without a default type, does nothing.
-Result<void> annotate_new_skills_with_validation(const AppHandle& app, SkillRegistry& registry,
-                                                 const SkillRegistry* stored,
+Result<void> annotate_new_skills_with_validation(const std::optional<fs::path>& resource_dir,
+                                                 SkillRegistry& registry, const SkillRegistry* stored,
                                                  const std::optional<std::string>& default_source_type);
 
 }  // namespace vorendale::skills_registry::validator

@@ -4,46 +4,13 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
-#include <utility>
 
+#include "common/io.h"
+#include "common/unique_fd.h"
 #include "skills_registry/zip_reader.h"
 
 namespace vorendale::skills_registry::zip {
-namespace {
-
-// Owns one descriptor.
-class OutputFile {
- public:
-  explicit OutputFile(int fd) : fd_(fd) {}
-  ~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  Result<void> write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return fail(std::strerror(errno));
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return {};
-  }
-  Result<void> close() {
-    const int rc = ::close(std::exchange(fd_, -1));
-    if (rc != 0) return fail(std::strerror(errno));
-    return {};
-  }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 bool is_safe_entry_name(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return false;
@@ -90,16 +57,18 @@ Result<void> extract_zip(const fs::path& archive, const fs::path& destination, u
       if (ec) return fail(fmt::format("Failed to create extracted parent dir: {}", ec.message()));
     }
     // O_NOFOLLOW: a link planted by anyone else in the fresh folder is never written through.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(fmt::format("Failed to create extracted file: {}", std::strerror(errno)));
-    OutputFile out(fd);
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!out.valid()) return fail(fmt::format("Failed to create extracted file: {}", errno_text(errno)));
     auto copied = read_entry(*file, entry, [&](std::string_view bytes) -> Result<void> {
       if (bytes.size() > max_bytes - total)
         return fail(fmt::format("the archive expands beyond {} bytes", max_bytes));
       total += bytes.size();
-      return out.write(bytes);
+      if (const int err = write_all(out.get(), bytes); err != 0) return fail(errno_text(err));
+      return {};
     });
-    if (copied) copied = out.close();
+    if (copied) {
+      if (const int err = out.close_checked(); err != 0) copied = fail(errno_text(err));
+    }
     if (!copied) return fail(fmt::format("Failed to extract zip entry {}: {}", entry.name, copied.error()));
   }
   return {};

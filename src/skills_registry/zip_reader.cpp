@@ -15,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/io.h"
 #include "skills_registry/deflate64.h"
 
 namespace vorendale::skills_registry::zip {
@@ -386,11 +387,11 @@ Decoder decoder_for(uint16_t method) {
 
 Result<ZipFile> ZipFile::open(const fs::path& path) {
   ZipFile file;
-  file.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd_ < 0) return fail(std::strerror(errno));
+  file.fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.fd_.valid()) return fail(errno_text(errno));
   struct stat st {};
-  if (::fstat(file.fd_, &st) != 0) return fail(std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return fail(std::strerror(EISDIR));
+  if (::fstat(file.fd_.get(), &st) != 0) return fail(errno_text(errno));
+  if (S_ISDIR(st.st_mode)) return fail(errno_text(EISDIR));
   file.size_ = static_cast<uint64_t>(st.st_size);
   return file;
 }
@@ -402,34 +403,17 @@ ZipFile ZipFile::from_memory(std::string_view bytes) {
   return file;
 }
 
-ZipFile::ZipFile(ZipFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), memory_(other.memory_), size_(other.size_) {}
-
-ZipFile& ZipFile::operator=(ZipFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    memory_ = other.memory_;
-    size_ = other.size_;
-  }
-  return *this;
-}
-
-ZipFile::~ZipFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 Result<void> ZipFile::read_at(uint64_t offset, void* buffer, size_t length) const {
   if (offset > size_ || length > size_ - offset) return fail("truncated archive");
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     std::memcpy(buffer, memory_.data() + offset, length);
     return {};
   }
   auto* out = static_cast<char*>(buffer);
   while (length > 0) {
-    const ssize_t n = ::pread(fd_, out, length, static_cast<off_t>(offset));
+    const ssize_t n = ::pread(fd_.get(), out, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(std::strerror(errno));
+    if (n < 0) return fail(errno_text(errno));
     if (n == 0) return fail("truncated archive");
     out += n;
     offset += static_cast<uint64_t>(n);

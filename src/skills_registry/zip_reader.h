@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/unique_fd.h"
 
 namespace vorendale::skills_registry::zip {
 
@@ -38,11 +39,8 @@ class ZipFile {
   static Result<ZipFile> open(const fs::path& path);
   static ZipFile from_memory(std::string_view bytes);
 
-  ZipFile(ZipFile&& other) noexcept;
-  ZipFile& operator=(ZipFile&& other) noexcept;
-  ZipFile(const ZipFile&) = delete;
-  ZipFile& operator=(const ZipFile&) = delete;
-  ~ZipFile();
+  ZipFile(ZipFile&& other) noexcept = default;
+  ZipFile& operator=(ZipFile&& other) noexcept = default;
 
   uint64_t size() const { return size_; }
   // Reads exactly `length` bytes at `offset`. Errors: "truncated archive" or the system's text.
@@ -50,7 +48,7 @@ class ZipFile {
 
  private:
   ZipFile() = default;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string_view memory_;
   uint64_t size_ = 0;
 };

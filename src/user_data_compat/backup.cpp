@@ -6,7 +6,6 @@
 
 #include "common/files.h"
 #include "user_data_compat/copy.h"
-#include "user_data_compat/event_log.h"
 #include "user_data_compat/fs_utils.h"
 
 namespace vorendale::user_data_compat {
@@ -21,8 +20,9 @@ std::string free_backup_name(const fs::path& backups_dir, const std::string& pla
   return name;
 }
 
-json::Json optional_path(const std::optional<fs::path>& path) {
-  return path ? json::Json(display_text(*path)) : json::Json(nullptr);
+std::optional<std::string> optional_path(const std::optional<fs::path>& path) {
+  if (!path) return std::nullopt;
+  return display_text(*path);
 }
 
 bool is_sqlite_sidecar(const std::string& name) {
@@ -42,15 +42,6 @@ std::vector<std::string> sqlite_sidecars(const SourceMap& sources) {
 }
 
 }  // namespace
-
-json::Json entry_json(const ManifestEntry& entry) {
-  json::Json out = json::Json::object();
-  out["backup_path"] = entry.backup_path;
-  out["file_count"] = entry.file_count;
-  out["source_path"] = entry.source_path;
-  out["total_size"] = entry.total_size;
-  return out;
-}
 
 Result<Backup> create_backup(const fs::path& backups_dir, const KnownDirs& known, const SourceMap& sources,
                              const std::string& app_version, const std::string& migration_id,
@@ -72,28 +63,22 @@ Result<Backup> create_backup(const fs::path& backups_dir, const KnownDirs& known
     }
   }
 
-  json::Json entries = json::Json::array();
-  for (const auto& entry : backup.entries) entries.push_back(entry_json(entry));
-  json::Json manifest = json::Json::object();
-  manifest["appConfigPath"] = optional_path(known.app_config);
-  manifest["appDataPath"] = optional_path(known.app_data);
-  manifest["appLocalDataPath"] = optional_path(known.app_local_data);
-  manifest["appVersion"] = app_version;
-  manifest["backupRoot"] = display_text(folder);
-  manifest["backupTime"] = time::rfc3339_utc(clock());
-  manifest["entries"] = std::move(entries);
-  manifest["homePath"] = optional_path(known.home);
-  manifest["installerType"] = kInstallerType;
-  manifest["migrationId"] = migration_id;
-  manifest["os"] = kManifestOs;
-  manifest["osRelease"] = kPlatformFamily;
-  manifest["sqliteSidecars"] = sqlite_sidecars(sources);
+  BackupManifest manifest_record;
+  manifest_record.app_config_path = optional_path(known.app_config);
+  manifest_record.app_data_path = optional_path(known.app_data);
+  manifest_record.app_local_data_path = optional_path(known.app_local_data);
+  manifest_record.app_version = app_version;
+  manifest_record.backup_root = display_text(folder);
+  manifest_record.backup_time = time::rfc3339_utc(clock());
+  manifest_record.entries = backup.entries;
+  manifest_record.home_path = optional_path(known.home);
+  manifest_record.migration_id = migration_id;
+  manifest_record.sqlite_sidecars = sqlite_sidecars(sources);
+  const json::OrderedJson manifest = record::write(manifest_record);
 
   const fs::path manifest_path = folder / "manifest.json";
-  if (auto written = files::write_atomically(manifest_path, json::dump_pretty(manifest)); !written) {
-    const auto prefix = fmt::format("Failed to write {}", manifest_path.string());
-    return fail(fmt::format("Failed to write backup manifest: {}", reason_of(written.error(), prefix)));
-  }
+  if (auto written = files::write_atomically(manifest_path, json::dump_pretty(manifest)); !written)
+    return fail(fmt::format("Failed to write backup manifest: {}", written.error().reason));
   return backup;
 }
 

@@ -4,13 +4,16 @@
 // manifest.json. Nothing reads a backup back; it is there for restoring by hand.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "common/json.h"
+#include "common/record.h"
 #include "common/result.h"
 #include "user_data_compat/clock.h"
 #include "user_data_compat/discovery.h"
+#include "user_data_compat/event_log.h"
 #include "user_data_compat/runtime_paths.h"
 
 namespace vorendale::user_data_compat {
@@ -20,22 +23,55 @@ namespace fs = std::filesystem;
 inline constexpr const char* kManifestOs = "linux";
 inline constexpr const char* kInstallerType = "unknown";
 
+// The manifest's records: keys in byte order, as the whole file is.
 struct ManifestEntry {
   std::string source_path;
   std::string backup_path;
   std::uint64_t file_count = 0;
   std::uint64_t total_size = 0;
 
+  static constexpr auto kFields = std::tuple{record::required("backup_path", &ManifestEntry::backup_path),
+                                             record::required("file_count", &ManifestEntry::file_count),
+                                             record::required("source_path", &ManifestEntry::source_path),
+                                             record::required("total_size", &ManifestEntry::total_size)};
   bool operator==(const ManifestEntry&) const = default;
+};
+
+struct BackupManifest {
+  std::optional<std::string> app_config_path;
+  std::optional<std::string> app_data_path;
+  std::optional<std::string> app_local_data_path;
+  std::string app_version;
+  std::string backup_root;
+  std::string backup_time;
+  std::vector<ManifestEntry> entries;
+  std::optional<std::string> home_path;
+  std::string installer_type = kInstallerType;
+  std::string migration_id;
+  std::string os = kManifestOs;
+  std::string os_release = kPlatformFamily;
+  std::vector<std::string> sqlite_sidecars;
+
+  static constexpr auto kFields =
+      std::tuple{record::optional("appConfigPath", &BackupManifest::app_config_path),
+                 record::optional("appDataPath", &BackupManifest::app_data_path),
+                 record::optional("appLocalDataPath", &BackupManifest::app_local_data_path),
+                 record::required("appVersion", &BackupManifest::app_version),
+                 record::required("backupRoot", &BackupManifest::backup_root),
+                 record::required("backupTime", &BackupManifest::backup_time),
+                 record::required("entries", &BackupManifest::entries),
+                 record::optional("homePath", &BackupManifest::home_path),
+                 record::required("installerType", &BackupManifest::installer_type),
+                 record::required("migrationId", &BackupManifest::migration_id),
+                 record::required("os", &BackupManifest::os),
+                 record::required("osRelease", &BackupManifest::os_release),
+                 record::required("sqliteSidecars", &BackupManifest::sqlite_sidecars)};
 };
 
 struct Backup {
   std::string name;  // the folder's name inside the backups folder
   std::vector<ManifestEntry> entries;
 };
-
-// One entry as the manifest and the "backup.completed" event write it (keys in byte order).
-json::Json entry_json(const ManifestEntry& entry);
 
 // Copies every discovered path (keys in byte order, each list in order) into
 // <backup>/<key>/<last component>, then writes manifest.json.

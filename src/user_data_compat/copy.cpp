@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "common/unique_fd.h"
 #include "user_data_compat/fs_utils.h"
 
 namespace vorendale::user_data_compat {
@@ -56,23 +57,6 @@ void report_skipped_link(const fs::path& link) {
              display_text(link));
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports the result (a delayed write error shows up here).
-  int close() { return ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
-
 // Removes a temporary file unless it was renamed into place.
 class PartialFile {
  public:
@@ -90,19 +74,6 @@ class PartialFile {
   bool committed_ = false;
 };
 
-int write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
-
 // Copies the bytes and permission bits of `in` to `out`; 0 or an errno value.
 int copy_content(int in, int out, mode_t mode, bool sync) {
   std::vector<char> buffer(256 * 1024);
@@ -113,7 +84,8 @@ int copy_content(int in, int out, mode_t mode, bool sync) {
       return errno;
     }
     if (got == 0) break;
-    if (const int error = write_all(out, buffer.data(), static_cast<std::size_t>(got)); error != 0)
+    if (const int error = write_all(out, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        error != 0)
       return error;
   }
   if (::fchmod(out, mode & 07777) != 0) return errno;
@@ -126,23 +98,23 @@ int copy_content(int in, int out, mode_t mode, bool sync) {
 Result<void> copy_file(const fs::path& source, const fs::path& target, bool sync) {
   const auto failed = [&](int error) {
     return fail(fmt::format("Failed to copy {} to {}: {}", display_text(source), display_text(target),
-                            system_text(error)));
+                            errno_text(error)));
   };
   // Only a regular file is ever opened: opening a FIFO can block, opening a device can act on it.
   struct stat st {};
   if (::stat(source.c_str(), &st) != 0) return failed(errno);
   if (!S_ISREG(st.st_mode)) return failed(ENOTSUP);
-  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!in.valid()) return failed(errno);
   if (::fstat(in.get(), &st) != 0) return failed(errno);
   if (!S_ISREG(st.st_mode)) return failed(ENOTSUP);  // swapped after the first look
 
   PartialFile partial(partial_copy_path(target));
-  FileDescriptor out(::open(partial.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                            S_IRUSR | S_IWUSR));
+  UniqueFd out(::open(partial.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                      S_IRUSR | S_IWUSR));
   if (!out.valid()) return failed(errno);
   if (const int error = copy_content(in.get(), out.get(), st.st_mode, sync); error != 0) return failed(error);
-  if (out.close() != 0) return failed(errno);
+  if (const int error = out.close_checked(); error != 0) return failed(error);
   if (::rename(partial.path().c_str(), target.c_str()) != 0) return failed(errno);
   partial.commit();
   return {};
@@ -207,7 +179,7 @@ Result<void> stats_walk(const fs::path& folder, Stats& stats, WalkChain& chain) 
   return for_each_entry(folder, chain, [&](const Entry& entry) -> Result<void> {
     if (entry.is_folder()) return stats_walk(entry.path, stats, chain);
     if (!entry.found) {
-      return fail(fmt::format("Failed to stat {}: {}", display_text(entry.path), system_text(entry.error)));
+      return fail(fmt::format("Failed to stat {}: {}", display_text(entry.path), errno_text(entry.error)));
     }
     stats.file_count += 1;
     stats.total_size += static_cast<std::uint64_t>(entry.st.st_size);

@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/ascii.h"
 #include "user_data_compat/fs_utils.h"
 
 namespace vorendale::user_data_compat {
-
-namespace {
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
 
 void push_unique_path(SourceMap& sources, const std::string& key, fs::path path) {
   auto& list = sources[key];

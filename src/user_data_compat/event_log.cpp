@@ -7,16 +7,13 @@ namespace vorendale::user_data_compat {
 
 std::string event_line(std::string_view event, std::string_view migration_id,
                        const std::optional<json::Json>& data, time::Instant at) {
-  json::Json line = json::Json::object();
-  line["data"] = data ? *data : json::Json(nullptr);
-  line["event"] = event;
-  line["migration_id"] = migration_id;
-  line["module"] = "user_data_compat";
-  line["platform_family"] = kPlatformFamily;
-  line["result"] = "ok";
-  line["timestamp"] = time::rfc3339_utc(at);
-  line["version"] = kAppVersion;
-  return json::dump_compact(line);
+  EventLine line;
+  line.data = data;
+  line.event = event;
+  line.migration_id = migration_id;
+  line.timestamp = time::rfc3339_utc(at);
+  line.version = kAppVersion;
+  return json::dump_compact(record::write(line));
 }
 
 void write_event(const fs::path& logs_dir, std::string_view event, std::string_view migration_id,

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/io.h"  // path_exists and errno_text, which every step uses too
 #include "common/result.h"
 
 namespace vorendale::user_data_compat {
@@ -13,20 +14,11 @@ namespace fs = std::filesystem;
 // A path as messages and stored files show it: its bytes as UTF-8, ill-formed sequences as U+FFFD.
 std::string display_text(const fs::path& path);
 
-// True when the path's metadata can be read, following symbolic links (files and folders alike).
-bool path_exists(const fs::path& path);
 // True when the path, after following symbolic links, is a folder.
 bool is_folder(const fs::path& path);
 
 // Creates a folder with every missing ancestor (0777 before the umask); an existing folder is fine.
 // Error: "Failed to create {path}: {reason}".
 Result<void> create_folder(const fs::path& path);
-
-// The operating system's description of an errno value.
-std::string system_text(int error_number);
-
-// The reason part of a shared-toolkit message "<prefix>: <reason>"; the whole message when it has
-// no ": " separator after `prefix`.
-std::string reason_of(std::string_view message, std::string_view prefix);
 
 }  // namespace vorendale::user_data_compat

@@ -82,11 +82,9 @@ class Run {
     if (!backup) return fail(backup.error());
     state_.completed_backups.push_back(backup->name);
     if (auto saved = save(); !saved) return saved;
-    json::Json entries = json::Json::array();
-    for (const auto& entry : backup->entries) entries.push_back(entry_json(entry));
     json::Json data = json::Json::object();
     data["backupDir"] = backup->name;
-    data["entries"] = std::move(entries);
+    data["entries"] = json::Json(record::to_json(backup->entries));
     event("backup.completed", std::move(data));
     return {};
   }
@@ -150,11 +148,7 @@ class Run {
     const fs::path target = paths_.data_root / document;
     if (path_exists(target)) {
       auto text = files::read_file(target);
-      if (!text) {
-        const auto prefix = fmt::format("Failed to read {}", target.string());
-        return fail(
-            fmt::format("Failed to read {}: {}", display_text(target), reason_of(text.error(), prefix)));
-      }
+      if (!text) return fail(fmt::format("Failed to read {}: {}", display_text(target), text.error().reason));
       if (!unicode::is_valid_utf8(*text)) {
         return fail(fmt::format("Failed to read {}: the file is not valid UTF-8 text", display_text(target)));
       }

@@ -5,8 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "common/record.h"
 #include "common/result.h"
 
 namespace vorendale::user_data_compat {
@@ -20,8 +23,7 @@ inline constexpr const char* kStatusValidating = "validating";
 inline constexpr const char* kStatusReady = "ready";
 inline constexpr const char* kStatusFailedRecoverable = "failed_recoverable";
 
-// Fields in the order of the file's keys. The default value is the empty state, which stands for a
-// missing or unusable file.
+// The default value is the empty state, which stands for a missing or unusable file.
 struct MigrationState {
   std::string app_version;
   std::string migration_id;
@@ -32,6 +34,17 @@ struct MigrationState {
   std::optional<std::string> last_failure;
   std::optional<std::string> last_success_at;
 
+  static constexpr std::string_view kWhat = "struct MigrationState";
+  static constexpr bool kArrayForm = false;
+  static constexpr auto kFields =
+      std::tuple{record::required("app_version", &MigrationState::app_version),
+                 record::required("migration_id", &MigrationState::migration_id),
+                 record::required("status", &MigrationState::status),
+                 record::required("discovered_sources", &MigrationState::discovered_sources),
+                 record::required("completed_backups", &MigrationState::completed_backups),
+                 record::required("completed_migrations", &MigrationState::completed_migrations),
+                 record::optional("last_failure", &MigrationState::last_failure),
+                 record::optional("last_success_at", &MigrationState::last_success_at)};
   bool operator==(const MigrationState&) const = default;
 };
 

@@ -16,7 +16,7 @@ RunInputs system_inputs() {
                    std::string(kAppVersion), system_clock()};
 }
 
-Result<void> run(const AppHandle& /*app*/) { return run_with(system_inputs()); }
+Result<void> run() { return run_with(system_inputs()); }
 
 Result<void> run_with(const RunInputs& inputs) {
   if (!inputs.home) return fail("Unable to determine home directory");

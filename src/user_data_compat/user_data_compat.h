@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/result.h"
-#include "lib/app_handle.h"
 #include "user_data_compat/clock.h"
 #include "user_data_compat/runtime_paths.h"
 
@@ -15,7 +14,7 @@ namespace vorendale::user_data_compat {
 
 namespace fs = std::filesystem;
 
-// What one run works with; `run(app)` fills it from the system.
+// What one run works with; `run()` fills it from the system.
 struct RunInputs {
   std::optional<fs::path> home;
   KnownDirs known;
@@ -27,7 +26,7 @@ struct RunInputs {
 // version runs the migration. Errors: "Unable to determine home directory",
 // "Failed to create {folder}: {reason}", the first state write's message, or the message of a failed
 // migration step after that failure has been recorded.
-Result<void> run(const AppHandle& app);
+Result<void> run();
 
 // The same run over given folders, version and clock.
 Result<void> run_with(const RunInputs& inputs);

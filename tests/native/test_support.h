@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/result.h"
+
 namespace vorendale::testing {
 
 namespace fs = std::filesystem;
@@ -38,6 +40,12 @@ class ScopedEnv {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// The error text of a result, or "" when it succeeded.
+template <class T>
+std::string error_of(const Result<T>& result) {
+  return result ? std::string() : result.error();
+}
 
 void write_text(const fs::path& path, const std::string& text);  // creates parent folders
 std::string read_text(const fs::path& path);

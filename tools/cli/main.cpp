@@ -1,17 +1,20 @@
 // vorendale-cli: the program's IPC commands and start-up file steps without a window.
-//   vorendale-cli invoke <command> ['<json args>']   result JSON on stdout (exit 0), or the error on stderr
-//   (exit 1) vorendale-cli startup                            the start-up hook's file steps with their
-//   console lines
+//   vorendale-cli invoke <command> ['<json args>']
+//       runs one command of the IPC command table through the window's dispatch (permission and argument
+//       checks included): the result JSON on stdout (exit 0), or the error on stderr (exit 1)
+//   vorendale-cli startup
+//       the start-up hook's file steps with their console lines
 #include <clocale>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "common/console.h"
 #include "common/json.h"
 #include "lib/headless_app.h"
 #include "lib/ipc_handler.h"
 #include "lib/startup_hook.h"
-#include "python_env/console.h"
+#include "platform/command_dispatch.h"
 
 namespace {
 
@@ -25,7 +28,15 @@ int invoke(vorendale::AppHandle& app, std::string_view command, std::string_view
     vorendale::console::err("Invalid JSON arguments: " + parsed.error());
     return 1;
   }
-  auto result = vorendale::invoke_command(app, command, vorendale::json::to_json(*parsed));
+  auto config = vorendale::compiled_app_config();
+  if (!config) {
+    vorendale::console::err(config.error());
+    return 1;
+  }
+  const auto table = vorendale::build_command_table(app, *config);
+  auto result =
+      vorendale::platform::invoke_command(table, vorendale::permissions::scope_folders_from_environment(),
+                                          command, vorendale::json::to_json(*parsed));
   if (!result) {
     vorendale::console::err(result.error());
     return 1;

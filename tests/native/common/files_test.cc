@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -50,7 +51,9 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "Failed to write " + path.string() + ": File too large");
+    EXPECT_EQ(result.error().step, IoError::Step::kWrite);
+    EXPECT_EQ(result.error().path, path);
+    EXPECT_EQ(result.error().reason, "File too large");
   }
   EXPECT_EQ(read_text(path), "old");
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
@@ -59,12 +62,37 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFile) {
   write_text(dir / "folder/inside", "x");
   auto onto_folder = write_atomically(dir / "folder", "new");
   ASSERT_FALSE(onto_folder);
+  EXPECT_EQ(onto_folder.error().step, IoError::Step::kRename);
+  EXPECT_EQ(onto_folder.error().reason, "Is a directory");
   EXPECT_EQ(read_text(dir / "folder/inside"), "x");
   EXPECT_EQ(names_in(dir.path()).size(), 2u);
 
   auto missing_folder = write_atomically(dir / "nope/state.json", "new");
   ASSERT_FALSE(missing_folder);
-  EXPECT_EQ(missing_folder.error(), "Failed to write " + (dir / "nope/state.json").string() + ": No such file or directory");
+  EXPECT_EQ(missing_folder.error().step, IoError::Step::kOpen);
+  EXPECT_EQ(write_failure(missing_folder.error()),
+            "Failed to write " + (dir / "nope/state.json").string() + ": No such file or directory");
+}
+
+TEST(Files, AtomicWriteThroughAFixedTemporaryFile) {
+  TempDir dir;
+  const auto path = dir / "registry.json";
+  const auto temp = dir / "registry.json.tmp";
+  write_text(path, "old");
+  write_text(temp, "a longer leftover of an earlier failure");
+  ASSERT_TRUE(write_atomically(path, "new", {.temp_path = temp}));
+  EXPECT_EQ(read_text(path), "new");
+  EXPECT_FALSE(fs::exists(temp));
+
+  // A temporary path that cannot be created fails before anything is touched.
+  fs::create_directories(temp / "inside");
+  auto blocked = write_atomically(path, "newer", {.temp_path = temp});
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().step, IoError::Step::kOpen);
+  EXPECT_EQ(blocked.error().path, path);
+  EXPECT_EQ(blocked.error().reason, "Is a directory");
+  EXPECT_EQ(read_text(path), "new");
+  EXPECT_TRUE(fs::exists(temp / "inside"));
 }
 
 TEST(Files, ConcurrentAppendsNeverTearALine) {
@@ -91,13 +119,72 @@ TEST(Files, ConcurrentAppendsNeverTearALine) {
   EXPECT_EQ(count, kThreads * kLines);
 }
 
+TEST(Files, AppendTellsOpeningFromWriting) {
+  TempDir dir;
+  ASSERT_TRUE(append(dir / "log", "a"));
+  ASSERT_TRUE(append_line(dir / "log", "b"));
+  EXPECT_EQ(read_text(dir / "log"), "ab\n");
+
+  auto no_folder = append_line(dir / "nope/log", "x");
+  ASSERT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.error().step, IoError::Step::kOpen);
+  EXPECT_EQ(no_folder.error().reason, "No such file or directory");
+  EXPECT_FALSE(fs::exists(dir / "nope"));
+
+  std::optional<IoResult<void>> too_large;
+  {
+    vorendale::testing::FileSizeLimit limit(4);
+    too_large = append(dir / "log", "more than four bytes");
+  }
+  ASSERT_FALSE(*too_large);
+  EXPECT_EQ(too_large->error().step, IoError::Step::kWrite);
+  EXPECT_EQ(too_large->error().path, dir / "log");
+  EXPECT_EQ(too_large->error().reason, "File too large");
+}
+
 TEST(Files, ReadFile) {
   TempDir dir;
   write_text(dir / "a.bin", std::string("a\0b", 3));
   EXPECT_EQ(*read_file(dir / "a.bin"), std::string("a\0b", 3));
-  EXPECT_EQ(read_file(dir / "missing").error(),
+  EXPECT_EQ(read_failure(read_file(dir / "missing").error()),
             "Failed to read " + (dir / "missing").string() + ": No such file or directory");
-  EXPECT_EQ(read_file(dir.path()).error(), "Failed to read " + dir.path().string() + ": Is a directory");
+  EXPECT_EQ(read_failure(read_file(dir.path()).error()),
+            "Failed to read " + dir.path().string() + ": Is a directory");
+}
+
+TEST(Files, ReadTextWantsUtf8) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<std::string> reason;  // none: read as it is
+  };
+  const Case cases[] = {
+      {"ascii", "plain", std::nullopt},
+      {"multi-byte", "zoë ✓", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"lone continuation byte",
+       "a\x80"
+       "b",
+       "stream did not contain valid UTF-8"},
+      {"overlong encoding", "\xC0\xAF", "stream did not contain valid UTF-8"},
+      {"cut-off sequence", "ab\xE2\x9C", "stream did not contain valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_text(dir / "t.txt", c.bytes);
+    auto text = files::read_text(dir / "t.txt");
+    if (c.reason) {
+      ASSERT_FALSE(text);
+      EXPECT_EQ(text.error().step, IoError::Step::kRead);
+      EXPECT_EQ(text.error().path, dir / "t.txt");
+      EXPECT_EQ(text.error().reason, *c.reason);
+    } else {
+      ASSERT_TRUE(text) << text.error().reason;
+      EXPECT_EQ(*text, c.bytes);
+    }
+  }
+  EXPECT_EQ(files::read_text(dir / "missing").error().reason, "No such file or directory");
 }
 
 }  // namespace

@@ -31,7 +31,13 @@ struct Scoped {
     return normal;
   };
 
-  Result<Json> run(std::string_view command, Json args) { return run_fs_command(check, command, args); }
+  platform::CommandTable table = [this] {
+    platform::CommandTable commands;
+    register_fs_commands(commands, check);
+    return commands;
+  }();
+
+  Result<Json> run(std::string_view command, Json args) { return table.invoke(command, args); }
   std::string at(std::string_view rest) const { return (root / fs::path(rest)).string(); }
 };
 
@@ -73,6 +79,53 @@ TEST(FsCommands, RemoveAndMkdirFollowTheirFlags) {
   EXPECT_FALSE(s.run("fs:mkdir", {{"path", s.at("x/y")}})) << "no parent without recursive";
   ASSERT_TRUE(s.run("fs:mkdir", {{"path", s.at("x")}}));
   EXPECT_FALSE(s.run("fs:mkdir", {{"path", s.at("x")}})) << "exists already";
+}
+
+TEST(FsCommands, FileFailuresNameThePathAndTheReason) {
+  Scoped s;
+  fs::create_directories(s.root / "folder/inside");
+  write_text(s.root / "small.txt", "x");
+  struct Case {
+    const char* name;
+    const char* command;
+    std::string path;
+    bool append;
+    std::string want;
+    std::optional<rlim_t> file_size_limit = std::nullopt;
+  };
+  const Case cases[] = {
+      {"read a missing file", "fs:read_text_file", s.at("none.txt"), false,
+       "Failed to read " + s.at("none.txt") + ": No such file or directory"},
+      {"read a folder", "fs:read_file", s.at("folder"), false,
+       "Failed to read " + s.at("folder") + ": Is a directory"},
+      {"write into a missing folder", "fs:write_text_file", s.at("none/a.txt"), false,
+       "Failed to write " + s.at("none/a.txt") + ": No such file or directory"},
+      {"append into a missing folder", "fs:write_text_file", s.at("none/a.txt"), true,
+       "Failed to write " + s.at("none/a.txt") + ": No such file or directory"},
+      {"write over a folder", "fs:write_text_file", s.at("folder"), false,
+       "Failed to write " + s.at("folder") + ": Is a directory"},
+      {"append to a folder", "fs:write_text_file", s.at("folder"), true,
+       "Failed to write " + s.at("folder") + ": Is a directory"},
+      {"write beyond the size limit", "fs:write_text_file", s.at("small.txt"), false,
+       "Failed to write " + s.at("small.txt") + ": File too large", 4},
+      {"append beyond the size limit", "fs:write_text_file", s.at("log.txt"), true,
+       "Failed to write " + s.at("log.txt") + ": File too large", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json args = {{"path", c.path}};
+    if (std::string_view(c.command).starts_with("fs:write")) {
+      args["contents"] = "more than four bytes";
+      args["append"] = c.append;
+    }
+    std::optional<vorendale::testing::FileSizeLimit> limit;
+    if (c.file_size_limit) limit.emplace(*c.file_size_limit);
+    auto result = s.run(c.command, args);
+    limit.reset();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.want);
+  }
+  EXPECT_EQ(read_text(s.root / "small.txt"), "x") << "the failed whole-file write left the old content";
 }
 
 TEST(FsCommands, EveryPathGoesThroughTheScopeFirst) {

@@ -85,11 +85,14 @@ UrlCheck allow_prefix(std::string prefix) {
 
 struct ClientFixture {
   TestServer server;
-  HttpClient client{allow_prefix(server.url("/"))};
+  std::shared_ptr<HttpClient> client = std::make_shared<HttpClient>(allow_prefix(server.url("/")));
+  platform::CommandTable table = [this] {
+    platform::CommandTable commands;
+    register_http_commands(commands, client);
+    return commands;
+  }();
 
-  Result<Json> run(std::string_view command, const Json& args) {
-    return run_http_command(client, command, args);
-  }
+  Result<Json> run(std::string_view command, const Json& args) { return table.invoke(command, args); }
   std::int64_t create(const Json& args) { return run("http:fetch", args).value()["rid"].get<std::int64_t>(); }
   // Reads the body to its end.
   std::string body(std::int64_t rid, int* chunks = nullptr) {

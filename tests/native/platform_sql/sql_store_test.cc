@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/migrations.h"
 #include "test_support.h"
 
 namespace vorendale::sql {
@@ -229,9 +230,9 @@ TEST(SqlStoreStatements, ErrorsAreSqlitesOwnText) {
 
 TEST(SqlStoreCommands, TakeThePagesArguments) {
   StoreFixture f;
-  auto run = [&](const char* command, const char* args) {
-    return run_sql_command(*f.store, command, Json::parse(args));
-  };
+  platform::CommandTable table;
+  register_sql_commands(table, std::move(f.store));
+  auto run = [&](const char* command, const char* args) { return table.invoke(command, Json::parse(args)); };
   struct Case {
     const char* command;
     const char* args;

@@ -39,7 +39,7 @@ json::Json seed_state(const SkillRuntimePaths& paths) {
 TEST(Bootstrap, FirstStartCopiesTheBuiltInSkillsAndSeeds) {
   SkillsHome home;
   Shipped shipped;
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.app()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
 
   EXPECT_EQ(folders_in(home.paths.skills_dir),
             (std::vector<std::string>{"extra", "skill-creator", "skill-validator"}));
@@ -66,7 +66,7 @@ TEST(Bootstrap, FirstStartCopiesTheBuiltInSkillsAndSeeds) {
   // Steady state: nothing is rewritten.
   const std::string registry_text = read_text(home.paths.registry_path);
   fs::remove_all(home.paths.skills_dir / "extra");
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.app()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
   EXPECT_EQ(read_text(home.paths.registry_path), registry_text);
   EXPECT_EQ(read_text(home.paths.seed_state_path), seed_text);
   EXPECT_FALSE(fs::exists(home.paths.skills_dir / "extra"));
@@ -107,7 +107,7 @@ TEST(Bootstrap, DecisionTableWithoutSeedStateOrRegistry) {
     SkillsHome home;
     Shipped shipped;
     c.setup(home.paths);
-    auto ready = bootstrap::ensure_skill_runtime_ready(shipped.resources.app());
+    auto ready = bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir());
     ASSERT_TRUE(ready) << ready.error();
     std::vector<std::string> skills;
     for (const auto& name : folders_in(home.paths.skills_dir)) skills.push_back(name);
@@ -122,12 +122,12 @@ TEST(Bootstrap, DecisionTableWithoutSeedStateOrRegistry) {
 TEST(Bootstrap, LostRegistryIsRebuiltWithoutCopyingAndSeedStateKept) {
   SkillsHome home;
   Shipped shipped;
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.app()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
   const std::string seed_text = read_text(home.paths.seed_state_path);
   fs::remove_all(home.paths.skills_dir / "extra");
   fs::remove(home.paths.registry_path);
 
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.app()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
   EXPECT_EQ(folders_in(home.paths.skills_dir),
             (std::vector<std::string>{"skill-creator", "skill-validator"}));
   auto registry = registry_store::load_registry(home.paths);
@@ -140,14 +140,14 @@ TEST(Bootstrap, LostRegistryIsRebuiltWithoutCopyingAndSeedStateKept) {
 TEST(Bootstrap, LostSeedStateIsRewrittenFromTheRegistryOrTheManifest) {
   SkillsHome home;
   Shipped shipped;
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.app()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
   auto registry = registry_store::load_registry(home.paths);
   ASSERT_TRUE(registry);
   registry->skills[0].source_type = "Builtin";  // not exactly "builtin"
   const std::string not_builtin = registry->skills[0].code;
   ASSERT_TRUE(registry_store::write_registry_atomically(home.paths, *registry));
   fs::remove(home.paths.seed_state_path);
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.app()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
   auto codes = seed_state(home.paths)["seededSkillCodes"].get<std::vector<std::string>>();
   EXPECT_EQ(codes.size(), 2u);
   EXPECT_EQ(std::find(codes.begin(), codes.end(), not_builtin), codes.end());
@@ -155,7 +155,7 @@ TEST(Bootstrap, LostSeedStateIsRewrittenFromTheRegistryOrTheManifest) {
   // An unreadable registry: the manifest ids, and the registry is left as it is.
   write_text(home.paths.registry_path, "not json");
   fs::remove(home.paths.seed_state_path);
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.app()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
   EXPECT_EQ(seed_state(home.paths)["seededSkillCodes"],
             json::Json({"extra", "skill-creator", "skill-validator"}));
   EXPECT_EQ(read_text(home.paths.registry_path), "not json");
@@ -165,12 +165,12 @@ TEST(Bootstrap, FailsOnABadManifestAndCopiesNothingWithoutResources) {
   SkillsHome home;
   Shipped shipped;
   shipped.resources.write_manifest("{ not json");
-  auto ready = bootstrap::ensure_skill_runtime_ready(shipped.resources.app());
+  auto ready = bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir());
   ASSERT_FALSE(ready);
   EXPECT_TRUE(ready.error().starts_with("Failed to parse manifest ")) << ready.error();
 
   SkillsHome bare;
-  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(FakeApp()));
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(std::nullopt));
   EXPECT_TRUE(folders_in(bare.paths.skills_dir).empty());
   EXPECT_EQ(seed_state(bare.paths)["seededSkillCodes"], json::Json::array());
 }

@@ -128,7 +128,7 @@ TEST(Consistency, AnUnreadableRegistryIsAnIssueAndRepairReplacesIt) {
   EXPECT_TRUE(
       report->issues[0].message.starts_with("skills-registry.json is unreadable: Failed to parse registry "));
 
-  auto repaired = repair_registry(resources.app(), home.paths);
+  auto repaired = repair_registry(resources.resource_dir(), home.paths);
   ASSERT_TRUE(repaired) << repaired.error();
   EXPECT_EQ(codes_of(repaired->skills), std::vector<std::string>{"x"});
   EXPECT_EQ(repaired->issues_before_repair.size(), 1u);
@@ -143,7 +143,7 @@ TEST(Repair, IsBlockedByDuplicatesAndInvalidMetadata) {
   write_skill(home.paths.skills_dir, "bad", "---\nname: b\n---\n");
   write_registry(home.paths, {});
   const std::string before = read_text(home.paths.registry_path);
-  auto repaired = repair_registry(resources.app(), home.paths);
+  auto repaired = repair_registry(resources.resource_dir(), home.paths);
   ASSERT_FALSE(repaired);
   EXPECT_EQ(
       repaired.error(),
@@ -158,7 +158,7 @@ TEST(Repair, ProceedsWithWarningsAndReportsThem) {
   Resources resources;
   write_skill(home.paths.skills_dir, "new", skill_md("New", "d"));
   write_registry(home.paths, {});
-  auto repaired = repair_registry(resources.app(), home.paths);
+  auto repaired = repair_registry(resources.resource_dir(), home.paths);
   ASSERT_TRUE(repaired) << repaired.error();
   ASSERT_EQ(repaired->issues_before_repair.size(), 1u);
   EXPECT_EQ(repaired->issues_before_repair[0].code, "directory_missing_registry");
@@ -195,16 +195,16 @@ TEST(Refresh, RewritesTheRegistryEveryTimeAndValidatesOnlyWhenAsked) {
                      kCleanReport);
   ASSERT_TRUE(home.paths.ensure_base_dirs());
   write_skill(home.paths.skills_dir, "a", skill_md("A", "d"));
-  auto first = refresh_registry(stub.resources.app(), home.paths, std::nullopt);
+  auto first = refresh_registry(stub.resources.resource_dir(), home.paths, std::nullopt);
   ASSERT_TRUE(first) << first.error();
-  auto second = refresh_registry(stub.resources.app(), home.paths, std::nullopt);
+  auto second = refresh_registry(stub.resources.resource_dir(), home.paths, std::nullopt);
   ASSERT_TRUE(second) << second.error();
   EXPECT_EQ(read_lines(home.paths.transaction_log_path).size(), 2u);
   EXPECT_FALSE(fs::exists(home.home() / "validated"));
   EXPECT_EQ((*second)[0].validation.score, 20);
 
   write_skill(home.paths.skills_dir, "made", skill_md("Made", "d", "requires-software: pandoc\n"));
-  auto third = refresh_registry(stub.resources.app(), home.paths, "self_created");
+  auto third = refresh_registry(stub.resources.resource_dir(), home.paths, "self_created");
   ASSERT_TRUE(third) << third.error();
   EXPECT_EQ(read_lines(home.home() / "validated"),
             std::vector<std::string>{(home.paths.skills_dir / "made").string()});
@@ -224,13 +224,13 @@ TEST(Refresh, AValidatorFailureWritesNothing) {
   write_skill(home.paths.skills_dir, "a", skill_md("A", "d"));
   write_registry(home.paths, {});
   const std::string before = read_text(home.paths.registry_path);
-  auto refreshed = refresh_registry(stub.resources.app(), home.paths, "external_imported");
+  auto refreshed = refresh_registry(stub.resources.resource_dir(), home.paths, "external_imported");
   ASSERT_FALSE(refreshed);
   EXPECT_TRUE(refreshed.error().starts_with("Failed to parse validator output from ")) << refreshed.error();
   EXPECT_EQ(read_text(home.paths.registry_path), before);
 
   Resources without_script;
-  auto no_script = refresh_registry(without_script.app(), home.paths, "repo");
+  auto no_script = refresh_registry(without_script.resource_dir(), home.paths, "repo");
   ASSERT_FALSE(no_script);
   EXPECT_EQ(no_script.error(), "Unable to locate skill-validator script");
 }
@@ -252,8 +252,9 @@ TEST(Refresh, ConcurrentOperationsNeverInterleaveTheirWrites) {
       }
     }
   };
-  std::thread refresher(worker, [&] { return refresh_registry(resources.app(), home.paths, std::nullopt); });
-  std::thread repairer(worker, [&] { return repair_registry(resources.app(), home.paths); });
+  std::thread refresher(worker,
+                        [&] { return refresh_registry(resources.resource_dir(), home.paths, std::nullopt); });
+  std::thread repairer(worker, [&] { return repair_registry(resources.resource_dir(), home.paths); });
   refresher.join();
   repairer.join();
   EXPECT_TRUE(errors.empty()) << errors.front();

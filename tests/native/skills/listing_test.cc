@@ -73,12 +73,12 @@ TEST(Listing, NormalisesBuiltInEntriesAndWritesOnlyOnChange) {
   resources.write_manifest(R"({"skills":[
     {"id":"skill-creator","enabled":true,"isBaseSkill":true,"metadata":{"name":"Creator","description":"manifest"}},
     {"id":"imported","enabled":true,"isBaseSkill":false}]})");
-  FakeApp app = resources.app();
+  const auto resource_dir = resources.resource_dir();
 
   {
     SCOPED_TRACE("empty registry");
     write_registry(home.paths, {});
-    auto listed = list_skills_for_app(app, home.paths);
+    auto listed = list_skills_for_app(resource_dir, home.paths);
     ASSERT_TRUE(listed) << listed.error();
     EXPECT_TRUE(listed->empty());
     EXPECT_FALSE(fs::exists(home.paths.transaction_log_path));
@@ -94,7 +94,7 @@ TEST(Listing, NormalisesBuiltInEntriesAndWritesOnlyOnChange) {
   ASSERT_TRUE(home.paths.ensure_base_dirs());
   write_registry(home.paths, {creator, imported, other});
 
-  auto listed = list_skills_for_app(app, home.paths);
+  auto listed = list_skills_for_app(resource_dir, home.paths);
   ASSERT_TRUE(listed) << listed.error();
   auto registry = registry_store::load_registry(home.paths);
   ASSERT_TRUE(registry);
@@ -119,7 +119,7 @@ TEST(Listing, NormalisesBuiltInEntriesAndWritesOnlyOnChange) {
   EXPECT_NE(lines[0].find(R"("type":"normalize_builtin_registry")"), std::string::npos);
 
   const std::string text = read_text(home.paths.registry_path);
-  ASSERT_TRUE(list_skills_for_app(app, home.paths));
+  ASSERT_TRUE(list_skills_for_app(resource_dir, home.paths));
   EXPECT_EQ(read_text(home.paths.registry_path), text);
   EXPECT_EQ(read_lines(home.paths.transaction_log_path).size(), 1u);
 }

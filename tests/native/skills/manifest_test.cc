@@ -71,13 +71,15 @@ TEST(Manifest, ReadAndParseFailuresNameTheFile) {
 TEST(Manifest, PathPrefersTheResourceRootOverTheDevelopmentCopy) {
   SkillsHome home;  // the working folder
   Resources resources;
-  EXPECT_EQ(bootstrap::resolve_manifest_path(resources.app()), std::nullopt);
+  EXPECT_EQ(bootstrap::resolve_manifest_path(resources.resource_dir()), std::nullopt);
   write_text(home.home() / "resources" / "skills-manifest.json", R"({"skills":[]})");
-  EXPECT_EQ(bootstrap::resolve_manifest_path(resources.app()),
+  EXPECT_EQ(bootstrap::resolve_manifest_path(resources.resource_dir()),
             home.home() / "resources" / "skills-manifest.json");
-  EXPECT_EQ(bootstrap::resolve_manifest_path(FakeApp()), home.home() / "resources" / "skills-manifest.json");
+  EXPECT_EQ(bootstrap::resolve_manifest_path(std::nullopt),
+            home.home() / "resources" / "skills-manifest.json");
   resources.write_manifest(R"({"skills":[]})");
-  EXPECT_EQ(bootstrap::resolve_manifest_path(resources.app()), resources.root() / "skills-manifest.json");
+  EXPECT_EQ(bootstrap::resolve_manifest_path(resources.resource_dir()),
+            resources.root() / "skills-manifest.json");
 }
 
 }  // namespace

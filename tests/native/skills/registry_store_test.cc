@@ -116,7 +116,7 @@ TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
     fs::create_directories(temp / "inside");
     auto written = registry_store::write_registry_atomically(home.paths, next);
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().starts_with("Failed to create " + temp.string() + ": ")) << written.error();
+    EXPECT_EQ(written.error(), "Failed to create " + temp.string() + ": Is a directory");
     EXPECT_EQ(read_text(home.paths.registry_path), old_text);
     fs::remove_all(temp);
   }
@@ -128,7 +128,8 @@ TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
       written = registry_store::write_registry_atomically(home.paths, next);
     }
     ASSERT_FALSE(*written);
-    EXPECT_TRUE(written->error().starts_with("Failed to write " + temp.string() + ": ")) << written->error();
+    EXPECT_EQ(written->error(), "Failed to write " + temp.string() + ": File too large");
+    EXPECT_FALSE(fs::exists(temp));
     EXPECT_EQ(read_text(home.paths.registry_path), old_text);
   }
   {
@@ -138,9 +139,9 @@ TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
     write_text(folder_home.paths.registry_path / "kept", "x");
     auto written = registry_store::write_registry_atomically(folder_home.paths, next);
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().starts_with("Failed to replace registry " +
-                                            folder_home.paths.registry_path.string() + " with "))
-        << written.error();
+    EXPECT_EQ(written.error(), "Failed to replace registry " + folder_home.paths.registry_path.string() +
+                                   " with " + folder_home.paths.registry_path.string() +
+                                   ".tmp: Is a directory");
     EXPECT_EQ(read_text(folder_home.paths.registry_path / "kept"), "x");
   }
 }
@@ -172,8 +173,8 @@ TEST(RegistryStore, TransactionLinesAreCompactWithKeysInOrder) {
   fs::remove_all(home.paths.logs_dir);
   auto appended = registry_store::append_transaction_log(home.paths, "bootstrap", "completed", nullptr);
   ASSERT_FALSE(appended);
-  EXPECT_TRUE(
-      appended.error().starts_with("Failed to open " + home.paths.transaction_log_path.string() + ": "));
+  EXPECT_EQ(appended.error(),
+            "Failed to open " + home.paths.transaction_log_path.string() + ": No such file or directory");
   EXPECT_FALSE(fs::exists(home.paths.logs_dir));
 }
 

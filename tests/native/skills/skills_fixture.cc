@@ -6,11 +6,6 @@
 
 namespace vorendale::skills_registry::testing {
 
-Result<fs::path> FakeApp::resource_dir() const {
-  if (!resource_dir_) return fail("no resource folder");
-  return *resource_dir_;
-}
-
 std::string skill_md(const std::string& name, const std::string& description, const std::string& extra) {
   return "---\nname: " + name + "\ndescription: " + description + "\n" + extra + "---\n\n# " + name + "\n";
 }

@@ -1,12 +1,11 @@
 #pragma once
-// Fixtures of the skills tests: a fresh HOME with its runtime paths, an application handle with a
-// chosen resource folder, and skill folders written in a line.
+// Fixtures of the skills tests: a fresh HOME with its runtime paths, a resource folder with shipped
+// files, and skill folders written in a line.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "lib/app_handle.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
 #include "test_support.h"
@@ -14,27 +13,11 @@
 namespace vorendale::skills_registry::testing {
 
 namespace fs = std::filesystem;
+using vorendale::testing::error_of;
 using vorendale::testing::read_text;
 using vorendale::testing::ScopedEnv;
 using vorendale::testing::TempDir;
 using vorendale::testing::write_text;
-
-// An application without a window whose resource folder is `resource_dir` (none: cannot be named).
-class FakeApp : public AppHandle {
- public:
-  explicit FakeApp(std::optional<fs::path> resource_dir = std::nullopt)
-      : resource_dir_(std::move(resource_dir)) {}
-  Result<fs::path> resource_dir() const override;
-  void request_exit(int) override {}
-  Result<void> set_always_on_top(bool) override { return {}; }
-  void restore_main_window() override {}
-  Result<void> open_with_system(const std::string&) override { return {}; }
-  Result<void> install_tray() override { return {}; }
-  void install_close_handler() override {}
-
- private:
-  std::optional<fs::path> resource_dir_;
-};
 
 // Changes the working folder for the guard's lifetime (the development fallbacks look below it).
 class ScopedCwd {
@@ -74,7 +57,8 @@ std::vector<std::string> read_lines(const fs::path& path);
 struct Resources {
   TempDir dir;
   fs::path root() const { return dir.path() / "resources"; }
-  FakeApp app() const { return FakeApp(dir.path()); }
+  // The application's resource folder as the skills code is given it.
+  std::optional<fs::path> resource_dir() const { return dir.path(); }
   void write_manifest(const std::string& json_text) const;
   void add_builtin(const std::string& code) const;
 };

@@ -111,19 +111,20 @@ TEST(ValidatorRunner, ReportsAMissingInterpreterAndATimeout) {
 TEST(ValidatorRunner, LocatesTheShippedScriptAndInterpreter) {
   SkillsHome home;  // working folder without a development copy
   Resources resources;
-  EXPECT_EQ(validator::resolve_validator_script(resources.app()).error(),
+  EXPECT_EQ(validator::resolve_validator_script(resources.resource_dir()).error(),
             "Unable to locate skill-validator script");
-  EXPECT_EQ(validator::resolve_python_executable(resources.app()), "python3");
-  EXPECT_EQ(validator::resolve_python_executable(FakeApp()), "python3");
+  EXPECT_EQ(validator::resolve_python_executable(resources.resource_dir()), "python3");
+  EXPECT_EQ(validator::resolve_python_executable(std::nullopt), "python3");
 
   const fs::path development = home.home() / "resources/skills-builtin/skill-validator/scripts/validate.py";
   write_text(development, "");
-  EXPECT_EQ(validator::resolve_validator_script(resources.app()), development);
+  EXPECT_EQ(validator::resolve_validator_script(resources.resource_dir()), development);
   const fs::path shipped = resources.root() / "skills-builtin/skill-validator/scripts/validate.py";
   write_text(shipped, "");
-  EXPECT_EQ(validator::resolve_validator_script(resources.app()), shipped);
+  EXPECT_EQ(validator::resolve_validator_script(resources.resource_dir()), shipped);
   write_text(resources.root() / "python/bin/python3", "");
-  EXPECT_EQ(validator::resolve_python_executable(resources.app()), resources.root() / "python/bin/python3");
+  EXPECT_EQ(validator::resolve_python_executable(resources.resource_dir()),
+            resources.root() / "python/bin/python3");
 }
 
 // The shipped interpreter when the build made one, else the system's.

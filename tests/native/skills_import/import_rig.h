@@ -12,7 +12,7 @@ namespace vorendale::skills_registry::testing {
 struct ImportRig {
   SkillsHome home;
   Resources resources;
-  FakeApp app = resources.app();
+  std::optional<fs::path> resource_dir = resources.resource_dir();
 
   ImportRig();
   const SkillRuntimePaths& paths() const { return home.paths; }
@@ -30,11 +30,5 @@ std::string tree_snapshot(const fs::path& root);
 
 // Number of entries directly in a folder (0 when it is missing).
 size_t entry_count(const fs::path& dir);
-
-// The error text of a result, or "" when it succeeded.
-template <class T>
-std::string error_of(const Result<T>& r) {
-  return r ? std::string() : r.error();
-}
 
 }  // namespace vorendale::skills_registry::testing

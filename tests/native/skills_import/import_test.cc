@@ -55,7 +55,7 @@ TEST(ImportPreview, StagesFoldersAndZipsUnderAFreshToken) {
   int runs = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source.string());
-    auto preview = preview_skill_import(rig.app, rig.paths(), c.source.string());
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), c.source.string());
     ASSERT_TRUE(preview) << preview.error();
     EXPECT_TRUE(is_valid_import_token(preview->import_token)) << preview->import_token;
     EXPECT_EQ(preview->source_kind, c.kind);
@@ -67,7 +67,7 @@ TEST(ImportPreview, StagesFoldersAndZipsUnderAFreshToken) {
     EXPECT_EQ(rig.validator_runs(), ++runs);
   }
   // The folder named pkg.zip holds a skill folder, not a skill: refused as a folder, not as a zip.
-  EXPECT_EQ(error_of(preview_skill_import(rig.app, rig.paths(), (src / "pkg.zip").string())),
+  EXPECT_EQ(error_of(preview_skill_import(rig.resource_dir, rig.paths(), (src / "pkg.zip").string())),
             kMessyCodeMessage);
 }
 
@@ -115,7 +115,7 @@ TEST(ImportPreview, RefusalsLeaveNoStagingBehind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(error_of(preview_skill_import(rig.app, rig.paths(), c.source)), c.error);
+    EXPECT_EQ(error_of(preview_skill_import(rig.resource_dir, rig.paths(), c.source)), c.error);
     EXPECT_EQ(entry_count(rig.paths().installs_dir), 0u);
   }
   EXPECT_FALSE(fs::exists(src / "evil.txt"));
@@ -172,9 +172,9 @@ TEST(ImportRename, AcceptsOnlyKebabAndSnakeCodes) {
        {"", "My-Skill", "-a", "a_", "a--b", "a__b", "a b", "caf\xc3\xa9", "../a", "a/b"}) {
     SCOPED_TRACE(code);
     EXPECT_FALSE(is_valid_new_skill_code(code));
-    EXPECT_EQ(
-        error_of(rename_skill_import_preview(rig.app, rig.paths(), "skill-import-20261213150000123", code)),
-        "Invalid skill code " + code + ". Expected lowercase kebab-case");
+    EXPECT_EQ(error_of(rename_skill_import_preview(rig.resource_dir, rig.paths(),
+                                                   "skill-import-20261213150000123", code)),
+              "Invalid skill code " + code + ". Expected lowercase kebab-case");
   }
 }
 
@@ -182,21 +182,24 @@ TEST(ImportRename, RenamesAndTheTopLevelSkillStaysInstallable) {
   ImportRig rig;
   TempDir src;
   write_text(src / "top.zip", build_zip({{.name = "SKILL.md", .data = skill_md("top", "at the top")}}));
-  auto preview = preview_skill_import(rig.app, rig.paths(), (src / "top.zip").string());
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "top.zip").string());
   ASSERT_TRUE(preview) << preview.error();
   const fs::path import_dir = rig.paths().installs_dir / preview->import_token;
-  EXPECT_EQ(error_of(rename_skill_import_preview(rig.app, rig.paths(), preview->import_token, "source")),
-            "Target staged skill directory already exists: " + (import_dir / "source").string());
+  EXPECT_EQ(
+      error_of(rename_skill_import_preview(rig.resource_dir, rig.paths(), preview->import_token, "source")),
+      "Target staged skill directory already exists: " + (import_dir / "source").string());
 
-  auto renamed = rename_skill_import_preview(rig.app, rig.paths(), preview->import_token, "my-skill");
+  auto renamed =
+      rename_skill_import_preview(rig.resource_dir, rig.paths(), preview->import_token, "my-skill");
   ASSERT_TRUE(renamed) << renamed.error();
   EXPECT_EQ(renamed->skill_code, "my-skill");
   EXPECT_EQ(renamed->source_kind, "prepared");
   EXPECT_EQ(renamed->source_path, (import_dir / "source").string());
-  EXPECT_EQ(error_of(rename_skill_import_preview(rig.app, rig.paths(), preview->import_token, "my-skill")),
-            "Target staged skill directory already exists: " + (import_dir / "source/my-skill").string());
+  EXPECT_EQ(
+      error_of(rename_skill_import_preview(rig.resource_dir, rig.paths(), preview->import_token, "my-skill")),
+      "Target staged skill directory already exists: " + (import_dir / "source/my-skill").string());
 
-  auto installed = install_skill_import(rig.app, rig.paths(), preview->import_token, false);
+  auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(installed->imported_skill.code, "my-skill");
   EXPECT_EQ(read_text(rig.paths().skills_dir / "my-skill/SKILL.md"), skill_md("top", "at the top"));
@@ -206,9 +209,9 @@ TEST(ImportInstall, InstallsStampsJournalsAndCleansUp) {
   ImportRig rig;
   TempDir src;
   write_package(src.path(), "alpha", {{".skilldata/own.json", "{}"}});
-  auto preview = preview_skill_import(rig.app, rig.paths(), (src / "alpha").string());
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
   ASSERT_TRUE(preview) << preview.error();
-  auto installed = install_skill_import(rig.app, rig.paths(), preview->import_token, false);
+  auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
   ASSERT_TRUE(installed) << installed.error();
   const SkillRegistryEntry& entry = installed->imported_skill;
   EXPECT_EQ(entry.code, "alpha");
@@ -228,7 +231,7 @@ TEST(ImportInstall, InstallsStampsJournalsAndCleansUp) {
   EXPECT_EQ(last.at("type"), "install_import");
   EXPECT_EQ(last.at("skillCodes"), json::Json::array({"alpha"}));
   // The token is used up.
-  EXPECT_TRUE(error_of(install_skill_import(rig.app, rig.paths(), preview->import_token, true))
+  EXPECT_TRUE(error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true))
                   .starts_with("Failed to read staged import source: "));
 }
 
@@ -258,10 +261,10 @@ TEST(ImportInstall, RefusalsChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    auto preview = preview_skill_import(rig.app, rig.paths(), (src / c.code).string());
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / c.code).string());
     ASSERT_TRUE(preview) << preview.error();
     const std::string before = tree_snapshot(rig.paths().root_dir);
-    EXPECT_EQ(error_of(install_skill_import(rig.app, rig.paths(), preview->import_token, c.replace)),
+    EXPECT_EQ(error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, c.replace)),
               c.error);
     EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
   }
@@ -274,10 +277,10 @@ TEST(ImportInstall, ReplacingADisabledSkillKeepsItsPrivateData) {
   write_registry(rig.paths(),
                  {make_entry("alpha", "inactive", rig.home.home(), rig.paths().inactive_skills_dir)});
   write_package(src.path(), "alpha", {{"v2.txt", "new"}, {".skilldata/secret.json", "package default"}});
-  auto preview = preview_skill_import(rig.app, rig.paths(), (src / "alpha").string());
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
   ASSERT_TRUE(preview) << preview.error();
   ASSERT_TRUE(preview->conflict);
-  auto installed = install_skill_import(rig.app, rig.paths(), preview->import_token, true);
+  auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true);
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(read_text(rig.paths().skills_dir / "alpha/v2.txt"), "new");
   EXPECT_EQ(read_text(rig.paths().skills_dir / "alpha/.skilldata/secret.json"), "old secret");
@@ -292,12 +295,13 @@ TEST(ImportInstall, AFailedRefreshPutsTheReplacedSkillAndRegistryBack) {
   write_package(rig.paths().skills_dir, "alpha", {{".skilldata/secret.json", "old secret"}});
   write_registry(rig.paths(), {make_entry("alpha", "active", rig.home.home(), rig.paths().skills_dir)});
   write_package(src.path(), "alpha", {{"v2.txt", "new"}});
-  auto preview = preview_skill_import(rig.app, rig.paths(), (src / "alpha").string());
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
   ASSERT_TRUE(preview) << preview.error();
   const std::string skills_before = tree_snapshot(rig.paths().skills_dir);
   const std::string registry_before = read_text(rig.paths().registry_path);
   rig.break_manifest();
-  const std::string error = error_of(install_skill_import(rig.app, rig.paths(), preview->import_token, true));
+  const std::string error =
+      error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true));
   EXPECT_TRUE(error.starts_with("Failed to refresh skill registry after install: ")) << error;
   EXPECT_EQ(tree_snapshot(rig.paths().skills_dir), skills_before);
   EXPECT_EQ(read_text(rig.paths().registry_path), registry_before);
@@ -312,10 +316,11 @@ TEST(ImportInstall, AFailedPrivateDataMovePutsTheReplacedSkillBack) {
   const std::string code(228, 'a');
   write_package(rig.paths().skills_dir, code, {{".skilldata/secret.json", "old secret"}});
   write_package(src.path(), code, {{"v2.txt", "new"}});
-  auto preview = preview_skill_import(rig.app, rig.paths(), (src / code).string());
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / code).string());
   ASSERT_TRUE(preview) << preview.error();
   const std::string before = tree_snapshot(rig.paths().root_dir);
-  const std::string error = error_of(install_skill_import(rig.app, rig.paths(), preview->import_token, true));
+  const std::string error =
+      error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true));
   EXPECT_TRUE(error.starts_with("Failed to preserve skill data ")) << error;
   EXPECT_TRUE(error.ends_with(": File name too long")) << error;
   EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
@@ -328,7 +333,7 @@ TEST(ImportUninstall, AFailedSecondMoveMovesTheFirstBack) {
   write_package(rig.paths().inactive_skills_dir, code);
   ASSERT_TRUE(rig.paths().ensure_base_dirs());
   const std::string before = tree_snapshot(rig.paths().root_dir);
-  const std::string error = error_of(uninstall_skill(rig.app, rig.paths(), code));
+  const std::string error = error_of(uninstall_skill(rig.resource_dir, rig.paths(), code));
   EXPECT_EQ(error, "Failed to stage skill " + code + " for uninstall from " +
                        (rig.paths().inactive_skills_dir / code).string() + ": File name too long");
   EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
@@ -341,7 +346,7 @@ TEST(ImportUninstall, RemovesEveryFolderOfTheSkillAndJournals) {
   write_package(rig.paths().skills_dir, "beta");
   write_registry(rig.paths(), {make_entry("alpha", "active", rig.home.home(), rig.paths().skills_dir),
                                make_entry("beta", "active", rig.home.home(), rig.paths().skills_dir)});
-  auto left = uninstall_skill(rig.app, rig.paths(), "alpha");
+  auto left = uninstall_skill(rig.resource_dir, rig.paths(), "alpha");
   ASSERT_TRUE(left) << left.error();
   // The registry keeps an entry whose folders are gone, marked "missing".
   ASSERT_EQ(codes_of(*left), (std::vector<std::string>{"beta", "alpha"}));
@@ -355,7 +360,7 @@ TEST(ImportUninstall, RemovesEveryFolderOfTheSkillAndJournals) {
 
   // A folder the registry does not list is removed too, journalled with no codes.
   write_package(rig.paths().skills_dir, "stray");
-  ASSERT_TRUE(uninstall_skill(rig.app, rig.paths(), "stray"));
+  ASSERT_TRUE(uninstall_skill(rig.resource_dir, rig.paths(), "stray"));
   EXPECT_FALSE(fs::exists(rig.paths().skills_dir / "stray"));
   EXPECT_EQ(json::Json::parse(read_lines(rig.paths().transaction_log_path).back()).at("skillCodes"),
             json::Json::array());
@@ -385,7 +390,7 @@ TEST(ImportUninstall, RefusalsChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(error_of(uninstall_skill(rig.app, rig.paths(), c.code)), c.error);
+    EXPECT_EQ(error_of(uninstall_skill(rig.resource_dir, rig.paths(), c.code)), c.error);
     EXPECT_EQ(tree_snapshot(rig.home.home()), before);
   }
 }
@@ -398,7 +403,7 @@ TEST(ImportUninstall, AFailedRefreshMovesTheFoldersBack) {
   ASSERT_TRUE(rig.paths().ensure_base_dirs());
   const std::string before = tree_snapshot(rig.paths().root_dir);
   rig.break_manifest();
-  const std::string error = error_of(uninstall_skill(rig.app, rig.paths(), "alpha"));
+  const std::string error = error_of(uninstall_skill(rig.resource_dir, rig.paths(), "alpha"));
   EXPECT_TRUE(error.starts_with("Failed to refresh skill registry after uninstall: ")) << error;
   EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
 }

@@ -73,7 +73,7 @@ std::string last_transaction_type(const SkillRuntimePaths& paths) {
 
 TEST(RemoteInstall, InstallsThenUpgradesAndLeavesNoDownloadBehind) {
   RemoteRig rig;
-  auto first = install_remote_skill(rig.app, rig.paths(), rig.server.url("/v1.zip"), std::nullopt);
+  auto first = install_remote_skill(rig.resource_dir, rig.paths(), rig.server.url("/v1.zip"), std::nullopt);
   ASSERT_TRUE(first) << first.error();
   EXPECT_EQ(first->imported_skill.code, "remote-skill");
   EXPECT_EQ(first->imported_skill.source_type, "repo");
@@ -82,12 +82,12 @@ TEST(RemoteInstall, InstallsThenUpgradesAndLeavesNoDownloadBehind) {
   EXPECT_EQ(entry_count(rig.paths().installs_dir), 0u);
 
   // Redirects are followed; the expected version is recorded whatever the package says.
-  auto second = install_remote_skill(rig.app, rig.paths(), rig.server.url("/moved"), "9.9.9");
+  auto second = install_remote_skill(rig.resource_dir, rig.paths(), rig.server.url("/moved"), "9.9.9");
   ASSERT_TRUE(second) << second.error();
   EXPECT_EQ(second->imported_skill.version, "9.9.9");
   EXPECT_EQ(last_transaction_type(rig.paths()), "upgrade_remote");
 
-  auto third = install_remote_skill(rig.app, rig.paths(), rig.server.url("/v2.zip"), std::nullopt);
+  auto third = install_remote_skill(rig.resource_dir, rig.paths(), rig.server.url("/v2.zip"), std::nullopt);
   ASSERT_TRUE(third) << third.error();
   EXPECT_EQ(third->imported_skill.version, "2.0.0");
   EXPECT_TRUE(read_text(rig.paths().skills_dir / "remote-skill/SKILL.md").find("version: 2.0.0") !=
@@ -123,7 +123,8 @@ TEST(RemoteInstall, FailuresReportTheirTextAndRemoveTheDownload) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    const std::string error = error_of(install_remote_skill(rig.app, rig.paths(), c.url, std::nullopt));
+    const std::string error =
+        error_of(install_remote_skill(rig.resource_dir, rig.paths(), c.url, std::nullopt));
     if (c.prefix_only)
       EXPECT_TRUE(error.starts_with(c.error)) << error;
     else
@@ -142,7 +143,7 @@ TEST(RemoteInstall, RefusesToReplaceAPinnedSkill) {
   ASSERT_TRUE(rig.paths().ensure_base_dirs());
   const std::string before = tree_snapshot(rig.paths().root_dir);
   EXPECT_EQ(
-      error_of(install_remote_skill(rig.app, rig.paths(), rig.server.url("/v1.zip"), std::nullopt)),
+      error_of(install_remote_skill(rig.resource_dir, rig.paths(), rig.server.url("/v1.zip"), std::nullopt)),
       "Skill remote-skill is blocked from installation: Skill remote-skill 已存在且已锁定，不支持直接替换");
   EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
 }

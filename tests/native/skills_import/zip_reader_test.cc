@@ -14,6 +14,7 @@ namespace vorendale::skills_registry::zip {
 namespace {
 
 using testing::build_zip;
+using testing::error_of;
 using testing::read_text;
 using testing::source_dir;
 using testing::TempDir;
@@ -21,12 +22,6 @@ using testing::write_text;
 using testing::ZipItem;
 
 using Entry = std::pair<std::string, std::string>;
-
-// The error text of a result, or "" when it succeeded.
-template <class T>
-std::string error_of(const Result<T>& r) {
-  return r ? std::string() : r.error();
-}
 
 const char kSkillMd[] = "---\nname: fixture\ndescription: zip reader fixture\n---\n# Fixture\n";
 

@@ -2,54 +2,138 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "common/process.h"
+#include "platform/command_dispatch.h"
+#include "platform/permissions.h"
 #include "skills_registry/registry_store.h"
 #include "startup_fixtures.h"
 
 namespace vorendale::testing {
 namespace {
 
-using ipc::CommandKind;
+using platform::CommandKind;
 
 constexpr const char* kCliPath = VORENDALE_CLI_PATH;
 
+// The program's whole command table over a fake application, as the window and vorendale-cli build it.
+platform::CommandTable program_table(AppHandle& app) {
+  return build_command_table(app, compiled_app_config().value());
+}
+
+// Runs one command as the window and vorendale-cli do: through the permission check and the table.
+Result<json::OrderedJson> invoke_command(AppHandle& app, std::string_view name, const json::Json& args) {
+  return platform::invoke_command(program_table(app), permissions::scope_folders_from_environment(), name,
+                                  args);
+}
+
+// The program's own commands with their kinds.
+const std::pair<const char*, CommandKind> kProgramCommands[] = {
+    {"greet", CommandKind::kSync},
+    {"get_python_path", CommandKind::kSync},
+    {"get_desktop_arch", CommandKind::kSync},
+    {"quit_application", CommandKind::kSync},
+    {"set_always_on_top", CommandKind::kAsync},
+    {"setup_python_environment", CommandKind::kAsync},
+    {"list_installed_skills", CommandKind::kSync},
+    {"set_installed_skill_status", CommandKind::kSync},
+    {"refresh_installed_skills_registry", CommandKind::kSync},
+    {"inspect_installed_skills_consistency", CommandKind::kSync},
+    {"repair_installed_skills_registry", CommandKind::kSync},
+    {"get_installed_skill_private_config_status", CommandKind::kSync},
+    {"init_installed_skill_private_config", CommandKind::kSync},
+    {"open_installed_skill_private_config", CommandKind::kSync},
+    {"get_installed_skill_private_config_form", CommandKind::kSync},
+    {"save_installed_skill_private_config_form", CommandKind::kSync},
+    {"preview_skill_import", CommandKind::kSync},
+    {"install_skill_import", CommandKind::kSync},
+    {"rename_skill_import_preview", CommandKind::kSync},
+    {"uninstall_installed_skill", CommandKind::kSync},
+    {"install_remote_skill", CommandKind::kAsync},
+};
+
+// The page's family commands that the interface calls, with their kinds.
+const std::pair<const char*, CommandKind> kFamilyCommands[] = {
+    {"app:name", CommandKind::kSync},
+    {"app:version", CommandKind::kSync},
+    {"opener:open_url", CommandKind::kSync},
+    {"dialog:open", CommandKind::kSync},
+    {"dialog:save", CommandKind::kSync},
+    {"fs:exists", CommandKind::kAsync},
+    {"fs:mkdir", CommandKind::kAsync},
+    {"fs:read_file", CommandKind::kAsync},
+    {"fs:write_file", CommandKind::kAsync},
+    {"fs:read_text_file", CommandKind::kAsync},
+    {"fs:write_text_file", CommandKind::kAsync},
+    {"fs:remove", CommandKind::kAsync},
+    {"fs:stat", CommandKind::kAsync},
+    {"path:resolve_directory", CommandKind::kSync},
+    {"path:join", CommandKind::kSync},
+    {"http:fetch", CommandKind::kAsync},
+    {"http:fetch_send", CommandKind::kAsync},
+    {"http:fetch_read_body", CommandKind::kAsync},
+    {"http:fetch_cancel", CommandKind::kAsync},
+    {"http:fetch_cancel_body", CommandKind::kAsync},
+    {"sql:load", CommandKind::kAsync},
+    {"sql:execute", CommandKind::kAsync},
+    {"sql:select", CommandKind::kAsync},
+    {"sql:close", CommandKind::kAsync},
+};
+
 TEST(IpcHandler, KnowsTheTwentyOneCommandsAndTheirKinds) {
-  const std::pair<const char*, CommandKind> commands[] = {
-      {"greet", CommandKind::kSync},
-      {"get_python_path", CommandKind::kSync},
-      {"get_desktop_arch", CommandKind::kSync},
-      {"quit_application", CommandKind::kSync},
-      {"set_always_on_top", CommandKind::kAsync},
-      {"setup_python_environment", CommandKind::kAsync},
-      {"list_installed_skills", CommandKind::kSync},
-      {"set_installed_skill_status", CommandKind::kSync},
-      {"refresh_installed_skills_registry", CommandKind::kSync},
-      {"inspect_installed_skills_consistency", CommandKind::kSync},
-      {"repair_installed_skills_registry", CommandKind::kSync},
-      {"get_installed_skill_private_config_status", CommandKind::kSync},
-      {"init_installed_skill_private_config", CommandKind::kSync},
-      {"open_installed_skill_private_config", CommandKind::kSync},
-      {"get_installed_skill_private_config_form", CommandKind::kSync},
-      {"save_installed_skill_private_config_form", CommandKind::kSync},
-      {"preview_skill_import", CommandKind::kSync},
-      {"install_skill_import", CommandKind::kSync},
-      {"rename_skill_import_preview", CommandKind::kSync},
-      {"uninstall_installed_skill", CommandKind::kSync},
-      {"install_remote_skill", CommandKind::kAsync},
-  };
-  for (const auto& [name, kind] : commands) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(command_kind(name), kind);
-  }
-  for (const char* other : {"Greet", "greet ", "fs:read_text_file", ""}) {
-    SCOPED_TRACE(other);
-    EXPECT_EQ(command_kind(other), std::nullopt);
-  }
   Sandbox box;
   FakeApp app(box.resources);
+  const auto table = program_table(app);
+  ASSERT_EQ(std::size(kProgramCommands), 21u);
+  for (const auto& [name, kind] : kProgramCommands) {
+    SCOPED_TRACE(name);
+    auto command = table.find(name);
+    ASSERT_TRUE(command) << command.error();
+    EXPECT_EQ((*command)->kind, kind);
+  }
+  for (const char* other : {"Greet", "greet ", "read_text_file", ""}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(table.find(other).error(), std::string("Unknown command: ") + other);
+  }
   auto unknown = invoke_command(app, "list_installed_skill", json::Json::object());
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(), "Unknown command: list_installed_skill");
+}
+
+// One table serves every call: the program's 21 commands and each family command the interface calls,
+// every one once and reachable through the permission set; the other permitted names keep their clear
+// error; nothing else is in the table.
+TEST(IpcHandler, OneTableHoldsEveryCommandOnce) {
+  Sandbox box;
+  FakeApp app(box.resources);
+  const auto table = program_table(app);
+
+  std::vector<std::string> want;
+  for (const auto& [name, kind] : kProgramCommands) want.push_back(name);
+  for (const auto& [name, kind] : kFamilyCommands) {
+    SCOPED_TRACE(name);
+    want.push_back(name);
+    auto command = table.find(name);
+    ASSERT_TRUE(command) << command.error();
+    EXPECT_EQ((*command)->kind, kind);
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(table.names(), want) << "the table holds exactly these names";
+
+  std::map<std::string, int> permitted;
+  for (const auto& entry : permissions::compiled_permission_set().entries) ++permitted[entry.command];
+  for (const auto& [name, kind] : kFamilyCommands) EXPECT_TRUE(permitted.contains(name)) << name;
+  const auto folders = permissions::scope_folders_from_environment();
+  for (const auto& [name, count] : permitted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(count, 1) << "the permission set names each command once";
+    if (std::binary_search(want.begin(), want.end(), name)) continue;
+    auto result = platform::invoke_command(table, folders, name, json::Json::object());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Unknown command: " + name);
+  }
 }
 
 TEST(IpcHandler, ArgumentErrorsComeFirstWithTheBridgeWording) {
@@ -96,7 +180,7 @@ TEST(IpcHandler, ArgumentErrorsComeFirstWithTheBridgeWording) {
   EXPECT_FALSE(fs::exists(box.data_dir()));  // no command body ran
 }
 
-TEST(IpcHandler, ShellCommands) {
+TEST(IpcHandler, ProgramCommands) {
   Sandbox box;
   FakeApp app(box.resources);
   const auto ok = [&](const char* command, const char* args) {
@@ -167,13 +251,24 @@ TEST(VorendaleCli, InvokesCommandsHeadless) {
        "Failed to set always on top: no window\n"},
       {{"invoke", "quit_application"}, 0, "null\n", ""},
       {{"invoke", "no_such_command"}, 1, "", "Unknown command: no_such_command\n"},
+      // The page's families, through the same permission check as the window.
+      {{"invoke", "path:join", R"({"paths":["/a","b/../c"]})"}, 0, "\"/a/c\"\n", ""},
+      {{"invoke", "fs:read_text_file", R"({"path":"/etc/passwd"})"},
+       1,
+       "",
+       "Command fs:read_text_file: path not allowed: /etc/passwd\n"},
+      {{"invoke", "shell:open", "{}"}, 1, "", "Command shell:open is not allowed\n"},
+      {{"invoke", "fs:copy_file", "{}"}, 1, "", "Unknown command: fs:copy_file\n"},
+      {{"invoke", "dialog:open", "{}"}, 1, "", "Failed to show the file chooser: no display\n"},
   };
   Sandbox box;
+  process::RunOptions options;
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1]);
     std::vector<std::string> argv = {kCliPath};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    auto ran = process::run(argv);
+    auto ran = process::run(argv, options);
     ASSERT_TRUE(ran);
     EXPECT_EQ(ran->exit_code, c.want_exit);
     EXPECT_EQ(ran->stdout_text, c.want_out);

@@ -74,6 +74,7 @@ TEST(PromptDocuments, FailuresStopAtTheFirstDocument) {
     const char* name;
     std::function<void(const Sandbox&)> arrange;
     std::function<std::string(const Sandbox&)> want_prefix;
+    std::optional<rlim_t> file_size_limit = std::nullopt;
   };
   const Case cases[] = {
       {"folder named AGENTS.md",
@@ -85,16 +86,33 @@ TEST(PromptDocuments, FailuresStopAtTheFirstDocument) {
       {"missing default",
        [](const Sandbox& box) { fs::remove(box.resources / "resources" / "client-defaults" / "AGENTS.md"); },
        [](const Sandbox& box) {
-         return fmt::format("Failed to read bundled prompt document {}: ",
+         return fmt::format("Failed to read bundled prompt document {}: No such file or directory",
                             (box.resources / "resources" / "client-defaults" / "AGENTS.md").string());
        }},
+      {"default not UTF-8",
+       [](const Sandbox& box) {
+         write_text(box.resources / "resources" / "client-defaults" / "AGENTS.md", "# \xff\n");
+       },
+       [](const Sandbox& box) {
+         return fmt::format("Failed to read bundled prompt document {}: stream did not contain valid UTF-8",
+                            (box.resources / "resources" / "client-defaults" / "AGENTS.md").string());
+       }},
+      {"document beyond the size limit", [](const Sandbox&) {},
+       [](const Sandbox& box) {
+         return fmt::format("Failed to write prompt document {}: File too large",
+                            (box.data_dir() / "AGENTS.md").string());
+       },
+       4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
     FakeApp app(box.resources);
     c.arrange(box);
+    std::optional<FileSizeLimit> limit;
+    if (c.file_size_limit) limit.emplace(*c.file_size_limit);
     auto result = initialize_prompt_documents(app);
+    limit.reset();
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().starts_with(c.want_prefix(box))) << result.error();
     EXPECT_FALSE(fs::exists(box.data_dir() / "SOUL.md"));  // not examined in this run

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/app_handle.h"
 #include "common/json.h"
-#include "lib/app_handle.h"
 #include "test_support.h"
 
 namespace vorendale::testing {

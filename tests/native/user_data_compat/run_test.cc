@@ -9,11 +9,11 @@
 namespace vorendale::user_data_compat {
 namespace {
 
-using vorendale::testing::FileSizeLimit;
 using testing::fixed_clock;
 using testing::kFixedSeconds;
 using testing::Sandbox;
 using testing::tree;
+using vorendale::testing::FileSizeLimit;
 using vorendale::testing::read_text;
 using vorendale::testing::ScopedEnv;
 using vorendale::testing::TempDir;
@@ -285,25 +285,13 @@ TEST(MigrationRun, AFirstStateWriteThatFailsEndsTheRunWithItsMessage) {
   EXPECT_TRUE(box.backups().empty());
 }
 
-class HeadlessApp : public AppHandle {
- public:
-  Result<fs::path> resource_dir() const override { return fs::path("/nonexistent"); }
-  void request_exit(int) override {}
-  Result<void> set_always_on_top(bool) override { return {}; }
-  void restore_main_window() override {}
-  Result<void> open_with_system(const std::string&) override { return {}; }
-  Result<void> install_tray() override { return {}; }
-  void install_close_handler() override {}
-};
-
 TEST(MigrationRun, TheStartUpStepFindsTheLiveDatabaseInTheConfigurationFolder) {
   Sandbox box;
   TempDir xdg;
   ScopedEnv env({{"XDG_CONFIG_HOME", (xdg / "config").string()}, {"XDG_DATA_HOME", (xdg / "data").string()}});
   write_text(xdg / "config" / "com.pellucast.vorendale" / "vorendale.db", "live");
   write_text(xdg / "data" / "com.pellucast.vorendale" / "knowledge" / "k.md", "k");
-  HeadlessApp app;
-  const auto result = run(app);
+  const auto result = run();
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(read_text(box.data_root() / "db" / "vorendale.db"), "live");
   EXPECT_EQ(read_text(box.data_root() / "knowledge" / "k.md"), "k");

@@ -1,4 +1,4 @@
-#include "lib/app_handle.h"
+#include "common/app_handle.h"
 
 #include <cstdlib>
 

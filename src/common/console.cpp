@@ -1,9 +1,10 @@
-#include "python_env/console.h"
+#include "common/console.h"
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
+
+#include "common/io.h"
 
 namespace vorendale::console {
 
@@ -12,13 +13,7 @@ namespace {
 void write_line(int fd, std::string_view line) {
   std::string text(line);
   text += '\n';
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // printing never fails the caller
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  (void)write_all(fd, text);  // printing never fails the caller
 }
 
 }  // namespace
