@@ -1,4 +1,4 @@
-"""Stream ingest: the stand-in's generated-events scenario (10,000 events; 200 with --quick) shown on
+"""Stream ingest: the stand-in's generated-events scenario (10,000 events; 100 with --quick) shown on
 the task page and stored, in the real window (rows in vorendale.db) and in Chromium (browser mode,
 IndexedDB), beside the floor: a plain client committing the same rows with sqlite3, one transaction
 per row. Events per second from the first event to the last row seen, the row count checked, and the
@@ -79,7 +79,7 @@ def _chromium(ctx: Context, constants: dict, i: int, profile: bool = False) -> d
 
 
 def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
-    events = 200 if ctx.quick else 10000
+    events = 100 if ctx.quick else 10000
     window, chromium = Series("real window", higher_is_better=True), Series("Chromium", higher_is_better=True)
     floor_w, floor_c = Series("sqlite3 floor", higher_is_better=True), Series("sqlite3 floor", higher_is_better=True)
     gap_w, gap_c, over_w, over_c = Series("real window"), Series("Chromium"), Series("real window"), Series("Chromium")
