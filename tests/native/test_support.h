@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ std::string error_of(const Result<T>& result) {
 
 void write_text(const fs::path& path, const std::string& text);  // creates parent folders
 std::string read_text(const fs::path& path);
+std::vector<std::string> split_lines(const std::string& text);
 
 // The source tree (tests read committed fixtures) and the built app folder.
 fs::path source_dir();
@@ -67,5 +69,29 @@ class FileSizeLimit {
   rlimit saved_{};
   void (*saved_handler_)(int) = nullptr;
 };
+
+// Standard output and standard error redirected into files for the guard's lifetime.
+class CapturedOutput {
+ public:
+  CapturedOutput();
+  ~CapturedOutput();
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+  // Restores the real streams (so failing assertions are seen); the lines stay readable.
+  void stop();
+  std::vector<std::string> out_lines() const;
+  std::vector<std::string> err_lines() const;
+
+ private:
+  TempDir dir_;
+  int saved_out_ = -1;
+  int saved_err_ = -1;
+};
+
+// Writes an executable shell script.
+void write_script(const fs::path& path, const std::string& body);
+
+// Polls `check` every 20 ms for up to `seconds`.
+bool eventually(const std::function<bool()>& check, int seconds = 10);
 
 }  // namespace vorendale::testing

@@ -39,7 +39,12 @@ TEST(ProductionLog, LogDirIsUnderHomeAndCreatesNothing) {
 
 TEST(ProductionLog, LineForm) {
   const std::string pid = std::to_string(::getpid());
-  struct Case { const char* name; LogLevel level; std::optional<json::Json> data; std::string want; };
+  struct Case {
+    const char* name;
+    LogLevel level;
+    std::optional<json::Json> data;
+    std::string want;
+  };
   const Case cases[] = {
       {"no data is null, first", LogLevel::kInfo, std::nullopt,
        R"({"data":null,"event":"setup.started","level":"info","message":"✅ ok \"q\"\n","module":"ShellApp","pid":)" +
@@ -55,7 +60,8 @@ TEST(ProductionLog, LineForm) {
               c.want);
   }
   // Invalid UTF-8 from the server's output is replaced, never thrown.
-  EXPECT_NE(format_production_log_line(LogLevel::kWarn, "ApiSidecarStderr", "sidecar.stderr", "a\xff", std::nullopt, "t")
+  EXPECT_NE(format_production_log_line(LogLevel::kWarn, "ApiSidecarStderr", "sidecar.stderr", "a\xff",
+                                       std::nullopt, "t")
                 .find("a\xEF\xBF\xBD"),
             std::string::npos);
 }
@@ -69,11 +75,18 @@ TEST(ProductionLog, FirstCallCreatesTheFolderAndLevelFiles) {
   const auto lines = lines_of(dir / "app.log");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(
-      lines[0], std::regex(R"(\{"data":null,"event":"setup\.started","level":"info","message":"Application setup started",)"
-                           R"("module":"ShellApp","pid":\d+,"timestamp":")" + kTimestamp + R"("\})")))
+      lines[0],
+      std::regex(
+          R"(\{"data":null,"event":"setup\.started","level":"info","message":"Application setup started",)"
+          R"("module":"ShellApp","pid":\d+,"timestamp":")" +
+          kTimestamp + R"("\})")))
       << lines[0];
 
-  struct Case { LogLevel level; const char* file; const char* name; };
+  struct Case {
+    LogLevel level;
+    const char* file;
+    const char* name;
+  };
   const Case cases[] = {{LogLevel::kDebug, "debug.log", "debug"},
                         {LogLevel::kWarn, "warn.log", "warn"},
                         {LogLevel::kError, "error.log", "error"},
@@ -98,9 +111,11 @@ TEST(ProductionLog, ManifestListsOnlyExistingInfoWarnErrorCrashFiles) {
   write_production_manifest();
   const std::string empty = read_text(dir / "manifest.json");
   EXPECT_TRUE(std::regex_match(
-      empty, std::regex(R"(\{\n  "config": \{\n    "debugEnabled": false,\n    "format": "jsonl"\n  \},\n  "files": \{\},\n)"
-                        R"(  "logDir": ")" + dir.string() + R"(",\n  "updatedAt": ")" + kTimestamp +
-                        R"(",\n  "version": 1\n\})")))
+      empty,
+      std::regex(
+          R"(\{\n  "config": \{\n    "debugEnabled": false,\n    "format": "jsonl"\n  \},\n  "files": \{\},\n)"
+          R"(  "logDir": ")" +
+          dir.string() + R"(",\n  "updatedAt": ")" + kTimestamp + R"(",\n  "version": 1\n\})")))
       << empty;
 
   append_production_log(LogLevel::kDebug, "ShellSidecar", "sidecar.command_debug", "cmd");
@@ -151,7 +166,10 @@ TEST(ProductionLog, ConcurrentAppendsNeverTearALine) {
 TEST(ProductionLog, UnwritableFolderIsSilent) {
   TempDir home;
   ScopedEnv env({{"HOME", home.path().string()}});
-  struct Case { const char* name; const char* blocker; };
+  struct Case {
+    const char* name;
+    const char* blocker;
+  };
   const Case cases[] = {
       {"data folder is a file", ".vorendale"},
       {"level file is a folder", ".vorendale/logs/app.log/x"},

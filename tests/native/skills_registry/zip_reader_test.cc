@@ -77,7 +77,7 @@ TEST(ZipReader, DecodesEveryMethodOfTheFixtures) {
                         {"zstd.zip", false},   {"xz.zip", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    auto file = ZipFile::open(source_dir() / "tests/native/skills_import/fixtures" / c.file);
+    auto file = ZipFile::open(source_dir() / "tests/native/skills_registry/fixtures" / c.file);
     ASSERT_TRUE(file) << file.error();
     auto all = read_all(*file);
     ASSERT_TRUE(all) << all.error();

@@ -60,7 +60,7 @@ SkillRegistry sample_registry() {
 
 TEST(RegistryCodec, FileFormMatchesTheGoldenFileByteForByte) {
   const std::string golden =
-      read_text(vorendale::testing::source_dir() / "tests/native/skills/golden/registry.json");
+      read_text(vorendale::testing::source_dir() / "tests/native/skills_registry/golden/registry.json");
   EXPECT_EQ(registry_file_text(sample_registry()), golden);
 
   // Reading the golden file and writing it again gives the same bytes.

@@ -1,23 +1,16 @@
+#include "python_env/python_env_manager.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "lib/python_setup.h"
-#include "python_env/python_env_manager.h"
-#include "startup_fixtures.h"
+#include <algorithm>
+#include <functional>
+
+#include "fake_runtime.h"
+#include "test_support.h"
 
 namespace vorendale::testing {
 namespace {
-
-// A stand-in runtime: python3 and pip3 answer --version; pip install fails for a requirements file
-// that names "broken" and otherwise writes down what it was given.
-void write_fake_runtime(const fs::path& resources) {
-  const auto bin = resources / "python" / "bin";
-  write_script(bin / "python3", "echo ' Python 3.11.9 '\n");
-  write_script(bin / "pip3", R"(if [ "$1" = --version ]; then echo 'pip 23.0.1'; exit 0; fi
-if grep -q broken "$5"; then echo "ERROR: No matching distribution found for broken" >&2; exit 1; fi
-echo "$PYTHONHOME $*" >> "$(dirname "$0")/../installs.log"
-)");
-}
 
 TEST(PythonEnvManager, PathsAreJoinsOfTheResourceFolder) {
   const auto manager = PythonEnvManager::from_resource_dir("/app/resources");
@@ -127,54 +120,6 @@ TEST(PythonEnvManager, EmptyOrMissingSkillsFolder) {
     EXPECT_EQ(output.out_lines(),
               (std::vector<std::string>{fmt::format("⚠️  Skills directory does not exist: \"{}\"",
                                                     (root / "missing").string())}));
-  }
-}
-
-TEST(PythonSetup, StartupTaskPreparesTheRuntimeOrSaysWhy) {
-  {
-    SCOPED_TRACE("working runtime, one skill");
-    Sandbox box;
-    write_fake_runtime(box.resources / "resources");
-    write_text(box.data_dir() / "skills" / "alpha" / "requirements.txt", "requests\n");
-    FakeApp app(box.resources);
-    CapturedOutput output;
-    run_python_startup_task(app);
-    output.stop();
-    const auto python = (box.resources / "resources" / "python" / "bin" / "python3").string();
-    const auto skills = (box.data_dir() / "skills").string();
-    EXPECT_EQ(output.out_lines(),
-              (std::vector<std::string>{
-                  "[Python] Starting Python environment initialization...",
-                  "[Python] Initializing Python environment...",
-                  fmt::format("[Python] Resource directory: \"{}\"", (box.resources / "resources").string()),
-                  "✓ Python verified: Python 3.11.9",
-                  "✓ pip verified: pip 23.0.1",
-                  "[Python] Python environment verified successfully",
-                  "[Python] Installing dependencies for active Skills...",
-                  fmt::format("Scanning Skills directory: \"{}\"", skills),
-                  "Installing requirements for alpha...",
-                  "  ✓ Dependencies installed for alpha",
-                  "✓ Installed dependencies for 1 Skills",
-                  "[Python] ✓ Installed dependencies for 1 active Skills",
-                  fmt::format("[Python] ✅ Python environment ready: \"{}\"", python),
-                  fmt::format("[Python] ✅ Python environment initialized: {}", python),
-              }));
-    EXPECT_TRUE(output.err_lines().empty());
-  }
-  {
-    SCOPED_TRACE("no python folder");
-    Sandbox box;
-    FakeApp app(box.resources);
-    CapturedOutput output;
-    run_python_startup_task(app);
-    output.stop();
-    EXPECT_EQ(
-        output.err_lines(),
-        (std::vector<std::string>{
-            fmt::format("[Python] ❌ Python environment setup failed: Python environment verification failed: "
-                        "Python executable not found at \"{}\"",
-                        (box.resources / "resources" / "python" / "bin" / "python3").string()),
-            "[Python] Application will continue without Python support"}));
   }
 }
 

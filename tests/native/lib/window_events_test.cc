@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_app.h"
 #include "lib/navigation_guard.h"
 #include "test_support.h"
 
 namespace vorendale {
 namespace {
 
-// Records what the handlers ask of the application.
-class RecordingApp : public AppHandle {
- public:
-  Result<std::filesystem::path> resource_dir() const override { return std::filesystem::path("/"); }
-  void request_exit(int code) override { calls.push_back("exit " + std::to_string(code)); }
-  Result<void> set_always_on_top(bool) override { return {}; }
-  void restore_main_window() override { calls.push_back("restore"); }
-  Result<void> open_with_system(const std::string& target) override {
-    calls.push_back("open " + target);
-    if (opener_error) return fail(*opener_error);
-    return {};
-  }
-  Result<void> install_tray() override { return {}; }
-  void install_close_handler() override {}
-
-  std::vector<std::string> calls;
-  std::optional<std::string> opener_error;
-};
+using testing::FakeApp;
 
 TEST(WindowEvents, TrayMenuHasShowThenQuit) {
   auto items = tray_menu_items();
@@ -39,32 +23,34 @@ TEST(WindowEvents, TrayMenuHasShowThenQuit) {
 TEST(WindowEvents, HandlersAskForTheRightThing) {
   struct Case {
     const char* name;
-    std::function<void(RecordingApp&, int& stops)> act;
+    std::function<void(FakeApp&, int& stops)> act;
     std::vector<std::string> calls;
     int stops;
   };
   const Case cases[] = {
-      {"tray show", [](RecordingApp& a, int&) { on_menu_event(a, "show"); }, {"restore"}, 0},
-      {"tray quit", [](RecordingApp& a, int&) { on_menu_event(a, "quit"); }, {"exit 0"}, 0},
-      {"other menu item", [](RecordingApp& a, int&) { on_menu_event(a, "about"); }, {}, 0},
-      {"icon click", [](RecordingApp& a, int&) { on_tray_icon_click(a); }, {"restore"}, 0},
-      {"second launch", [](RecordingApp& a, int&) { on_second_launch(a); }, {"restore"}, 0},
+      {"tray show", [](FakeApp& a, int&) { on_menu_event(a, "show"); }, {"restore"}, 0},
+      {"tray quit", [](FakeApp& a, int&) { on_menu_event(a, "quit"); }, {"exit 0"}, 0},
+      {"other menu item", [](FakeApp& a, int&) { on_menu_event(a, "about"); }, {}, 0},
+      {"icon click", [](FakeApp& a, int&) { on_tray_icon_click(a); }, {"restore"}, 0},
+      {"second launch", [](FakeApp& a, int&) { on_second_launch(a); }, {"restore"}, 0},
       {"exit requested",
-       [](RecordingApp& a, int& stops) { on_run_event(a, RunEvent::kExitRequested, true, [&] { ++stops; }); },
+       [](FakeApp& a, int& stops) {
+         on_run_event(a, RunEvent::kExitRequested, true, [&] { ++stops; });
+       },
        {},
        1},
       {"reopen while hidden",
-       [](RecordingApp& a, int& stops) { on_run_event(a, RunEvent::kReopen, false, [&] { ++stops; }); },
+       [](FakeApp& a, int& stops) { on_run_event(a, RunEvent::kReopen, false, [&] { ++stops; }); },
        {"restore"},
        0},
       {"reopen while visible",
-       [](RecordingApp& a, int& stops) { on_run_event(a, RunEvent::kReopen, true, [&] { ++stops; }); },
+       [](FakeApp& a, int& stops) { on_run_event(a, RunEvent::kReopen, true, [&] { ++stops; }); },
        {},
        0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingApp app;
+    FakeApp app;
     int stops = 0;
     c.act(app, stops);
     EXPECT_EQ(app.calls, c.calls);
@@ -103,7 +89,7 @@ TEST(NavigationGuard, KeepsLoopbackAndOwnPagesAndSendsTheRestOut) {
 }
 
 TEST(NavigationGuard, RefusesExternalAddressesEvenWhenTheOpenerFails) {
-  RecordingApp app;
+  FakeApp app;
   EXPECT_TRUE(guard_navigation(app, "http://localhost:1420/"));
   EXPECT_FALSE(guard_navigation(app, "https://example.org/a"));
   app.opener_error = "no handler";
