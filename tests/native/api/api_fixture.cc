@@ -91,6 +91,12 @@ ApiOptions ApiFixture::options() const {
   return o;
 }
 
+ApiOptions ProductionApiFixture::options() const {
+  ApiOptions o = ApiFixture::options();
+  o.test_mode = false;
+  return o;
+}
+
 httplib::Client ApiFixture::client(const httplib::Headers& extra) const {
   httplib::Client c("127.0.0.1", port());
   httplib::Headers headers = extra;

@@ -86,4 +86,10 @@ class ApiFixture : public ::testing::Test {
   std::unique_ptr<ApiServer> server_;
 };
 
+// The same server without its test controls, as the program starts it.
+class ProductionApiFixture : public ApiFixture {
+ protected:
+  ApiOptions options() const override;
+};
+
 }  // namespace vorendale::api::testing

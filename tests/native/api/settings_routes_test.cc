@@ -131,14 +131,7 @@ TEST_F(SettingsRoutes, TestControlsJournalAndScriptReplies) {
   EXPECT_EQ(post("/mcp/builtin-config/zotero/install", Json::object()).json["data"]["installed"], true);
 }
 
-class ProductionMode : public ApiFixture {
- protected:
-  ApiOptions options() const override {
-    ApiOptions o = ApiFixture::options();
-    o.test_mode = false;
-    return o;
-  }
-};
+class ProductionMode : public ProductionApiFixture {};
 
 TEST_F(ProductionMode, TestControlsAreAbsent) {
   EXPECT_EQ(get("/__test/requests").status, 404);
