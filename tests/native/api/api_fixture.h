@@ -79,6 +79,8 @@ class ApiFixture : public ::testing::Test {
   Json agent_body(const std::string& prompt) const;
 
   virtual ApiOptions options() const;
+  // Stops the server and starts a new one over the same HOME (on a new port), as a relaunch does.
+  void restart();
 
  private:
   TempDir home_;
