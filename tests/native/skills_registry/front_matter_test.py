@@ -49,7 +49,7 @@ class FrontMatter(unittest.TestCase):
                 os.mkdir(skill)
                 with open(os.path.join(skill, "SKILL.md"), "w", encoding="utf-8") as skill_md:
                     skill_md.write(text)
-                issues = validate.check_completeness(skill)
+                issues, _ = validate.check_completeness(skill)
                 self.assertEqual([issue["message"] for issue in issues], messages)
 
 

@@ -9,9 +9,12 @@ The report:
                 "findings": [{"severity", "category", "file", "line", "message", "evidence"}]}}
 
 The checks only read files: nothing in the skill is executed or imported, symbolic links are never
-followed, and every read is capped. Finding severities are "high", "medium" or "low". SKILL.md's
-front matter is read as YAML, the same way the program reads it. An internal error of this script
-becomes a completeness issue, so the report is always printed.
+followed, and every read is capped. Finding severities are "high", "medium" or "low"; what the caps
+leave unread is never passed as clean but reported as a medium "incomplete_scan" finding. Where the
+front matter breaks the public skill format (name, description), a finding of severity "info" and
+category "completeness" says so without weighing on the verdict. SKILL.md's front matter is read as
+YAML, the same way the program reads it. An internal error of this script becomes a completeness
+issue, so the report is always printed.
 
 Standard library only.
 """
@@ -25,14 +28,23 @@ import sys
 MAX_SKILL_MD_BYTES = 1024 * 1024  # SKILL.md larger than this is reported, not parsed
 MAX_FILE_BYTES = 512 * 1024  # per scanned file; the rest of a larger file is not read
 MAX_TOTAL_BYTES = 16 * 1024 * 1024  # over all scanned files
-MAX_FILES = 2000  # entries visited in the folder tree
+MAX_FILES = 2000  # files visited in the folder tree; the rest are reported as not scanned
 MAX_FINDINGS = 200
 MAX_EVIDENCE_CHARS = 200
 
-TEXT_SUFFIXES = {
-    ".py", ".sh", ".bash", ".zsh", ".js", ".mjs", ".cjs", ".ts", ".rb", ".pl", ".php", ".ps1",
-    ".bat", ".cmd", ".md", ".txt", ".json", ".yaml", ".yml", ".toml", ".cfg", ".ini",
+# Code is judged by the rules' own severities: scripts and source files, by extension, by name or by
+# a "#!" first line. In documentation (and configuration) a rule's match is at most a low finding:
+# prose that names a risky command does not run it. Other files are not read.
+CODE_SUFFIXES = {
+    ".py", ".sh", ".bash", ".zsh", ".js", ".mjs", ".cjs", ".jsx", ".ts", ".tsx", ".rb", ".pl", ".php",
+    ".ps1", ".bat", ".cmd", ".lua", ".go", ".rs",
 }
+CODE_NAMES = {"Makefile", "Dockerfile"}
+DOCUMENT_SUFFIXES = {".md", ".rst", ".txt", ".json", ".yaml", ".yml", ".toml", ".cfg", ".ini"}
+
+# The public skill format's rules for the front matter, reported as notices, never as blocks.
+NAME_PATTERN = re.compile(r"[a-z0-9-]{1,64}\Z")
+MAX_DESCRIPTION_CHARS = 1024
 
 # (severity, category, compiled pattern, message). Every pattern escapes its punctuation, so the
 # source text of this table never matches itself when the validator checks its own folder.
@@ -61,7 +73,7 @@ RULES = [
      "Reads secrets from the environment"),
 ]
 
-SEVERITY_ORDER = {"low": 1, "medium": 2, "high": 3}
+SEVERITY_ORDER = {"info": 0, "low": 1, "medium": 2, "high": 3}
 
 
 def split_lines(text):
@@ -637,6 +649,7 @@ def read_capped(path, limit):
 
 
 def check_completeness(skill_dir):
+    """The completeness issues and the front matter read (None when SKILL.md could not be read)."""
     issues = []
 
     def issue(message, file="SKILL.md", line=None):
@@ -647,99 +660,173 @@ def check_completeness(skill_dir):
         info = os.lstat(skill_md)
     except OSError:
         issue("SKILL.md is missing")
-        return issues
+        return issues, None
     if stat.S_ISLNK(info.st_mode):
         issue("SKILL.md is a symbolic link")
-        return issues
+        return issues, None
     if not stat.S_ISREG(info.st_mode):
         issue("SKILL.md is not a regular file")
-        return issues
+        return issues, None
     if info.st_size > MAX_SKILL_MD_BYTES:
         issue("SKILL.md is larger than %d bytes" % MAX_SKILL_MD_BYTES)
-        return issues
+        return issues, None
     try:
         data = read_capped(skill_md, MAX_SKILL_MD_BYTES)
     except OSError as error:
         issue("SKILL.md cannot be read: %s" % (error.strerror or error))
-        return issues
+        return issues, None
     try:
         text = data.decode("utf-8")
     except UnicodeDecodeError as error:
         issue("SKILL.md is not valid UTF-8 (byte %d)" % error.start)
-        return issues
+        return issues, None
 
     metadata = read_front_matter(text)
     if not metadata["raw"]:
         issue("SKILL.md frontmatter is missing or invalid", line=1)
-        return issues
+        return issues, None
     for key in ("name", "description"):
         value = metadata[key]
         if value is None or not value.strip():
             issue("SKILL.md frontmatter is missing required field: %s" % key)
-    return issues
+    return issues, metadata
 
 
-def scanned_files(skill_dir, findings):
+def format_notices(skill_dir, metadata):
+    """Findings of severity "info" where the front matter breaks the public skill format."""
+    notices = []
+
+    def notice(message, evidence):
+        notices.append({"severity": "info", "category": "completeness", "file": "SKILL.md", "line": None,
+                        "message": message, "evidence": evidence[:MAX_EVIDENCE_CHARS]})
+
+    name, description = metadata["name"], metadata["description"]
+    folder = os.path.basename(os.path.normpath(os.path.abspath(skill_dir)))
+    if name is not None and name.strip():
+        if not NAME_PATTERN.match(name):
+            notice("Skill name should be 1 to 64 lower-case letters, digits or hyphens", name)
+        elif name != folder:
+            notice("Skill name should equal the folder name %s" % folder, name)
+    if description is not None and len(description) > MAX_DESCRIPTION_CHARS:
+        notice("Skill description should be at most %d characters; it has %d"
+               % (MAX_DESCRIPTION_CHARS, len(description)), description)
+    return notices
+
+
+class Scan:
+    """Findings of one security scan, and what it could not read: nothing unread is reported clean."""
+
+    def __init__(self):
+        self.findings = []
+        self.omitted = []  # severities of findings past MAX_FINDINGS
+        self.unread = []  # "path: reason"
+
+    def add(self, severity, category, file, line, message, evidence):
+        if len(self.findings) >= MAX_FINDINGS:
+            self.omitted.append(severity)
+            return
+        if evidence is not None:
+            evidence = evidence.strip()[:MAX_EVIDENCE_CHARS]
+        self.findings.append({"severity": severity, "category": category, "file": file, "line": line,
+                              "message": message, "evidence": evidence})
+
+    def not_read(self, what, reason):
+        self.unread.append("%s: %s" % (what, reason))
+
+    def closing_findings(self):
+        closing = []
+        if self.unread:
+            closing.append({
+                "severity": "medium", "category": "incomplete_scan", "file": ".", "line": None,
+                "message": "The skill folder was not fully scanned: %d part(s) were not checked"
+                           % len(self.unread),
+                "evidence": "; ".join(self.unread)[:MAX_EVIDENCE_CHARS]})
+        if self.omitted:
+            worst = max(self.omitted, key=lambda severity: SEVERITY_ORDER.get(severity, 0))
+            closing.append({"severity": worst, "category": "more_findings", "file": ".", "line": None,
+                            "message": "%d more finding(s) were not listed" % len(self.omitted),
+                            "evidence": None})
+        return closing
+
+
+def scanned_files(skill_dir, scan):
     """Regular files of the tree in a stable order, without following symbolic links."""
     visited = 0
-    for root, dirs, files in os.walk(skill_dir, followlinks=False):
+
+    def unreadable_folder(error):
+        scan.not_read(os.path.relpath(error.filename, skill_dir), "folder cannot be read")
+
+    for root, dirs, files in os.walk(skill_dir, onerror=unreadable_folder, followlinks=False):
         dirs.sort()
         kept = []
         for name in dirs:
             path = os.path.join(root, name)
             if os.path.islink(path):
-                add_finding(findings, "low", "symbolic_link", os.path.relpath(path, skill_dir), None,
-                            "Symbolic link to a folder (not followed)", os.readlink(path))
+                scan.add("low", "symbolic_link", os.path.relpath(path, skill_dir), None,
+                         "Symbolic link to a folder (not followed)", os.readlink(path))
             else:
                 kept.append(name)
         dirs[:] = kept
         for name in sorted(files):
             visited += 1
             if visited > MAX_FILES:
+                scan.not_read("files after the first %d" % MAX_FILES, "file limit reached")
                 return
             path = os.path.join(root, name)
             relative = os.path.relpath(path, skill_dir)
             try:
                 info = os.lstat(path)
             except OSError:
+                scan.not_read(relative, "cannot be read")
                 continue
             if stat.S_ISLNK(info.st_mode):
-                add_finding(findings, "low", "symbolic_link", relative, None,
-                            "Symbolic link (not followed)", os.readlink(path))
+                scan.add("low", "symbolic_link", relative, None, "Symbolic link (not followed)",
+                         os.readlink(path))
                 continue
             if stat.S_ISREG(info.st_mode):
-                yield path, relative
+                yield path, relative, info.st_size
 
 
-def add_finding(findings, severity, category, file, line, message, evidence):
-    if len(findings) >= MAX_FINDINGS:
-        return
-    if evidence is not None:
-        evidence = evidence.strip()[:MAX_EVIDENCE_CHARS]
-    findings.append({"severity": severity, "category": category, "file": file, "line": line,
-                     "message": message, "evidence": evidence})
+def file_kind(path, name):
+    """"code", "documentation", or None for a file the scan does not read."""
+    suffix = os.path.splitext(name)[1].lower()
+    if suffix in CODE_SUFFIXES or name in CODE_NAMES:
+        return "code"
+    if suffix in DOCUMENT_SUFFIXES:
+        return "documentation"
+    return "code" if read_capped(path, 2) == b"#!" else None
 
 
-def check_security(skill_dir):
-    findings = []
+def check_security(skill_dir, notices):
+    scan = Scan()
     total = 0
-    for path, relative in scanned_files(skill_dir, findings):
-        suffix = os.path.splitext(path)[1].lower()
-        if suffix not in TEXT_SUFFIXES and os.path.basename(path) not in ("Makefile", "Dockerfile"):
-            continue
-        if total >= MAX_TOTAL_BYTES:
-            break
+    for path, relative, size in scanned_files(skill_dir, scan):
         try:
-            data = read_capped(path, min(MAX_FILE_BYTES, MAX_TOTAL_BYTES - total))
+            kind = file_kind(path, os.path.basename(path))
+            if kind is None:
+                continue
+            if total >= MAX_TOTAL_BYTES:
+                scan.not_read(relative, "reading limit of %d MiB reached" % (MAX_TOTAL_BYTES // (1024 * 1024)))
+                continue
+            limit = min(MAX_FILE_BYTES, MAX_TOTAL_BYTES - total)
+            data = read_capped(path, limit)
         except OSError:
+            scan.not_read(relative, "cannot be read")
             continue
         total += len(data)
+        if size > len(data):
+            scan.not_read(relative, "only the first %d KiB were read" % (len(data) // 1024))
         text = data.decode("utf-8", errors="replace")
         for number, line in enumerate(text.split("\n"), start=1):
             for severity, category, pattern, message in RULES:
-                if pattern.search(line):
-                    add_finding(findings, severity, category, relative, number, message, line)
-    worst = max((SEVERITY_ORDER[f["severity"]] for f in findings), default=0)
+                if not pattern.search(line):
+                    continue
+                if kind == "documentation":
+                    severity = "low"
+                    message += " (mentioned in documentation)"
+                scan.add(severity, category, relative, number, message, line)
+    findings = scan.findings + scan.closing_findings() + notices
+    worst = max((SEVERITY_ORDER.get(f["severity"], 0) for f in findings), default=0)
     risk_level = {0: None, 1: "LOW", 2: "MEDIUM", 3: "HIGH"}[worst]
     status = "fail" if worst == 3 else ("warn" if worst else "pass")
     return {"status": status, "risk_level": risk_level, "findings": findings}
@@ -751,8 +838,8 @@ def report_for(arguments):
     skill_dir = arguments[0]
     if os.path.islink(skill_dir) or not os.path.isdir(skill_dir):
         raise ValueError("not a folder: %s" % skill_dir)
-    issues = check_completeness(skill_dir)
-    security = check_security(skill_dir)
+    issues, metadata = check_completeness(skill_dir)
+    security = check_security(skill_dir, format_notices(skill_dir, metadata) if metadata else [])
     return {"completeness": {"passed": not issues, "issues": issues}, "security": security}
 
 
