@@ -17,6 +17,7 @@ VALIDATE_PY, CASES_JSON = sys.argv[1], sys.argv[2]
 
 
 def load_validator():
+    sys.dont_write_bytecode = True  # leave no __pycache__ beside the shipped script
     spec = importlib.util.spec_from_file_location("validate", VALIDATE_PY)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
