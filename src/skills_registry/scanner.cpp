@@ -153,7 +153,7 @@ SkillMetadata parse_skill_metadata(std::string_view text) {
 
 Result<SkillMetadata> read_skill_metadata(const fs::path& skill_dir) {
   const fs::path skill_md = skill_dir / "SKILL.md";
-  auto text = files::read_text(skill_md);
+  auto text = files::read_regular_text(skill_md);
   if (!text) return fail(files::read_failure(text.error()));
   return parse_skill_metadata(*text);
 }
