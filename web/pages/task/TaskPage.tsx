@@ -14,12 +14,10 @@ import { UserBubble } from './MessageItems';
 import { MessageList } from './MessageList';
 import { PermissionCard } from './PermissionCard';
 import { QuestionForm } from './QuestionForm';
-import type { Artifact } from './artifacts';
-import { openWithSystem } from '../../service/files';
 import { SIDEBAR_TOGGLE } from './fixedTexts';
-import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
+import { TaskArtifactPreview } from './TaskArtifactPreview';
 import { TaskHeader } from './TaskHeader';
 import { useArtifactSelection } from './useArtifactSelection';
 import { paneWanted, useRightPaneShown } from './useRightPaneShown';
@@ -53,11 +51,6 @@ export function TaskPage() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
-  // Until the artifact preview exists, an html file opens in the live preview and any other with the system.
-  const openArtifact = (artifact: Artifact) => {
-    selection.open(artifact);
-    if (!live.shows(artifact) && artifact.path) void openWithSystem(artifact.path);
-  };
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
@@ -66,7 +59,7 @@ export function TaskPage() {
       sidebar={{ tasks: view.tasks, runningTaskIds: view.runningTaskIds, currentTaskId: taskId, ...view.handlers }}
     >
       <div className="task-page">
-        <div className="task-main">
+        <div className={`task-main${selection.previewOpen ? ' beside-preview' : ''}`}>
           <TaskHeader taskId={taskId} title={view.title} isRunning={agent.isRunning} onRename={view.renameTitle}>
             <button
               type="button"
@@ -144,26 +137,23 @@ export function TaskPage() {
             onPendingAttachmentConsumed={quoteTaken}
           />
         </div>
+        {selection.previewOpen && (
+          <TaskArtifactPreview
+            artifact={selection.selected}
+            artifacts={view.artifacts}
+            live={live}
+            onClose={selection.closePreview}
+          />
+        )}
         {pane.shown && (
           <RightPane
             messages={agent.messages}
             artifacts={view.artifacts}
             sessionFolder={agent.sessionFolder}
             selectedId={selection.selected?.id}
-            onOpen={openArtifact}
+            onOpen={selection.open}
             onQuote={setQuoted}
-          >
-            {selection.previewOpen && live.shows(selection.selected) && (
-              <LivePreviewPanel
-                url={live.preview.previewUrl}
-                status={live.preview.status}
-                error={live.preview.error}
-                onStart={live.start}
-                onStop={() => void live.preview.stopPreview()}
-                onClose={selection.closePreview}
-              />
-            )}
-          </RightPane>
+          />
         )}
       </div>
       <SettingsDialogSlot open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
