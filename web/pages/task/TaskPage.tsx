@@ -141,6 +141,8 @@ export function TaskPage() {
           <TaskArtifactPreview
             artifact={selection.selected}
             artifacts={view.artifacts}
+            messages={agent.messages}
+            sessionFolder={agent.sessionFolder}
             live={live}
             onClose={selection.closePreview}
           />
