@@ -7,7 +7,7 @@ build_pkgs=(cmake g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-a
   libsqlite3-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev zlib1g-dev libbz2-dev liblzma-dev
   libzstd-dev libbrotli-dev libcpp-httplib-dev libyaml-cpp-dev libgtest-dev libgmock-dev libfmt-dev python3 python3-pip-whl
   clang-format libcrypt-dev)
-run_pkgs=(lsof xdg-utils fonts-noto-cjk)
+run_pkgs=(lsof xdg-utils fonts-noto-cjk gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 test_pkgs=(xvfb xauth webkit2gtk-driver chromium x11-utils faketime zstd xz-utils imagemagick
   clang libclang-rt-14-dev 7zip)
 

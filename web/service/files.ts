@@ -85,3 +85,12 @@ export async function skillsFolders(): Promise<string[]> {
     return [];
   }
 }
+
+/** Opens a file in the user's editor; gives the editor's name, or fails with the reply's `error`. */
+export async function openInEditor(path: string): Promise<string | undefined> {
+  const reply = await fetch(apiUrl('/files/open-in-editor'), jsonPost({ path }));
+  const body = (await reply.json().catch(() => ({}))) as { success?: boolean; editor?: unknown; error?: unknown };
+  if (!reply.ok || body.success !== true)
+    throw new Error(typeof body.error === 'string' ? body.error : 'Failed to open in editor');
+  return typeof body.editor === 'string' ? body.editor : undefined;
+}

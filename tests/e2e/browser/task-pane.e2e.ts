@@ -95,7 +95,9 @@ test('many written files, a tool-server tool and a skill each get their section'
   await expect(skills.getByRole('button', { name: 'collect.py' })).toBeVisible();
   await skills.getByRole('button', { name: 'SKILL.md' }).click();
   const skillFile = join(skill, 'SKILL.md');
-  await expect.poll(async () => (await recordedRequests()).filter((r) => r.body?.path === skillFile).map((r) => r.path)).toEqual(['/files/stat', '/files/read', '/files/open']);
+  // The file opens in the preview beside the conversation, not with the system.
+  await expect(page.getByTestId('front-matter').getByText('lit-review')).toBeVisible();
+  await expect.poll(async () => (await recordedRequests()).filter((r) => r.body?.path === skillFile).map((r) => r.path)).toEqual(['/files/stat', '/files/read']);
 });
 
 test('a produced file and a folder that the system cannot open say why in the row that was clicked', async ({ page }) => {

@@ -15,12 +15,10 @@ import { UserBubble } from './MessageItems';
 import { MessageList } from './MessageList';
 import { PermissionCard } from './PermissionCard';
 import { QuestionForm } from './QuestionForm';
-import type { Artifact } from './artifacts';
-import { useSystemOpeners } from '../../components/FailureNotice';
 import { SIDEBAR_TOGGLE } from './fixedTexts';
-import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
+import { TaskArtifactPreview } from './TaskArtifactPreview';
 import { TaskHeader } from './TaskHeader';
 import { useArtifactSelection } from './useArtifactSelection';
 import { paneWanted, useRightPaneShown } from './useRightPaneShown';
@@ -73,13 +71,6 @@ export function TaskPage() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
-  // Until the artifact preview exists, an html file opens in the live preview and any other with the
-  // system; a failure to open it is shown in its row.
-  const { openPath } = useSystemOpeners();
-  const openArtifact = (artifact: Artifact) => {
-    selection.open(artifact);
-    return !live.shows(artifact) && artifact.path ? openPath(artifact.path) : null;
-  };
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
@@ -89,7 +80,7 @@ export function TaskPage() {
     >
       <FoldLeftPane when={pane.shown && !roomy} />
       <div className="task-page">
-        <div className="task-main">
+        <div className={`task-main${selection.previewOpen ? ' beside-preview' : ''}`}>
           <TaskHeader taskId={taskId} title={view.title} isRunning={agent.isRunning} onRename={view.renameTitle}>
             <button
               type="button"
@@ -167,26 +158,25 @@ export function TaskPage() {
             onPendingAttachmentConsumed={quoteTaken}
           />
         </div>
+        {selection.previewOpen && (
+          <TaskArtifactPreview
+            artifact={selection.selected}
+            artifacts={view.artifacts}
+            messages={agent.messages}
+            sessionFolder={agent.sessionFolder}
+            live={live}
+            onClose={selection.closePreview}
+          />
+        )}
         {pane.shown && (
           <RightPane
             messages={agent.messages}
             artifacts={view.artifacts}
             sessionFolder={agent.sessionFolder}
             selectedId={selection.selected?.id}
-            onOpen={openArtifact}
+            onOpen={selection.open}
             onQuote={setQuoted}
-          >
-            {selection.previewOpen && live.shows(selection.selected) && (
-              <LivePreviewPanel
-                url={live.preview.previewUrl}
-                status={live.preview.status}
-                error={live.preview.error}
-                onStart={live.start}
-                onStop={() => void live.preview.stopPreview()}
-                onClose={selection.closePreview}
-              />
-            )}
-          </RightPane>
+          />
         )}
       </div>
       <SettingsDialogSlot open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />
