@@ -33,5 +33,6 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$inputs $(web_dist_sum)" ]; then
   echo "$inputs $(web_dist_sum)" >"$stamp"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Configured once; after that the build itself configures again when a CMakeLists.txt changed.
+[ -f build/CMakeFiles/cmake.check_cache ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" "${target[@]}"
