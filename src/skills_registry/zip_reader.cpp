@@ -15,7 +15,6 @@
 #include <memory>
 #include <utility>
 
-#include "common/files.h"
 #include "common/io.h"
 #include "common/unicode.h"
 #include "skills_registry/deflate64.h"
@@ -406,17 +405,6 @@ std::string decode_entry_name(std::string_view stored, uint16_t flags) {
   if (auto text = unicode::decode_charset(stored, "GB18030")) return *text;
   if (auto text = unicode::decode_charset(stored, "ibm-437")) return *text;
   return unicode::make_valid_utf8(stored);
-}
-
-Result<ZipFile> ZipFile::open(const fs::path& path) {
-  ZipFile file;
-  auto fd = files::open_regular(path);  // an archive the user picked: never a FIFO to wait on
-  if (!fd) return fail(fd.error().reason);
-  file.fd_ = std::move(*fd);
-  struct stat st {};
-  if (::fstat(file.fd_.get(), &st) != 0) return fail(errno_text(errno));
-  file.size_ = static_cast<uint64_t>(st.st_size);
-  return file;
 }
 
 ZipFile ZipFile::from_memory(std::string_view bytes) {

@@ -100,7 +100,7 @@ test('many written files, a tool-server tool and a skill each get their section'
   await expect.poll(async () => (await recordedRequests()).filter((r) => r.body?.path === skillFile).map((r) => r.path)).toEqual(['/files/stat', '/files/read']);
 });
 
-test('a produced file and a folder that the system cannot open say why in the row that was clicked', async ({ page }) => {
+test('a folder that the system cannot open says why in the row that was clicked', async ({ page }) => {
   await askAndRun(page, 'Survey solar sails');
   await expect(page.getByText('Done. I wrote')).toBeVisible();
   const artifacts = page.getByRole('complementary', { name: 'Workspace' }).getByTestId('artifact-list');
@@ -108,14 +108,11 @@ test('a produced file and a folder that the system cannot open say why in the ro
   const refuse = (error: string) =>
     fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ endpoint: '/files/open', json: { success: false, error } }) });
 
-  await refuse('No application is registered for text/markdown');
-  await row.getByRole('button', { name: 'result.md', exact: true }).click();
-  await expect(row.getByRole('alert')).toHaveText('Could not open result.md: No application is registered for text/markdown');
-  await expect(page.getByRole('alert')).toHaveCount(1);
-
+  // The file's name opens it in the preview pane; its folder goes to the system's file manager.
   await refuse('No file manager is installed');
   await row.getByRole('button', { name: 'Open in Folder: result.md' }).click();
   await expect(row.getByRole('alert')).toHaveText(/^Could not open .+: No file manager is installed$/);
+  await expect(page.getByRole('alert')).toHaveCount(1);
   await row.getByRole('button', { name: 'Close' }).click();
   await expect(row.getByRole('alert')).toHaveCount(0);
 });
