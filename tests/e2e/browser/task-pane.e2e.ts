@@ -126,18 +126,22 @@ test('at the window\'s minimum size the right pane folds first, nothing overlaps
   const width = (selector: string) => page.locator(selector).evaluate((e) => e.getBoundingClientRect().width);
   expect(await width('.conversation')).toBeGreaterThanOrEqual(480);
 
-  // The plan card's parts, the messages and the prompt box each keep their own place.
-  const boxes = await page.evaluate(() =>
-    [...document.querySelectorAll('.plan-card > *, .plan-steps > li, .message-list > *, .chat-input')].map((e) => {
-      const r = e.getBoundingClientRect();
-      return { name: e.className || e.tagName, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
-    }),
-  );
-  const inside = (a: (typeof boxes)[0], b: (typeof boxes)[0]) => a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
-  const overlapping = boxes.flatMap((a, i) =>
-    boxes.slice(i + 1).filter((b) => !inside(a, b) && !inside(b, a) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom).map((b) => `${a.name} / ${b.name}`),
-  );
-  expect(overlapping).toEqual([]);
+  // The plan card's parts, the messages and the prompt box each keep their own place, once the run's last
+  // updates (the plan's ticks) have been laid out.
+  const overlaps = async () => {
+    const boxes = await page.evaluate(() =>
+      [...document.querySelectorAll('.plan-card > *, .plan-steps > li, .message-list > *, .chat-input')].map((e) => {
+        const r = e.getBoundingClientRect();
+        return { name: e.className || e.tagName, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+      }),
+    );
+    const inside = (a: (typeof boxes)[0], b: (typeof boxes)[0]) => a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+    const overlapping = boxes.flatMap((a, i) =>
+      boxes.slice(i + 1).filter((b) => !inside(a, b) && !inside(b, a) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom).map((b) => `${a.name} / ${b.name}`),
+    );
+    return overlapping;
+  };
+  await expect.poll(overlaps).toEqual([]);
 
   await page.getByRole('button', { name: 'Show sidebar' }).click();
   await expect(pane.getByTestId('artifact-list').getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
