@@ -27,12 +27,9 @@ export interface ArtifactPreviewProps {
   onClose?: () => void;
   /** The task's artifact list: style sheets and scripts of HTML pages are inlined from it. */
   allArtifacts?: Artifact[];
-  livePreviewUrl?: string | null;
   livePreviewStatus?: PreviewStatus;
-  livePreviewError?: string | null;
   /** Without it there is no live mode. */
   onStartLivePreview?: () => void;
-  onStopLivePreview?: () => void;
   /** The task view's live preview panel, drawn in the live mode. */
   livePanel?: ReactNode;
 }
