@@ -9,11 +9,12 @@ import { isOpenableLink } from './openLink';
 import { collectPathReferences, removePathReferences } from './pathReferences';
 import { PathReferenceCard } from './PathReferenceCard';
 
-type MarkdownComponents = ComponentProps<typeof Markdown>['components'];
+type MarkdownComponents = NonNullable<ComponentProps<typeof Markdown>['components']>;
 
-/** Links open outside the page through `open`; tables scroll on their own. */
-const markdownComponents = (open: (href: string) => void): MarkdownComponents => ({
-  a: ({ href, children }) => (
+/** The link renderer: a click opens the address through `open` instead of following it. */
+export const linkOpenedWith =
+  (open: (href: string) => void): MarkdownComponents['a'] =>
+  ({ href, children }) => (
     <a
       href={href}
       onClick={(event) => {
@@ -23,7 +24,11 @@ const markdownComponents = (open: (href: string) => void): MarkdownComponents =>
     >
       {children}
     </a>
-  ),
+  );
+
+/** Links open outside the page through `open`; tables scroll on their own. */
+const markdownComponents = (open: (href: string) => void): MarkdownComponents => ({
+  a: linkOpenedWith(open),
   table: ({ children }) => (
     <div className="table-scroll">
       <table>{children}</table>

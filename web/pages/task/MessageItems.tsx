@@ -1,9 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { describeAgentError } from '../../agent/describeAgentError';
 import { useLanguage } from '../../i18n/useLanguage';
 import { fillPlaceholders } from '../../i18n/translate';
-import { Icon } from '../../components/Icon';
+import { CopyButton } from '../../components/CopyButton';
 import { Logo } from '../../components/Logo';
 import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import { AttachmentImage } from './AttachmentImage';
@@ -67,36 +66,5 @@ export function ErrorMessage({ message, onOpenSettings }: { message: AgentMessag
         </button>
       )}
     </div>
-  );
-}
-
-const COPIED_MS = 2000;
-
-/** Copies a text to the clipboard; `copied` stays true for two seconds after a successful copy. */
-function useCopy() {
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const copy = useCallback(async (text: string) => {
-    try {
-      await navigator.clipboard.writeText(text);
-    } catch (error) {
-      console.error('Failed to copy:', error);
-      return;
-    }
-    setCopied(true);
-    clearTimeout(timer.current);
-    timer.current = setTimeout(() => setCopied(false), COPIED_MS);
-  }, []);
-  return { copied, copy };
-}
-
-function CopyButton({ text }: { text: string }) {
-  const { t } = useLanguage();
-  const { copied, copy } = useCopy();
-  return (
-    <button type="button" className="copy-button" onClick={() => void copy(text)}>
-      <Icon name={copied ? 'check' : 'copy'} /> {copied ? t.common.copied : t.common.copy}
-    </button>
   );
 }
