@@ -98,10 +98,16 @@ async function postChecked(path: string, body: unknown, signal: AbortSignal): Pr
   return response;
 }
 
-/** One turn sent to `/agent` and read, re-sent once on a retryable error; the body is built per request. */
-function sendTurn(ctx: Omit<StreamContext, 'retry'>, prompt: string, target: RunTarget, options: RunBodyOptions) {
+/** One turn sent to `path` and read, re-sent once on a retryable error; the body is built per request. */
+function sendTurn(
+  ctx: Omit<StreamContext, 'retry'>,
+  prompt: string,
+  target: RunTarget,
+  options: RunBodyOptions,
+  path = '/agent',
+) {
   return consumeStreamWithRetry(ctx, async () =>
-    postAgent('/agent', await runBody(prompt, target, options), ctx.abort.signal),
+    postAgent(path, await runBody(prompt, target, options), ctx.abort.signal),
   );
 }
 
@@ -267,10 +273,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     const target = { taskId: id, workDir: await workDirOf(folder) };
     try {
       await runWithOneContinuation(
-        () =>
-          consumeStreamWithRetry(ctx, async () =>
-            postAgent('/agent/execute', await runBody(prompt, target, { planId: plan.id }), abort.signal),
-          ),
+        () => sendTurn(ctx, prompt, target, { planId: plan.id }, '/agent/execute'),
         async (next) => sendTurn(ctx, next, target, { conversation: await readStoredHistory(id, prompt) }),
       );
     } catch (error) {
