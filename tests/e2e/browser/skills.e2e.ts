@@ -45,8 +45,8 @@ async function scriptCatalogue(reply: { status?: number; json: unknown }) {
 test.beforeEach(async ({ page }) => {
   await resetStandin();
   await page.goto('/skills');
-  // The installed view loads first (and asks for the catalogue once itself).
-  await expect(page.getByText('暂无结果')).toBeVisible();
+  // The installed view loads first (and asks for the catalogue once itself), after the environment check.
+  await expect(page.getByText('暂无结果')).toBeVisible({ timeout: 30_000 });
 });
 
 test('the installed view lists nothing and shows no error outside the desktop shell', async ({ page }) => {
