@@ -6,6 +6,8 @@ source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8 LANGUAGE=
 # The local API server the program starts takes scripted replies (its catalogue among them).
 export VORENDALE_API_TEST=1
+# Sign-in, four steps of the page and a reload of the view: longer than one page check.
+export EVAL_TIMEOUT=170
 
 skill() {  # skill CODE FRONT_MATTER_LINES
   mkdir -p "$HOME/.vorendale/skills/$1"
@@ -36,8 +38,13 @@ eval_page '
   const badges = (name) => [...(card(name)?.querySelectorAll(".skills-badge") ?? [])].map((b) => b.textContent);
   const buttons = (name) => [...(card(name)?.querySelectorAll("button") ?? [])].map((b) => b.textContent);
   const go = (path) => { history.pushState({}, "", path); dispatchEvent(new PopStateEvent("popstate")); };
-  const tab = (label) => withText("[role=tab]", label).click();
+  const tab = async (label) => (await until(() => withText("[role=tab]", label), "the tab " + label)).click();
 
+  // The environment check comes first and may take long on a busy machine.
+  await until(() => document.body.innerText.trim() !== "" && !/Checking environment/.test(document.body.innerText),
+    "the environment check", 120);
+  // A check that failed leaves the setup page in front of the sign-in.
+  withText(".setup-page button", /^Skip/)?.click();
   await signInNewAccount();
   await until(() => {
     withText(".setup-page button", /^Skip/)?.click();
@@ -54,7 +61,7 @@ eval_page '
   await until(() => badges("Same").includes("已禁用"), "the switched-off card");
 
   withText(".skills-toolbar button", /^导入$/).click();
-  withText("[role=dialog] button", /^选择 ZIP$/).click();
+  (await until(() => withText("[role=dialog] button", /^选择 ZIP$/), "the import dialog")).click();
   const install = await until(() => withText("[role=dialog] button:not(:disabled)", /^安装$/), "the preview");
   const previewName = document.querySelector(".skills-preview h3").textContent;
   install.click();
@@ -62,8 +69,9 @@ eval_page '
   const firstCard = document.querySelector(".skills-card").getAttribute("aria-label");
 
   await script({ status: 500, json: { error: "down" } });
-  tab(/^Settings$/);
-  tab(/^Installed$/);
+  await tab(/^Settings$/);
+  await until(() => document.querySelector("[role=switch]"), "the settings view");
+  await tab(/^Installed$/);
   await until(() => badges("Same").includes("检查失败"), "the failed check");
   return { standing, previewName, firstCard, afterFailure: { badges: badges("Same"), buttons: buttons("Same") } };'
 SCENARIO
