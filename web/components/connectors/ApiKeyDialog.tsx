@@ -1,0 +1,89 @@
+import { useEffect, useState } from 'react';
+import { useLanguage } from '../../i18n/useLanguage';
+import { fetchConnectorApiKey, saveConnectorApiKey } from '../../service/mcp';
+import { Dialog } from '../Dialog';
+import { Icon } from '../Icon';
+import { failureText } from './failureText';
+import { HelpLink } from './HelpLink';
+import type { ApiKeyConnector } from './providers';
+
+/** The API-key dialog of one connector, open while `connector` is set. The key is never logged. */
+export function ApiKeyDialog({
+  connector,
+  onClose,
+  onSaved,
+}: {
+  connector: ApiKeyConnector | undefined;
+  onClose: () => void;
+  onSaved: () => void;
+}) {
+  const { t } = useLanguage();
+  const s = t.settings;
+  const [apiKey, setApiKey] = useState('');
+  const [loading, setLoading] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState('');
+
+  useEffect(() => {
+    if (!connector) return;
+    let current = true;
+    setApiKey('');
+    setLoading(true);
+    setError('');
+    fetchConnectorApiKey(connector.segment, `Failed to load ${connector.serviceName} config`)
+      .then(
+        (key) => current && setApiKey(key),
+        (failure: unknown) => current && setError(failureText(failure, 'Failed to load config')),
+      )
+      .finally(() => current && setLoading(false));
+    return () => {
+      current = false;
+    };
+  }, [connector]);
+
+  if (!connector) return null;
+  const save = async () => {
+    setSaving(true);
+    setError('');
+    try {
+      await saveConnectorApiKey(connector.segment, apiKey, `Failed to save ${connector.serviceName} config`);
+      onSaved();
+      onClose();
+    } catch (failure) {
+      setError(failureText(failure, 'Failed to save config'));
+    } finally {
+      setSaving(false);
+    }
+  };
+  const busy = loading || saving;
+  return (
+    <Dialog open onClose={onClose} title={s[connector.title]} className="connectors-dialog">
+      <button type="button" className="icon-button dialog-close" aria-label={t.common.close} onClick={onClose}>
+        <Icon name="close" />
+      </button>
+      <p className="dialog-text">{s[connector.description]}</p>
+      <label className="field">
+        <span className="field-label">{s.apiKey}</span>
+        <input
+          className="text-input"
+          type="password"
+          autoComplete="off"
+          placeholder={connector.placeholder}
+          value={apiKey}
+          disabled={busy}
+          onChange={(e) => setApiKey(e.target.value)}
+        />
+      </label>
+      <HelpLink href={connector.helpUrl}>{s.getApiKey}</HelpLink>
+      {error && <p className="field-error">{error}</p>}
+      <div className="dialog-actions">
+        <button type="button" className="button" onClick={onClose}>
+          {t.common.cancel}
+        </button>
+        <button type="button" className="button primary" disabled={busy} onClick={() => void save()}>
+          {saving ? t.common.loading : t.common.save}
+        </button>
+      </div>
+    </Dialog>
+  );
+}
