@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
 import { fetchConnectorApiKey, saveConnectorApiKey } from '../../service/mcp';
-import { Dialog } from '../Dialog';
-import { Icon } from '../Icon';
+import { ConnectorDialog, SaveFooter, TextField } from './DialogParts';
 import { failureText } from './failureText';
 import { HelpLink } from './HelpLink';
 import type { ApiKeyConnector } from './providers';
@@ -57,33 +56,22 @@ export function ApiKeyDialog({
   };
   const busy = loading || saving;
   return (
-    <Dialog open onClose={onClose} title={s[connector.title]} className="connectors-dialog">
-      <button type="button" className="icon-button dialog-close" aria-label={t.common.close} onClick={onClose}>
-        <Icon name="close" />
-      </button>
+    <ConnectorDialog
+      title={s[connector.title]}
+      onClose={onClose}
+      error={error}
+      footer={<SaveFooter saving={saving} disabled={busy} onCancel={onClose} onSave={() => void save()} />}
+    >
       <p className="dialog-text">{s[connector.description]}</p>
-      <label className="field">
-        <span className="field-label">{s.apiKey}</span>
-        <input
-          className="text-input"
-          type="password"
-          autoComplete="off"
-          placeholder={connector.placeholder}
-          value={apiKey}
-          disabled={busy}
-          onChange={(e) => setApiKey(e.target.value)}
-        />
-      </label>
+      <TextField
+        label={s.apiKey}
+        placeholder={connector.placeholder}
+        value={apiKey}
+        disabled={busy}
+        secret
+        onChange={setApiKey}
+      />
       <HelpLink href={connector.helpUrl}>{s.getApiKey}</HelpLink>
-      {error && <p className="field-error">{error}</p>}
-      <div className="dialog-actions">
-        <button type="button" className="button" onClick={onClose}>
-          {t.common.cancel}
-        </button>
-        <button type="button" className="button primary" disabled={busy} onClick={() => void save()}>
-          {saving ? t.common.loading : t.common.save}
-        </button>
-      </div>
-    </Dialog>
+    </ConnectorDialog>
   );
 }

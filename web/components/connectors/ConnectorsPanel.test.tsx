@@ -99,7 +99,9 @@ describe('ConnectorsPanel', () => {
     renderPanel();
     fireEvent.click((await card('vorendale_zotero')).getByRole('button', { name: '配置' }));
     const dialog = within(screen.getByRole('dialog', { name: 'Zotero config' }));
-    fireEvent.click(await dialog.findByRole('radio', { name: 'Web API mode' }));
+    const webMode = dialog.getByRole('radio', { name: 'Web API mode' });
+    await waitFor(() => expect(webMode).toBeEnabled());
+    fireEvent.click(webMode);
     fireEvent.change(dialog.getByPlaceholderText('zotero-api-key'), { target: { value: 'key' } });
     fireEvent.click(dialog.getByRole('button', { name: 'Save' }));
     expect(await dialog.findByText('Web API mode requires both an API key and a library ID.')).toBeInTheDocument();

@@ -1,7 +1,6 @@
 import { useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
-import { Dialog } from '../Dialog';
-import { Icon } from '../Icon';
+import { ConnectorDialog } from './DialogParts';
 
 /** The JSON import dialog. Its text stays when it closes, until an import succeeds. */
 export function JsonImportDialog({
@@ -17,21 +16,12 @@ export function JsonImportDialog({
   const { t } = useLanguage();
   const s = t.settings;
   const [text, setText] = useState('');
+  if (!open) return null;
   return (
-    <Dialog open={open} onClose={onClose} title={s.mcpImportTitle} className="connectors-dialog">
-      <button type="button" className="icon-button dialog-close" aria-label={t.common.close} onClick={onClose}>
-        <Icon name="close" />
-      </button>
-      <p className="dialog-text">{s.mcpImportDesc}</p>
-      <textarea
-        className="text-input import-text"
-        aria-label={s.mcpImportTitle}
-        placeholder={s.mcpImportPlaceholder}
-        value={text}
-        rows={14}
-        onChange={(e) => setText(e.target.value)}
-      />
-      <div className="dialog-actions">
+    <ConnectorDialog
+      title={s.mcpImportTitle}
+      onClose={onClose}
+      footer={
         <button
           type="button"
           className="button primary"
@@ -42,7 +32,17 @@ export function JsonImportDialog({
         >
           {s.mcpImportButton}
         </button>
-      </div>
-    </Dialog>
+      }
+    >
+      <p className="dialog-text">{s.mcpImportDesc}</p>
+      <textarea
+        className="text-input import-text"
+        aria-label={s.mcpImportTitle}
+        placeholder={s.mcpImportPlaceholder}
+        value={text}
+        rows={14}
+        onChange={(e) => setText(e.target.value)}
+      />
+    </ConnectorDialog>
   );
 }

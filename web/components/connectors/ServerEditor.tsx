@@ -1,5 +1,5 @@
 import { useLanguage } from '../../i18n/useLanguage';
-import { Dialog } from '../Dialog';
+import { ConnectorDialog, TextField } from './DialogParts';
 import { Icon } from '../Icon';
 import { newRow, type EditorState, type KeyValueRow, type Transport } from './editorState';
 import { HEADER_NAME, HEADER_VALUE, ROW_SEPARATOR } from './fixedTexts';
@@ -78,20 +78,24 @@ export function ServerEditor({
   const set = (patch: Partial<EditorState>) => onChange({ ...state, ...patch });
   const ro = state.readOnly;
   return (
-    <Dialog open onClose={onClose} title={s.mcpConfigTitle} className="connectors-dialog">
-      <button type="button" className="icon-button dialog-close" aria-label={t.common.close} onClick={onClose}>
-        <Icon name="close" />
-      </button>
-      <label className="field">
-        <span className="field-label">{s.mcpServerName}</span>
-        <input
-          className="text-input"
-          placeholder={s.mcpServerNamePlaceholder}
-          value={state.serverName}
-          disabled={ro}
-          onChange={(e) => set({ serverName: e.target.value })}
-        />
-      </label>
+    <ConnectorDialog
+      title={s.mcpConfigTitle}
+      onClose={onClose}
+      footer={
+        !ro && (
+          <button type="button" className="button primary" disabled={state.serverName === ''} onClick={onSave}>
+            {s.mcpSave}
+          </button>
+        )
+      }
+    >
+      <TextField
+        label={s.mcpServerName}
+        placeholder={s.mcpServerNamePlaceholder}
+        value={state.serverName}
+        disabled={ro}
+        onChange={(serverName) => set({ serverName })}
+      />
       <fieldset className="field">
         <legend className="field-label">{s.mcpTransportType}</legend>
         <div className="segmented" role="radiogroup" aria-label={s.mcpTransportType}>
@@ -111,16 +115,13 @@ export function ServerEditor({
       </fieldset>
       {state.transportType === 'stdio' ? (
         <>
-          <label className="field">
-            <span className="field-label">{s.mcpCommand}</span>
-            <input
-              className="text-input"
-              placeholder={s.mcpCommandPlaceholder}
-              value={state.command}
-              disabled={ro}
-              onChange={(e) => set({ command: e.target.value })}
-            />
-          </label>
+          <TextField
+            label={s.mcpCommand}
+            placeholder={s.mcpCommandPlaceholder}
+            value={state.command}
+            disabled={ro}
+            onChange={(command) => set({ command })}
+          />
           <div className="field">
             <span className="field-label">{s.mcpArguments}</span>
             {state.args.map((arg, i) => (
@@ -170,16 +171,13 @@ export function ServerEditor({
         </>
       ) : (
         <>
-          <label className="field">
-            <span className="field-label">{s.mcpServerUrl}</span>
-            <input
-              className="text-input"
-              placeholder={state.transportType === 'sse' ? s.mcpServerUrlPlaceholderSse : s.mcpServerUrlPlaceholder}
-              value={state.url}
-              disabled={ro}
-              onChange={(e) => set({ url: e.target.value })}
-            />
-          </label>
+          <TextField
+            label={s.mcpServerUrl}
+            placeholder={state.transportType === 'sse' ? s.mcpServerUrlPlaceholderSse : s.mcpServerUrlPlaceholder}
+            value={state.url}
+            disabled={ro}
+            onChange={(url) => set({ url })}
+          />
           <div className="field">
             <span className="field-label">
               {s.mcpCustomHeaders} <span className="muted">{s.mcpCustomHeadersOptional}</span>
@@ -204,13 +202,6 @@ export function ServerEditor({
           </div>
         </>
       )}
-      {!ro && (
-        <div className="dialog-actions">
-          <button type="button" className="button primary" disabled={state.serverName === ''} onClick={onSave}>
-            {s.mcpSave}
-          </button>
-        </div>
-      )}
-    </Dialog>
+    </ConnectorDialog>
   );
 }

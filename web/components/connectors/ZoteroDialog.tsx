@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
 import { fetchZoteroConfig, installZotero, saveZoteroConfig } from '../../service/mcp';
-import { Dialog } from '../Dialog';
-import { Icon } from '../Icon';
+import { ConnectorDialog, SaveFooter, TextField } from './DialogParts';
 import { ZOTERO_API_KEY_PLACEHOLDER, ZOTERO_COMMAND_PLACEHOLDER, ZOTERO_LIBRARY_ID_PLACEHOLDER } from './fixedTexts';
 import { failureText } from './failureText';
 import { HelpLink } from './HelpLink';
@@ -88,10 +87,12 @@ export function ZoteroDialog({
   };
 
   return (
-    <Dialog open onClose={onClose} title={s.zoteroConfigTitle} className="connectors-dialog">
-      <button type="button" className="icon-button dialog-close" aria-label={t.common.close} onClick={onClose}>
-        <Icon name="close" />
-      </button>
+    <ConnectorDialog
+      title={s.zoteroConfigTitle}
+      onClose={onClose}
+      error={error}
+      footer={<SaveFooter saving={saving} disabled={busy} onCancel={onClose} onSave={() => void save()} />}
+    >
       <p className="dialog-text">{s.zoteroConfigDescription}</p>
       <section className="connector-box" aria-label={s.zoteroInstallButton}>
         <p className="field-label">
@@ -129,16 +130,13 @@ export function ZoteroDialog({
           ))}
         </div>
       </fieldset>
-      <label className="field">
-        <span className="field-label">{s.mcpCommand}</span>
-        <input
-          className="text-input"
-          placeholder={ZOTERO_COMMAND_PLACEHOLDER}
-          value={state.command}
-          disabled={busy}
-          onChange={(e) => set({ command: e.target.value })}
-        />
-      </label>
+      <TextField
+        label={s.mcpCommand}
+        placeholder={ZOTERO_COMMAND_PLACEHOLDER}
+        value={state.command}
+        disabled={busy}
+        onChange={(command) => set({ command })}
+      />
       {!state.local && (
         <>
           <label className="field">
@@ -153,43 +151,27 @@ export function ZoteroDialog({
               <option value="group">group</option>
             </select>
           </label>
-          <label className="field">
-            <span className="field-label">{s.zoteroLibraryIdLabel}</span>
-            <input
-              className="text-input"
-              placeholder={ZOTERO_LIBRARY_ID_PLACEHOLDER}
-              value={state.libraryId}
-              disabled={busy}
-              onChange={(e) => set({ libraryId: e.target.value })}
-            />
-          </label>
-          <label className="field">
-            <span className="field-label">{s.apiKey}</span>
-            <input
-              className="text-input"
-              type="password"
-              autoComplete="off"
-              placeholder={ZOTERO_API_KEY_PLACEHOLDER}
-              value={state.apiKey}
-              disabled={busy}
-              onChange={(e) => set({ apiKey: e.target.value })}
-            />
-          </label>
+          <TextField
+            label={s.zoteroLibraryIdLabel}
+            placeholder={ZOTERO_LIBRARY_ID_PLACEHOLDER}
+            value={state.libraryId}
+            disabled={busy}
+            onChange={(libraryId) => set({ libraryId })}
+          />
+          <TextField
+            label={s.apiKey}
+            placeholder={ZOTERO_API_KEY_PLACEHOLDER}
+            value={state.apiKey}
+            disabled={busy}
+            secret
+            onChange={(apiKey) => set({ apiKey })}
+          />
         </>
       )}
       <p className="connector-links">
         <HelpLink href={ZOTERO_DOCS_URL}>{s.zoteroOpenDocs}</HelpLink>
         <HelpLink href={ZOTERO_API_KEY_URL}>{s.zoteroGetApiKey}</HelpLink>
       </p>
-      {error && <p className="field-error">{error}</p>}
-      <div className="dialog-actions">
-        <button type="button" className="button" onClick={onClose}>
-          {t.common.cancel}
-        </button>
-        <button type="button" className="button primary" disabled={busy} onClick={() => void save()}>
-          {saving ? t.common.loading : t.common.save}
-        </button>
-      </div>
-    </Dialog>
+    </ConnectorDialog>
   );
 }
