@@ -12,10 +12,10 @@ export VORENDALE_API_OPEN_LOG="$TEST_ROOT/opened.log"
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
 eval_page '
-  await until(async () => (await fetch("http://localhost:2620/health").catch(() => null))?.ok, "the local API server");
+  await signInNewAccount();
   const settingsButton = await until(() => {
     withText(".setup-page button", /^Skip/)?.click();
-    return document.querySelector("button[aria-label=\"Settings\"]");
+    return document.querySelector(".sidebar-footer button[aria-label=\"Settings\"], .sidebar-footer button[aria-label=\"设置\"]");
   }, "the settings button");
   settingsButton.click();
   (await until(() => withText(".settings-nav-item", /^MCP$/), "the MCP category")).click();
@@ -23,7 +23,7 @@ eval_page '
   const appCards = [...document.querySelectorAll("article")]
     .filter((a) => a.querySelector(".connector-source")?.textContent === "APP")
     .map((a) => a.getAttribute("aria-label"));
-  (await until(() => withText("[role=tab]", /^Settings$/), "the settings tab")).click();
+  (await until(() => document.querySelectorAll(".connectors-tabs [role=tab]")[1], "the settings tab")).click();
   const path = (await until(() => document.querySelector("[data-testid=mcp-config-path] .path-text"), "the path card")).textContent;
   document.querySelector("[data-testid=mcp-config-path] button").click();
   await until(() => performance.getEntriesByName("http://localhost:2620/files/open").length > 0, "the open request");
