@@ -198,3 +198,27 @@ test('switching MCP off dims the config path card and stays off over a reload', 
   await expect(page.getByRole('switch', { name: 'Enable MCP' })).not.toBeChecked();
   await expect(page.getByTestId('mcp-config-path')).toHaveClass(/dimmed/);
 });
+
+test('Zotero: the install button reports the stand-in install, and local mode saves with no key', async ({ page }) => {
+  await openPanel(page);
+  await card(page, 'vorendale_zotero').getByRole('button', { name: '配置' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Zotero config' });
+  await expect(dialog.getByText('Zotero MCP is not installed')).toBeVisible();
+  await dialog.getByRole('button', { name: 'Install Zotero MCP' }).click();
+  await expect(dialog.getByText('Zotero MCP is installed')).toBeVisible();
+  await expect(dialog.getByText('Version: 0.0.0-standin')).toBeVisible();
+  await expect(dialog.getByRole('button', { name: 'Reinstall' })).toBeVisible();
+  await dialog.getByRole('button', { name: 'Save' }).click();
+  await expect(dialog).toBeHidden();
+  const saved = JSON.parse(readFileSync(join(dirname(appConfigPath), 'builtin-mcp.json'), 'utf8')) as Record<
+    string,
+    unknown
+  >;
+  expect(saved.zotero).toEqual({
+    local: true,
+    command: '/usr/local/bin/zotero-mcp',
+    apiKey: '',
+    libraryId: '',
+    libraryType: 'user',
+  });
+});
