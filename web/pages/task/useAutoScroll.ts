@@ -10,13 +10,18 @@ import {
 
 /** Follows closer together than this jump to the end instead of scrolling smoothly (a fast stream). */
 const BURST_MS = 250;
-/** How long a scroll to the end keeps there while the items near the end are drawn and measured. */
+/** How many frames without a change of height end a scroll to the end (items near it are measured meanwhile). */
 const SETTLE_FRAMES = 60;
+/** The user's own ways of scrolling; anything else that moves the view (an item measured) is not theirs. */
+const USER_SCROLL_EVENTS = ['wheel', 'touchmove', 'keydown', 'pointerdown'] as const;
+/** How long after the user's wheel, touch, key or pointer a move of the view counts as theirs. */
+const USER_SCROLL_MS = 1000;
 
 /**
  * Scrolls to the end and stays there for a few frames while the content settles: the windowed list
- * learns the true heights of the items it draws only once they are drawn. The user's own wheel, touch
- * or key ends it at once.
+ * learns the true heights of the items it draws only once they are drawn (the view then jumps to the
+ * new end). The user's own wheel, touch,
+ * key or pointer ends it at once.
  */
 function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void {
   let frame = 0;
@@ -29,14 +34,16 @@ function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void
   for (const type of ['wheel', 'touchstart', 'keydown'] as const)
     element.addEventListener(type, end, { passive: true });
   element.scrollTo({ top: target, behavior });
-  const step = (count: number) => {
+  // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row.
+  const step = (quiet: number) => {
     if (stop) return;
-    if (count >= SETTLE_FRAMES) return end();
-    if (element.scrollHeight !== target) {
+    if (quiet >= SETTLE_FRAMES) return end();
+    const moved = element.scrollHeight !== target;
+    if (moved) {
       target = element.scrollHeight;
-      element.scrollTo({ top: target, behavior });
+      element.scrollTo({ top: target, behavior: 'instant' });
     }
-    frame = requestAnimationFrame(() => step(count + 1));
+    frame = requestAnimationFrame(() => step(moved ? 1 : quiet + 1));
   };
   frame = requestAnimationFrame(() => step(1));
   return () => {
@@ -61,7 +68,20 @@ export function useAutoScroll(
   const seenCount = useRef(messageCount);
   const lastFollow = useRef(0);
   const settling = useRef<(() => void) | null>(null);
+  const userScrolledAt = useRef(-Infinity);
   const [showButton, setShowButton] = useState(false);
+
+  useEffect(() => {
+    const element = container.current;
+    if (!element) return;
+    const mark = () => {
+      userScrolledAt.current = performance.now();
+    };
+    for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, mark, { passive: true });
+    return () => {
+      for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, mark);
+    };
+  }, [container]);
 
   const measure = useCallback(() => {
     const element = container.current;
@@ -87,7 +107,9 @@ export function useAutoScroll(
       scrollHeight: element.scrollHeight,
       clientHeight: element.clientHeight,
     };
-    const movedUp = movedUpByUser(last.current, now);
+    // The windowed list moves the view itself as it measures items: only the user's own moves count.
+    const byUser = performance.now() - userScrolledAt.current < USER_SCROLL_MS;
+    const movedUp = byUser && movedUpByUser(last.current, now);
     last.current = now;
     scrolledUp.current = scrolledUpAfter(scrolledUp.current, {
       isRunning,
@@ -116,8 +138,10 @@ export function useAutoScroll(
       changed &&
       followsRun({ isRunning: during, scrolledUp: scrolledUp.current, distance: distanceFromEnd(element) })
     ) {
+      // A smooth scroll for a new message now and then; a fast stream, or a long way to go, jumps.
       const now = performance.now();
-      goToEnd(now - lastFollow.current < BURST_MS ? 'instant' : 'smooth');
+      const far = distanceFromEnd(element) > 2 * element.clientHeight;
+      goToEnd(far || now - lastFollow.current < BURST_MS ? 'instant' : 'smooth');
       lastFollow.current = now;
     }
     // The end of a run resumes the following for the next one.
