@@ -27,23 +27,25 @@ function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void
   let frame = 0;
   let stop = false;
   let target = element.scrollHeight;
+  let top = element.scrollTop;
   const end = () => {
     stop = true;
-    for (const type of ['wheel', 'touchstart', 'keydown'] as const) element.removeEventListener(type, end);
+    for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, end);
   };
-  for (const type of ['wheel', 'touchstart', 'keydown'] as const)
-    element.addEventListener(type, end, { passive: true });
+  for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, end, { passive: true });
   element.scrollTo({ top: target, behavior });
-  // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row.
+  // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row, or when something else
+  // moved the view up while the height held.
   const step = (quiet: number) => {
     if (stop) return;
-    if (quiet >= SETTLE_FRAMES) return end();
-    const moved = element.scrollHeight !== target;
-    if (moved) {
+    const held = element.scrollHeight === target;
+    if (quiet >= SETTLE_FRAMES || (held && element.scrollTop < top - 1)) return end();
+    if (!held) {
       target = element.scrollHeight;
       element.scrollTo({ top: target, behavior: 'instant' });
     }
-    frame = requestAnimationFrame(() => step(moved ? 1 : quiet + 1));
+    top = element.scrollTop;
+    frame = requestAnimationFrame(() => step(held ? quiet + 1 : 1));
   };
   frame = requestAnimationFrame(() => step(1));
   return () => {
