@@ -15,6 +15,9 @@ export const updateTask = async (id: string, changes: TaskChanges) =>
 export const deleteTask = async (id: string) => (await F.createTasksRepository()).delete(id);
 
 export const createMessage = async (input: NewMessage) => (await F.createMessagesRepository()).create(input);
+/** Appends messages in order in one transaction, each with the time it was made (see `MessagesRepository`). */
+export const createMessages = async (inputs: { message: NewMessage; createdAt: string }[]) =>
+  (await F.createMessagesRepository()).createMany(inputs);
 export const listMessagesByTask = async (taskId: string) => (await F.createMessagesRepository()).getByTaskId(taskId);
 export const deleteMessagesByTask = async (taskId: string) =>
   (await F.createMessagesRepository()).deleteByTaskId(taskId);
