@@ -30,14 +30,10 @@ std::string unique_suffix() {
   return fmt::format("{}.{}.{:x}", ::getpid(), counter.fetch_add(1), rng() & 0xFFFFFFFFu);
 }
 
-// Creates the temporary file: the given path (truncated), or a fresh name in `folder`. 0 or the errno.
+// Creates the temporary file under a fresh name in `folder`, never shared with another writer (thread or
+// process), so concurrent writers each replace the file whole and the last rename wins. 0 or the errno.
 int open_temp(const fs::path& folder, const std::string& name, const AtomicWriteOptions& options,
               fs::path& temp, UniqueFd& fd) {
-  if (!options.temp_path.empty()) {
-    temp = options.temp_path;
-    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, options.mode));
-    return fd.valid() ? 0 : errno;
-  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = folder / fmt::format(".{}.tmp.{}", name, unique_suffix());
     fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode));

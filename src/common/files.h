@@ -30,11 +30,6 @@ struct AtomicWriteOptions {
   // The new file's permissions before the umask (0600 for files holding secrets: the temporary file
   // never exists with wider ones).
   unsigned mode = 0666;
-  // Where the bytes go first. Empty: a fresh name beside the target, never shared with another
-  // writer (thread or process), so concurrent writers each replace the file whole and the last
-  // rename wins. A given path is truncated when it exists, so a leftover of an earlier failure is
-  // reused; only one writer at a time may use it.
-  fs::path temp_path = {};
 };
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk, renames it over `path` and

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 #include "common/ascii.h"
@@ -110,20 +111,22 @@ bool is_zip_name(const fs::path& source) {
 // gives one.
 std::optional<std::string> top_level_skill_code(const fs::path& skill_dir, const fs::path& archive) {
   if (auto metadata = scanner::read_skill_metadata(skill_dir); metadata && metadata->name) {
-    constexpr std::size_t kMaxFileName = 255;
-    if (is_valid_new_skill_code(*metadata->name) && metadata->name->size() <= kMaxFileName)
+    if (is_valid_new_skill_code(*metadata->name) && metadata->name->size() <= NAME_MAX)
       return *metadata->name;
   }
   return code_from_file_name(archive.stem().native());
+}
+
+std::string rename_failure(const fs::path& from, const fs::path& to, const std::error_code& ec) {
+  return fmt::format("Failed to rename staged skill directory from {} to {}: {}", from.string(), to.string(),
+                     ec.message());
 }
 
 // One rename of a staged folder, with the rename's own message.
 Result<void> rename_staged(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
-  if (ec)
-    return fail(fmt::format("Failed to rename staged skill directory from {} to {}: {}", from.string(),
-                            to.string(), ec.message()));
+  if (ec) return fail(rename_failure(from, to, ec));
   return {};
 }
 
@@ -136,9 +139,7 @@ Result<fs::path> nest_top_level_skill(const fs::path& source, const std::string&
   if (auto r = rename_staged(source, beside); !r) return fail(r.error());
   std::error_code ec;
   fs::create_directory(source, ec);
-  auto moved = ec ? fail(fmt::format("Failed to rename staged skill directory from {} to {}: {}",
-                                     source.string(), nested.string(), ec.message()))
-                  : rename_staged(beside, nested);
+  auto moved = ec ? fail(rename_failure(source, nested, ec)) : rename_staged(beside, nested);
   if (!moved) {
     std::error_code undo;
     fs::remove(source, undo);
@@ -182,8 +183,7 @@ bool is_valid_new_skill_code(std::string_view code) {
 std::optional<std::string> code_from_file_name(std::string_view name) {
   std::string code;
   std::string run;  // the separators since the last letter or digit
-  for (const char raw : name) {
-    const char c = (raw >= 'A' && raw <= 'Z') ? static_cast<char>(raw - 'A' + 'a') : raw;
+  for (const char c : ascii_lower(name)) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
       if (!code.empty() && !run.empty()) code += run.size() == 1 ? run : "-";
       run.clear();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <system_error>
 
@@ -43,11 +44,10 @@ std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
 // never lands on another one. Returns the new path; the error is the system's text.
 Result<fs::path> move_to_backups(const SkillRuntimePaths& paths, const fs::path& from, std::string_view code,
                                  std::string_view suffix) {
-  constexpr std::size_t kMaxName = 255;
   constexpr int kAttempts = 100;
   for (int n = 0; n < kAttempts; ++n) {
     const std::string taken = n == 0 ? std::string() : fmt::format("-{}", n);
-    const std::size_t room = kMaxName - suffix.size() - taken.size();
+    const std::size_t room = NAME_MAX - suffix.size() - taken.size();
     const fs::path to = paths.backups_dir / fmt::format("{}{}{}", utf8_prefix(code, room), suffix, taken);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
     if (errno != EEXIST) return fail(errno_text(errno));
@@ -64,7 +64,7 @@ Result<std::optional<fs::path>> find_skill_folder(const fs::path& root, const st
   if (code.find("\xEF\xBF\xBD") == std::string::npos) return found;  // no U+FFFD: no such name
   std::error_code ec;
   for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string& name = it->path().filename().native();
+    const std::string name = it->path().filename().native();
     if (unicode::is_valid_utf8(name) || unicode::make_valid_utf8(name) != code) continue;
     if (found)
       return fail(fmt::format("Skill {} matches more than one folder in {}; rename them to tell them apart",

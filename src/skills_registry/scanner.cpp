@@ -131,12 +131,6 @@ std::optional<std::string> frontmatter_block(std::string_view text) {
   return block;
 }
 
-std::optional<std::string> extract_frontmatter_value(std::string_view frontmatter, std::string_view key) {
-  const auto pairs = read_front_matter(frontmatter);
-  if (!pairs) return std::nullopt;
-  return named_value(*pairs, key);
-}
-
 SkillMetadata parse_skill_metadata(std::string_view text) {
   SkillMetadata metadata;
   const auto block = frontmatter_block(text);

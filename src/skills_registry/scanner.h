@@ -59,10 +59,6 @@ SkillMetadata parse_skill_metadata(std::string_view text);
 // Reads SKILL.md in `skill_dir`. Error: "Failed to read {SKILL.md path}: {reason}".
 Result<SkillMetadata> read_skill_metadata(const fs::path& skill_dir);
 
-// The text value of the first top-level occurrence of `key` in a front-matter text (YAML); a key
-// that only nested mappings hold gives its first nested text. A list or mapping reads as absent.
-std::optional<std::string> extract_frontmatter_value(std::string_view frontmatter, std::string_view key);
-
 // Walks the active, then the inactive skills folder.
 Result<SkillDirScan> scan_skill_dirs(const SkillRuntimePaths& paths);
 

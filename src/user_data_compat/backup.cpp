@@ -87,7 +87,8 @@ Result<Backup> create_backup(const fs::path& backups_dir, const KnownDirs& known
                              const std::string& app_version, const std::string& migration_id,
                              const Clock& clock) {
   Backup backup;
-  backup.name = free_backup_name(backups_dir, time::local_format(clock(), "pre-install-%Y%m%d-%H%M%S"));
+  backup.name = free_backup_name(backups_dir,
+                                 time::local_format(clock(), fmt::format("{}%Y%m%d-%H%M%S", kBackupPrefix)));
   const fs::path folder = backups_dir / backup.name;
   if (auto created = create_folder(folder); !created) return fail(created.error());
 

@@ -179,8 +179,7 @@ struct StubValidator {
   Resources resources;
   explicit StubValidator(const std::string& script_body) {
     const fs::path python = resources.root() / "python/bin/python3";
-    write_text(python, "#!/bin/sh\nexec /bin/sh \"$@\"\n");
-    fs::permissions(python, fs::perms::owner_all);
+    vorendale::testing::write_script(python, "exec /bin/sh \"$@\"\n");
     write_text(resources.root() / "skills-builtin/skill-validator/scripts/validate.py", script_body);
   }
 };
