@@ -7,6 +7,8 @@ source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8 LANGUAGE=
 # The stand-in the program starts plays queued runs and only logs what it is asked to open.
 export VORENDALE_API_TEST=1 VORENDALE_API_STEP_MS=0 VORENDALE_API_OPEN_LOG="$TEST_ROOT/opened.log"
+# Sign-in, two runs and five previews in one launch: longer than one page check.
+export EVAL_TIMEOUT=270
 export WORK="$HOME/work"
 mkdir -p "$WORK"
 
@@ -66,7 +68,7 @@ open(f"{work}/photo.png", "wb").write(png)
 PY
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
-EVAL_SECONDS=270 eval_page "const work = \"$WORK\";"'
+eval_page "const work = \"$WORK\";"'
   const homeBox = () => document.querySelector("textarea[placeholder=\"Describe your research task...\"]");
   const fileRow = (name) => [...document.querySelectorAll(".right-pane .file-name")].find((b) => b.textContent === name);
   const script = (events) => fetch("http://localhost:2620/__test/script", {

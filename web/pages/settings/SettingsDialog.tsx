@@ -13,6 +13,7 @@ import { Icon } from '../../components/Icon';
 import { Logo } from '../../components/Logo';
 import type { SettingsCategoryId, SettingsDialogProps } from '../../components/layout/SettingsDialogSlot';
 import { settingsCategories } from './settingsCategories';
+import { InstalledSkillsView } from '../../components/skills/InstalledSkillsView';
 
 export interface DefaultPaths {
   dataDir: string;
@@ -39,6 +40,7 @@ const categoryPages: Partial<Record<SettingsCategoryId, ComponentType<SettingsPa
   general: GeneralSettings,
   workplace: WorkspaceSettings,
   model: ModelSettings,
+  skills: ({ settings }) => <InstalledSkillsView skillsEnabled={settings.skillsEnabled !== false} />,
 };
 
 export function SettingsDialog({ open, onOpenChange, initialCategory }: SettingsDialogProps) {
