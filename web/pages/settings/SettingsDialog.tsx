@@ -9,6 +9,7 @@ import { AccountSettings } from './AccountSettings';
 import { ModelSettings } from './ModelSettings';
 import { WorkspaceSettings } from './WorkspaceSettings';
 import { GeneralSettings } from './GeneralSettings';
+import { ConnectorsPanel } from '../../components/connectors/ConnectorsPanel';
 import { Icon } from '../../components/Icon';
 import { Logo } from '../../components/Logo';
 import type { SettingsCategoryId, SettingsDialogProps } from '../../components/layout/SettingsDialogSlot';
@@ -40,6 +41,7 @@ const categoryPages: Partial<Record<SettingsCategoryId, ComponentType<SettingsPa
   general: GeneralSettings,
   workplace: WorkspaceSettings,
   model: ModelSettings,
+  mcp: ConnectorsPanel,
   skills: ({ settings }) => <InstalledSkillsView skillsEnabled={settings.skillsEnabled !== false} />,
 };
 

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { describeAgentError } from '../../agent/describeAgentError';
 import { useLanguage } from '../../i18n/useLanguage';
@@ -29,18 +29,23 @@ export function UserBubble({ message }: { message: AgentMessage }) {
   );
 }
 
-export function TextMessage({ message }: { message: AgentMessage }) {
+/** A text still streaming is shown as it comes, as plain text; it is read as Markdown once it settles. */
+export const TextMessage = memo(function TextMessage({ message }: { message: AgentMessage }) {
   return (
     <div className="text-message">
       <Logo className="message-logo" />
       <div>
-        <MarkdownContent content={message.content ?? ''} />
+        {message.isStreaming ? (
+          <div className="markdown streaming-text">{message.content ?? ''}</div>
+        ) : (
+          <MarkdownContent content={message.content ?? ''} />
+        )}
         {message.isStreaming && <span className="generating">{GENERATING}</span>}
         <CopyButton text={message.content ?? ''} />
       </div>
     </div>
   );
-}
+});
 
 export function ResultLine({ message }: { message: AgentMessage }) {
   const { t } = useLanguage();

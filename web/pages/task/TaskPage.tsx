@@ -70,7 +70,7 @@ export function TaskPage() {
   });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
-  const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
+  const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning, view.loading ? null : taskId);
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
@@ -122,6 +122,7 @@ export function TaskPage() {
                   onApprove={() => void agent.approvePlan()}
                   onReject={agent.rejectPlan}
                   onOpenSettings={() => setSettingsOpen(true)}
+                  scrollElement={conversation}
                 />
                 {agent.isRunning && <RunningIndicator messages={agent.messages} progress={agent.progress} />}
                 {agent.pendingPermission && (
