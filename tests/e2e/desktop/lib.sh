@@ -1,5 +1,6 @@
-# Shared set-up for the desktop tests: a fresh HOME and XDG folders per test, removed at exit, and the
-# program run under its own Xvfb without a session bus.
+# Shared set-up for the desktop tests: a network namespace of their own, a fresh HOME and XDG folders
+# per test, removed at exit, and the program run under its own Xvfb without a session bus.
+source "$(dirname "${BASH_SOURCE[0]}")/own_netns.sh"
 set -euo pipefail
 
 : "${VORENDALE_APP_DIR:?run through ctest}"
