@@ -16,7 +16,7 @@ TEST(AppConfig, CompiledConfigurationDeclaresTheMainWindowAndPolicy) {
   ASSERT_EQ(config->windows.size(), 1u);
   const WindowConfig& w = config->windows[0];
   EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.title, "");
+  EXPECT_EQ(w.title, "Vorendale");
   EXPECT_EQ(w.width, 1200);
   EXPECT_EQ(w.height, 800);
   EXPECT_TRUE(w.resizable && w.decorations && w.visible && w.focus && w.file_drop);
