@@ -16,6 +16,7 @@ run_suite() {
   "$@" || { echo "=== $name: FAILED ==="; status=1; }
 }
 
+run_suite "set-up (web packages, run build, second start)" tests/setup/run_build_test.sh
 # The native layers: no folder of src/ includes or links a folder above or beside it.
 run_suite "layer check" tools/check-layers.sh
 run_suite "native and desktop tests (CTest)" ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -16,12 +16,17 @@ function(vorendale_library name)
   endif()
 endfunction()
 
+# What running needs, built alone by ./run.sh: every program and the resources of the app folder join
+# it (the default target also builds the native tests).
+add_custom_target(vorendale_app)
+
 # vorendale_program(NAME SOURCES... [DEPS targets...]): an executable placed in the app folder.
 function(vorendale_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORENDALE_APP_DIR})
+  add_dependencies(vorendale_app ${name})
 endfunction()
 
 # vorendale_test(NAME SOURCES... [DEPS targets...] [LOCKS resources...]): a GoogleTest binary whose

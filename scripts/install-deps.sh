@@ -5,9 +5,9 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libsqlite3-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev zlib1g-dev libbz2-dev liblzma-dev
-  libzstd-dev libbrotli-dev libcpp-httplib-dev libgtest-dev libgmock-dev libfmt-dev python3 python3-pip-whl
+  libzstd-dev libbrotli-dev libcpp-httplib-dev libyaml-cpp-dev libgtest-dev libgmock-dev libfmt-dev python3 python3-pip-whl
   clang-format libcrypt-dev)
-run_pkgs=(lsof xdg-utils)
+run_pkgs=(lsof xdg-utils fonts-noto-cjk gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 test_pkgs=(xvfb xauth webkit2gtk-driver chromium x11-utils faketime zstd xz-utils imagemagick
   clang libclang-rt-14-dev 7zip)
 
@@ -23,9 +23,12 @@ for g in "${groups[@]}"; do
   esac
 done
 
+# One query for the whole list (a query per package takes seconds); unknown names are left out of its answer.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null | sed -n 's/ [a-z]* ok installed$//p' |
+  tr '\n' ' ') "
 missing=()
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $installed == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -131,8 +131,8 @@ void install_account_routes(Router& router) {
               [&store, with_account](const httplib::Request& req, httplib::Response& res) {
                 with_account(req, res, [&](const std::string&) {
                   auto body = parse_body(req);
-                  if (body) store.logout(string_field(*body, "refresh_token"));
-                  reply_data(res, nullptr);
+                  auto done = store.logout(body ? string_field(*body, "refresh_token") : "");
+                  answer(res, done, [&] { reply_data(res, nullptr); });
                 });
               });
 

@@ -1,6 +1,7 @@
 #include "account_store.h"
 
 #include <crypt.h>
+#include <glib.h>
 
 #include <cstdio>
 #include <ctime>
@@ -28,6 +29,26 @@ AccountError refusal(int code, std::string message, int status = 200) {
 
 AccountError wrong_credentials() { return refusal(100100, "账号或密码错误"); }
 
+// The list under `key` of a state file; empty when the file is missing. A file that cannot be read
+// is moved aside first, so that the next write loses nothing it held.
+Json read_state_list(const std::filesystem::path& file, const char* key) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Json::array();
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = parse_json_text(text.str());
+  if (!parsed || !parsed->is_object() || !parsed->contains(key) || !(*parsed)[key].is_array()) {
+    (void)move_aside(file);
+    return Json::array();
+  }
+  return (*parsed)[key];
+}
+
+std::int64_t integer_field(const Json& item, const char* key) {
+  auto it = item.find(key);
+  return it != item.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+}
+
 bool constant_time_equal(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   unsigned char diff = 0;
@@ -54,18 +75,21 @@ bool verify_password(const std::string& password, const std::string& hash) {
   return hashed != nullptr && hashed[0] != '*' && constant_time_equal(hashed, hash);
 }
 
-AccountStore::AccountStore(std::filesystem::path file) : file_(std::move(file)) {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = parse_json_text(text.str());
-  if (!parsed || !parsed->is_object() || !(*parsed)["accounts"].is_array()) {
-    // Registering would overwrite it: keep the unreadable file aside and start empty.
-    (void)move_aside(file_);
-    return;
-  }
-  for (const auto& item : (*parsed)["accounts"]) {
+std::string token_hash(const std::string& token) {
+  std::unique_ptr<gchar, decltype(&g_free)> hex(
+      g_compute_checksum_for_string(G_CHECKSUM_SHA256, token.data(), static_cast<gssize>(token.size())),
+      &g_free);
+  return hex ? std::string(hex.get()) : std::string();
+}
+
+AccountStore::AccountStore(std::filesystem::path accounts_file, std::filesystem::path sessions_file)
+    : file_(std::move(accounts_file)), sessions_file_(std::move(sessions_file)) {
+  read_accounts();
+  read_sessions();
+}
+
+void AccountStore::read_accounts() {
+  for (const auto& item : read_state_list(file_, "accounts")) {
     Account a;
     a.account = string_field(item, "account");
     if (a.account.empty()) continue;
@@ -74,9 +98,18 @@ AccountStore::AccountStore(std::filesystem::path file) : file_(std::move(file)) 
     a.nickname = string_field(item, "nickname");
     a.avatar = string_field(item, "avatar");
     a.invite_code = string_field(item, "invite_code");
-    if (auto it = item.find("last_login_time"); it != item.end() && it->is_number_integer())
-      a.last_login_time = *it;
+    a.last_login_time = integer_field(item, "last_login_time");
     accounts_[a.account] = a;
+  }
+}
+
+void AccountStore::read_sessions() {
+  const auto now = now_seconds();
+  for (const auto& item : read_state_list(sessions_file_, "refresh_tokens")) {
+    Token token{string_field(item, "account"), integer_field(item, "expires_at")};
+    const std::string hash = string_field(item, "token_sha256");
+    if (token.account.empty() || hash.empty() || token.expires_at <= now) continue;
+    refresh_[hash] = token;
   }
 }
 
@@ -104,6 +137,15 @@ Result<void> AccountStore::save() {
   return write_private_file(file_, dump_json(Json{{"accounts", list}}));
 }
 
+Result<void> AccountStore::save_sessions() {
+  Json list = Json::array();
+  for (const auto& [hash, token] : refresh_) {
+    list.push_back(
+        Json{{"account", token.account}, {"expires_at", token.expires_at}, {"token_sha256", hash}});
+  }
+  return write_private_file(sessions_file_, dump_json(Json{{"refresh_tokens", list}}));
+}
+
 Json AccountStore::user_json(const Account& a) const {
   return Json{{"account", a.account},
               {"mobile", a.mobile},
@@ -122,8 +164,13 @@ AccountResult<Json> AccountStore::issue_tokens(Account& a) {
   if (auto saved = save(); !saved) return std::unexpected(refusal(100500, saved.error()));
   const std::string access = random_hex(32);
   const std::string refresh = random_hex(32);
-  access_[access] = Token{a.account, now_seconds() + lifetimes_.access_seconds};
-  refresh_[refresh] = Token{a.account, now_seconds() + lifetimes_.refresh_seconds};
+  const std::string refresh_key = token_hash(refresh);
+  refresh_[refresh_key] = Token{a.account, now + lifetimes_.refresh_seconds};
+  if (auto saved = save_sessions(); !saved) {
+    refresh_.erase(refresh_key);
+    return std::unexpected(refusal(100500, saved.error()));
+  }
+  access_[access] = Token{a.account, now + lifetimes_.access_seconds};
   return Json{{"access_token", access},
               {"refresh_token", refresh},
               {"token_type", "Bearer"},
@@ -132,9 +179,12 @@ AccountResult<Json> AccountStore::issue_tokens(Account& a) {
               {"user", user_json(a)}};
 }
 
-void AccountStore::revoke_all(const std::string& account) {
+AccountResult<void> AccountStore::revoke_all(const std::string& account) {
   std::erase_if(access_, [&](const auto& item) { return item.second.account == account; });
   std::erase_if(refresh_, [&](const auto& item) { return item.second.account == account; });
+  // Revoked in memory either way; a write that fails would bring the sessions back at a restart.
+  if (auto saved = save_sessions(); !saved) return std::unexpected(refusal(100500, saved.error()));
+  return {};
 }
 
 AccountResult<void> AccountStore::register_account(const std::string& account, const std::string& password,
@@ -205,23 +255,26 @@ AccountResult<Json> AccountStore::login_code(const std::string& mobile, const st
 
 AccountResult<Json> AccountStore::refresh(const std::string& refresh_token) {
   std::lock_guard lock(mutex_);
-  auto it = refresh_.find(refresh_token);
+  auto it = refresh_.find(token_hash(refresh_token));
   if (it == refresh_.end() || it->second.expires_at <= now_seconds()) {
     if (it != refresh_.end()) refresh_.erase(it);
     return std::unexpected(refusal(100402, "登录状态已失效，请重新登录", 401));
   }
-  const std::string account = it->second.account;
+  const auto used = *it;
   refresh_.erase(it);  // a refresh token is used once
-  auto a = accounts_.find(account);
+  auto a = accounts_.find(used.second.account);
   if (a == accounts_.end()) return std::unexpected(refusal(100402, "登录状态已失效，请重新登录", 401));
-  return issue_tokens(a->second);
+  auto tokens = issue_tokens(a->second);
+  if (!tokens) refresh_.insert(used);  // nothing was stored: the old token still serves
+  return tokens;
 }
 
-void AccountStore::logout(const std::string& refresh_token) {
+AccountResult<void> AccountStore::logout(const std::string& refresh_token) {
   std::lock_guard lock(mutex_);
-  auto it = refresh_.find(refresh_token);
-  if (it == refresh_.end()) return;
-  revoke_all(it->second.account);
+  auto it = refresh_.find(token_hash(refresh_token));
+  if (it == refresh_.end()) return {};
+  const std::string account = it->second.account;  // revoking erases the entry
+  return revoke_all(account);
 }
 
 AccountResult<std::string> AccountStore::authenticate(const std::string& authorization) const {
@@ -287,8 +340,7 @@ AccountResult<void> AccountStore::change_password(const std::string& account, co
     it->second.password_hash = before;
     return std::unexpected(refusal(100500, saved.error()));
   }
-  revoke_all(account);
-  return {};
+  return revoke_all(account);
 }
 
 std::string AccountStore::model_key(const std::string& account) {

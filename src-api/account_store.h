@@ -1,7 +1,9 @@
 #pragma once
 // The stand-in account service: accounts registered here (passwords kept only as salted yescrypt
-// hashes in a 0600 file of the data folder), random bearer tokens with configurable lifetimes kept
-// in memory, and SMS codes that are printed on the console instead of being sent.
+// hashes in a 0600 file of the data folder), random bearer tokens with configurable lifetimes, and
+// SMS codes that are printed on the console instead of being sent. Access tokens live in memory;
+// refresh tokens are also kept, as SHA-256 hashes, in a 0600 sessions file, so a signed-in user
+// stays signed in across restarts until the token expires or is revoked.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -31,8 +33,9 @@ struct TokenLifetimes {
 
 class AccountStore {
  public:
-  // `file` holds the accounts; it is read now (a missing file is an empty store).
-  explicit AccountStore(std::filesystem::path file);
+  // `accounts_file` holds the accounts, `sessions_file` the refresh tokens; both are read now (a
+  // missing file is empty, an unreadable one is moved aside).
+  AccountStore(std::filesystem::path accounts_file, std::filesystem::path sessions_file);
 
   void set_lifetimes(TokenLifetimes lifetimes);
   TokenLifetimes lifetimes() const;
@@ -45,7 +48,8 @@ class AccountStore {
   AccountResult<std::string> send_code(const std::string& mobile);
   AccountResult<Json> login_code(const std::string& mobile, const std::string& code);
   AccountResult<Json> refresh(const std::string& refresh_token);
-  void logout(const std::string& refresh_token);
+  // Revokes every session of the token's account; an unknown token changes nothing.
+  AccountResult<void> logout(const std::string& refresh_token);
   // The account of a valid "Bearer <token>" header.
   AccountResult<std::string> authenticate(const std::string& authorization) const;
   AccountResult<Json> user(const std::string& account) const;
@@ -78,16 +82,20 @@ class AccountStore {
   };
 
   Json user_json(const Account& a) const;
-  AccountResult<Json> issue_tokens(Account& a);  // mutex held
-  Result<void> save();                           // mutex held
-  void revoke_all(const std::string& account);   // mutex held
+  AccountResult<Json> issue_tokens(Account& a);                // mutex held
+  Result<void> save();                                         // mutex held
+  Result<void> save_sessions();                                // mutex held
+  AccountResult<void> revoke_all(const std::string& account);  // mutex held
+  void read_accounts();
+  void read_sessions();
 
   std::filesystem::path file_;
+  std::filesystem::path sessions_file_;
   mutable std::mutex mutex_;
   TokenLifetimes lifetimes_;
   std::map<std::string, Account> accounts_;
   std::map<std::string, Token> access_;
-  std::map<std::string, Token> refresh_;
+  std::map<std::string, Token> refresh_;  // by the SHA-256 of the token, never the token itself
   std::map<std::string, Code> codes_;
   std::map<std::string, std::string> model_keys_;
 };
@@ -95,5 +103,7 @@ class AccountStore {
 // Hashes a password with a fresh salt (yescrypt). Errors carry the library's reason.
 Result<std::string> hash_password(const std::string& password);
 bool verify_password(const std::string& password, const std::string& hash);
+// The SHA-256 of a token as lower-case hex: tokens are 256 random bits, so no salt or stretching.
+std::string token_hash(const std::string& token);
 
 }  // namespace vorendale::api

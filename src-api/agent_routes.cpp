@@ -15,6 +15,7 @@ void serve_agent(ApiContext& ctx, AgentEndpoint endpoint, const httplib::Request
   auto prompt = body->find("prompt");
   if (prompt == body->end() || !prompt->is_string()) return reply_error(res, 400, "prompt is required");
   AgentRequest request = read_agent_request(endpoint, *body);
+  request.test_mode = ctx.options.test_mode;
   if (auto failure = scenario_http_failure(scenario_name(request.prompt))) {
     return reply_json(res, failure->status,
                       Json{{"success", false}, {"error", failure->message}, {"message", failure->message}});

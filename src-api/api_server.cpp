@@ -96,7 +96,7 @@ ApiContext::ApiContext(ApiOptions opts, std::filesystem::path dir)
     : options(std::move(opts)),
       data_dir(std::move(dir)),
       origins{0, options.extra_origins},
-      accounts(data_dir / "standin-accounts.json"),
+      accounts(data_dir / "standin-accounts.json", data_dir / "standin-sessions.json"),
       debug(data_dir / "logs" / "debug-settings.json") {
   accounts.set_lifetimes(options.lifetimes);
 }

@@ -1,8 +1,11 @@
 // /debug: the interface's log records go into the production log files (one line each, never
 // touching manifest.json, which the desktop shell owns), plus the logging switches, the diagnostics
 // export and clearing the logs.
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -18,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kExportTail = 256 * 1024;
-constexpr const char* kLevelFiles[] = {"debug.log", "app.log", "warn.log", "error.log"};
+constexpr const char* kLevelFiles[] = {"debug.log", "debug.log.1", "app.log", "warn.log", "error.log"};
 
 struct LevelTarget {
   LogLevel level;
@@ -47,12 +50,20 @@ std::string file_tail(const fs::path& path, std::uint64_t limit, std::uint64_t s
   return text;
 }
 
-// Keeps debug.log under its cap: past the cap it is cut to its last half.
-void cap_debug_log(const fs::path& path, std::uint64_t max_bytes) {
+// Keeps debug.log and its predecessor debug.log.1 together within the cap. The program appends to
+// debug.log too, so the file is never rewritten: past half the cap it is renamed to debug.log.1
+// (dropping the older one) and the next line of any writer starts a fresh debug.log. A line
+// appended while the rename happens lands in one file or the other, never nowhere.
+// `rotating` lets one rotation run at a time, so a just-rotated debug.log.1 is never replaced.
+void rotate_debug_log(const fs::path& path, std::uint64_t max_bytes, std::mutex& rotating) {
+  std::lock_guard lock(rotating);
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
-  if (ec || size <= max_bytes) return;
-  (void)files::write_atomically(path, file_tail(path, max_bytes / 2, size));
+  if (ec || size <= max_bytes / 2) return;
+  fs::path previous = path;
+  previous += ".1";
+  fs::rename(path, previous, ec);
+  if (ec) std::fprintf(stderr, "[API] Failed to rotate %s: %s\n", path.c_str(), ec.message().c_str());
 }
 
 }  // namespace
@@ -61,7 +72,8 @@ void install_debug_routes(Router& router) {
   ApiContext& ctx = router.context();
   const fs::path log_dir = ctx.data_dir / "logs";
 
-  router.post("/debug/log", [&ctx, log_dir](const httplib::Request& req, httplib::Response& res) {
+  auto rotating = std::make_shared<std::mutex>();
+  router.post("/debug/log", [&ctx, log_dir, rotating](const httplib::Request& req, httplib::Response& res) {
     auto body = parse_body(req);
     if (!body) return reply_error(res, 400, body.error());
     auto target = level_target(string_field(*body, "level"));
@@ -79,7 +91,7 @@ void install_debug_routes(Router& router) {
     const fs::path file = log_dir / target->file;
     if (auto appended = files::append_line(file, line); !appended)
       return reply_error(res, 500, files::write_failure(appended.error()));
-    if (target->level == LogLevel::kDebug) cap_debug_log(file, ctx.debug.get().debug_max_bytes);
+    if (target->level == LogLevel::kDebug) rotate_debug_log(file, ctx.debug.get().debug_max_bytes, *rotating);
     reply_ok(res);
   });
 
@@ -98,7 +110,7 @@ void install_debug_routes(Router& router) {
       if (auto parsed = parse_json_text(*text)) manifest = *parsed;
     }
     Json list = Json::array();
-    for (const char* name : {"debug.log", "app.log", "warn.log", "error.log", "crash.log"}) {
+    for (const char* name : {"debug.log", "debug.log.1", "app.log", "warn.log", "error.log", "crash.log"}) {
       std::error_code ec;
       const auto size = fs::file_size(log_dir / name, ec);
       if (ec) continue;

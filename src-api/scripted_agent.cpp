@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "generated_events.h"
 #include "path_guard.h"
 
 namespace vorendale::api {
@@ -235,8 +236,22 @@ void play_permission(Run& run) {
   ok&& run.result("success", *approved ? "Command ran" : "Command refused") && run.done();
 }
 
-void play_execution(Run& run, const std::string& scenario, const std::string& topic) {
-  if (scenario == "direct-answer") {
+// The benchmarks' long run, sent without the pause between events.
+void play_generated_events(Run& run, const std::string& prompt) {
+  auto count = generated_event_count(prompt);
+  if (!count) {
+    run.out().emit(Json{{"type", "error"}, {"message", count.error()}}) && run.done();
+    return;
+  }
+  generate_events(*count, run.out().session_id(),
+                  [&run](const Json& event) { return run.out().emit(event); });
+}
+
+void play_execution(Run& run, const std::string& scenario, const std::string& prompt) {
+  const std::string topic = topic_of(prompt);
+  if (scenario == "generated-events" && run.request().test_mode) {
+    play_generated_events(run, prompt);
+  } else if (scenario == "direct-answer") {
     run.emit(Json{{"type", "direct_answer"}, {"content", fmt::format("A direct answer about {}.", topic)}}) &&
         run.done();
   } else if (scenario == "deltas-only") {
@@ -393,7 +408,7 @@ void play_agent_scenario(const AgentRequest& request, PlanStore& plans, EventWri
                                              request.documents)}})) {
     return;
   }
-  play_execution(run, scenario, topic);
+  play_execution(run, scenario, prompt);
 }
 
 }  // namespace vorendale::api

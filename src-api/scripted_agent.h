@@ -26,6 +26,7 @@ struct AgentRequest {
   std::size_t images = 0;
   std::size_t documents = 0;
   std::optional<std::size_t> conversation_length;
+  bool test_mode = false;  // the server runs with its test controls: test-only scenarios play
 };
 
 AgentRequest read_agent_request(AgentEndpoint endpoint, const Json& body);

@@ -23,6 +23,8 @@ export default defineConfig({
   testMatch: '**/*.e2e.ts',
   workers: 1,
   timeout: 30_000,
+  // A two-core machine busy with the stand-in and Chromium can take longer than 5 s to show a reloaded view.
+  expect: { timeout: 10_000 },
   reporter: [['list']],
   outputDir: './test-results',
   use: {

@@ -1,5 +1,5 @@
 /// <reference types="vitest/config" />
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
@@ -33,10 +33,46 @@ function clientDefaultsAssets(): Plugin {
   };
 }
 
+// The PDF reader's character maps, standard fonts, colour profiles and decoders, served from the page's
+// own assets at /pdfjs/<folder>/ (nothing is fetched from elsewhere at run time).
+const pdfjsDir = fileURLToPath(new URL('./node_modules/pdfjs-dist/', import.meta.url));
+const pdfjsFolders = ['cmaps', 'standard_fonts', 'iccs', 'wasm'];
+
+function pdfjsAssets(): Plugin {
+  return {
+    name: 'vorendale-pdfjs-assets',
+    configureServer(server) {
+      server.middlewares.use((req, res, next) => {
+        const match = req.url?.match(/^\/pdfjs\/([a-z_]+)\/([\w.-]+)(\?.*)?$/);
+        if (!match || !pdfjsFolders.includes(match[1])) return next();
+        try {
+          res.end(readFileSync(`${pdfjsDir}${match[1]}/${match[2]}`));
+        } catch {
+          next();
+        }
+      });
+    },
+    generateBundle() {
+      for (const folder of pdfjsFolders) {
+        // The script sandbox (quickjs) is left out: documents' scripts never run here.
+        for (const name of readdirSync(pdfjsDir + folder).filter((n) => !n.startsWith('quickjs'))) {
+          this.emitFile({
+            type: 'asset',
+            fileName: `pdfjs/${folder}/${name}`,
+            source: readFileSync(`${pdfjsDir}${folder}/${name}`),
+          });
+        }
+      }
+    },
+  };
+}
+
 // The page is embedded into the program and served from vorendale://localhost/; browser tests serve
 // the same build at http://localhost:1420 with the same content security policy.
 export default defineConfig({
-  plugins: [react(), clientDefaultsAssets()],
+  plugins: [react(), clientDefaultsAssets(), pdfjsAssets()],
+  // Module workers (the workbook reader) are bundled as ES modules served from our assets.
+  worker: { format: 'es' },
   base: '/',
   build: { outDir: 'dist', emptyOutDir: true, sourcemap: false },
   server: { port: 1420, strictPort: true, fs: { allow: ['..'] } },

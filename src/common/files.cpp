@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "common/console.h"
 #include "common/unicode.h"
 #include "common/unique_fd.h"
 
@@ -29,14 +30,10 @@ std::string unique_suffix() {
   return fmt::format("{}.{}.{:x}", ::getpid(), counter.fetch_add(1), rng() & 0xFFFFFFFFu);
 }
 
-// Creates the temporary file: the given path (truncated), or a fresh name in `folder`. 0 or the errno.
+// Creates the temporary file under a fresh name in `folder`, never shared with another writer (thread or
+// process), so concurrent writers each replace the file whole and the last rename wins. 0 or the errno.
 int open_temp(const fs::path& folder, const std::string& name, const AtomicWriteOptions& options,
               fs::path& temp, UniqueFd& fd) {
-  if (!options.temp_path.empty()) {
-    temp = options.temp_path;
-    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, options.mode));
-    return fd.valid() ? 0 : errno;
-  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = folder / fmt::format(".{}.tmp.{}", name, unique_suffix());
     fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode));
@@ -58,21 +55,24 @@ IoResult<void> write_atomically(const fs::path& path, std::string_view bytes,
   fs::path temp;
   UniqueFd fd;
   if (const int err = open_temp(folder, name, options, temp, fd); err != 0)
-    return failed(Step::kOpen, path, err);
+    return std::unexpected(IoError{Step::kOpen, path, errno_text(err), temp});
 
   const auto abandon = [&](Step step, int err) {
     fd.reset();
     ::unlink(temp.c_str());
-    return failed(step, path, err);
+    return std::unexpected(IoError{step, path, errno_text(err), temp});
   };
   if (const int err = write_all(fd.get(), bytes); err != 0) return abandon(Step::kWrite, err);
   if (::fsync(fd.get()) != 0) return abandon(Step::kSync, errno);
   if (const int err = fd.close_checked(); err != 0) return abandon(Step::kWrite, err);
   if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(Step::kRename, errno);
 
-  // Make the rename itself durable; a folder that cannot be synced does not undo the write.
-  if (UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.valid())
-    ::fsync(dir.get());
+  // Make the rename itself durable. The new content is in place already: a folder that cannot be
+  // synced is worth a line, not a failure that would make callers undo a complete write.
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid() || ::fsync(dir.get()) != 0)
+    console::err(fmt::format("Failed to sync folder {} after replacing {}: {}", folder.string(), name,
+                             errno_text(errno)));
   return {};
 }
 
@@ -92,9 +92,10 @@ IoResult<void> append_line(const fs::path& path, std::string_view line) {
   return append(path, text);
 }
 
-IoResult<std::string> read_file(const fs::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return failed(Step::kOpen, path, errno);
+namespace {
+
+// Reads the rest of an open file.
+IoResult<std::string> read_all(const fs::path& path, const UniqueFd& fd) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return failed(Step::kRead, path, errno);
   if (S_ISDIR(st.st_mode)) return failed(Step::kRead, path, EISDIR);
@@ -113,11 +114,47 @@ IoResult<std::string> read_file(const fs::path& path) {
   return out;
 }
 
-IoResult<std::string> read_text(const fs::path& path) {
-  auto text = read_file(path);
-  if (text && !unicode::is_valid_utf8(*text))
+IoResult<std::string> as_text(IoResult<std::string> bytes, const fs::path& path) {
+  if (bytes && !unicode::is_valid_utf8(*bytes))
     return std::unexpected(IoError{Step::kRead, path, "stream did not contain valid UTF-8"});
-  return text;
+  return bytes;
+}
+
+}  // namespace
+
+IoResult<std::string> read_file(const fs::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return failed(Step::kOpen, path, errno);
+  return read_all(path, fd);
+}
+
+IoResult<std::string> read_text(const fs::path& path) { return as_text(read_file(path), path); }
+
+IoResult<UniqueFd> open_regular(const fs::path& path) {
+  const auto kind_failure = [&](mode_t mode) {
+    return std::unexpected(
+        IoError{Step::kOpen, path, S_ISDIR(mode) ? errno_text(EISDIR) : std::string("not a regular file")});
+  };
+  // Looked at before opening, so that opening has no side effect on a device; checked again on the
+  // descriptor, which O_NONBLOCK keeps from waiting for a FIFO's writer meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failed(Step::kOpen, path, errno);
+  if (!S_ISREG(st.st_mode)) return kind_failure(st.st_mode);
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return failed(Step::kOpen, path, errno);
+  if (::fstat(fd.get(), &st) != 0) return failed(Step::kOpen, path, errno);
+  if (!S_ISREG(st.st_mode)) return kind_failure(st.st_mode);
+  return fd;
+}
+
+IoResult<std::string> read_regular_file(const fs::path& path) {
+  auto fd = open_regular(path);
+  if (!fd) return std::unexpected(fd.error());
+  return read_all(path, *fd);
+}
+
+IoResult<std::string> read_regular_text(const fs::path& path) {
+  return as_text(read_regular_file(path), path);
 }
 
 std::string read_failure(const IoError& error) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/io.h"
+#include "common/unique_fd.h"
 
 namespace vorendale::files {
 
@@ -19,6 +20,7 @@ struct IoError {
   Step step;
   fs::path path;
   std::string reason;
+  fs::path temp_path = {};  // an atomic write's temporary file, when it got that far
 };
 
 template <class T>
@@ -28,15 +30,14 @@ struct AtomicWriteOptions {
   // The new file's permissions before the umask (0600 for files holding secrets: the temporary file
   // never exists with wider ones).
   unsigned mode = 0666;
-  // Where the bytes go first. Empty: a fresh name beside the target. A given path is truncated when it
-  // exists, so a leftover of an earlier failure is reused.
-  fs::path temp_path = {};
 };
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk, renames it over `path` and
 // syncs the folder. On any failure `path` keeps its old content and the temporary file is removed.
-// The error names `path` and the step that failed: kOpen (creating the temporary file), kWrite
-// (writing or closing it), kSync, kRename. A folder that cannot be synced does not undo the write.
+// The error names `path`, the temporary file and the step that failed: kOpen (creating the
+// temporary file), kWrite (writing or closing it), kSync, kRename. The write is complete once the
+// rename is done: a folder that cannot be synced afterwards is reported on standard error, not as a
+// failure.
 IoResult<void> write_atomically(const fs::path& path, std::string_view bytes,
                                 const AtomicWriteOptions& options = {});
 
@@ -51,6 +52,14 @@ IoResult<std::string> read_file(const fs::path& path);
 // Reads a whole file that must be UTF-8 text; ill-formed content fails as kRead with the reason
 // "stream did not contain valid UTF-8".
 IoResult<std::string> read_text(const fs::path& path);
+
+// For files that come from outside (skill folders, archives the user picks): opens a regular file
+// (links followed) for reading and never blocks on a FIFO or a device, which fail as kOpen with
+// "Is a directory" for a folder and "not a regular file" for anything else.
+IoResult<UniqueFd> open_regular(const fs::path& path);
+// read_file and read_text through open_regular.
+IoResult<std::string> read_regular_file(const fs::path& path);
+IoResult<std::string> read_regular_text(const fs::path& path);
 
 // The plain wordings: "Failed to read {path}: {reason}" and "Failed to write {path}: {reason}".
 std::string read_failure(const IoError& error);

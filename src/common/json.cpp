@@ -590,19 +590,6 @@ Result<double> read_number(const Value& value) {
   return fail(invalid_type(value, "f64"));
 }
 
-Result<std::vector<std::string>> read_string_array(const Value& value) {
-  const Array* array = value.array();
-  if (array == nullptr) return fail(invalid_type(value, "a sequence"));
-  std::vector<std::string> out;
-  out.reserve(array->size());
-  for (const auto& item : *array) {
-    auto s = read_string(item);
-    if (!s) return fail(std::move(s.error()));
-    out.push_back(std::move(*s));
-  }
-  return out;
-}
-
 std::string dump_compact(const OrderedJson& value) { return dump(value, -1); }
 std::string dump_compact(const Json& value) { return dump(value, -1); }
 std::string dump_pretty(const OrderedJson& value) { return dump(value, 2); }

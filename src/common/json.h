@@ -61,10 +61,6 @@ class RecordReader {
  public:
   static Result<RecordReader> open(const Value& value, std::string_view what,
                                    std::span<const std::string_view> fields, std::size_t min_array_length);
-  static Result<RecordReader> open(const Value& value, std::string_view what,
-                                   std::span<const std::string_view> fields) {
-    return open(value, what, fields, fields.size());
-  }
 
   // The value of a declared key, or nullptr when the key is absent.
   const Value* find(std::string_view key) const;
@@ -92,7 +88,6 @@ Result<std::int64_t> read_i64(const Value& value);
 // An unsigned integer no larger than `max`; 12.5, 1e2 and -1 are refused.
 Result<std::uint64_t> read_unsigned(const Value& value, std::uint64_t max);
 Result<double> read_number(const Value& value);
-Result<std::vector<std::string>> read_string_array(const Value& value);
 
 // Writing. Text is UTF-8, unescaped except for the quotation mark, the backslash and control
 // characters; invalid UTF-8 in a string is written with U+FFFD and never throws.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -105,6 +107,19 @@ std::string make_valid_utf8(std::string_view bytes) {
     i += j;
   }
   return out;
+}
+
+std::optional<std::string> decode_charset(std::string_view bytes, const char* charset) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(charset, &status), &ucnv_close);
+  if (U_FAILURE(status)) return std::nullopt;
+  // Stop at the first byte sequence the set does not define instead of substituting it.
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  icu::UnicodeString text(bytes.data(), length, converter.get(), status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return to_utf8(text);
 }
 
 }  // namespace vorendale::unicode

@@ -1,5 +1,6 @@
 #pragma once
 // Unicode text operations with the root locale's full mappings (ICU).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ bool is_blank(std::string_view text);
 bool is_valid_utf8(std::string_view bytes);
 // Replaces every ill-formed sequence with U+FFFD.
 std::string make_valid_utf8(std::string_view bytes);
+
+// Converts `bytes` in the named legacy character set ("GB18030", "ibm-437", any name ICU knows) to
+// UTF-8. None when a byte sequence is not valid in that set or the set is unknown.
+std::optional<std::string> decode_charset(std::string_view bytes, const char* charset);
 
 }  // namespace vorendale::unicode

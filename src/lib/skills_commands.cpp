@@ -68,16 +68,12 @@ Result<std::vector<registry::SkillPrivateConfigFormInput>> form_inputs_arg(std::
   if (!values) return fail(values.error());
   const std::string invalid =
       ipc::invalid_argument_error(command, "values", "an array of {file, path, value} with string fields");
-  std::vector<registry::SkillPrivateConfigFormInput> inputs;
-  for (const json::Json& element : *values) {
-    // Each value is one form input record, in its object or its array form; the record reader
-    // reads the parsed form, so the free-form argument is taken back to it.
-    auto value = json::parse(json::dump_compact(element));
-    if (!value) return fail(invalid);
-    auto input = record::read<registry::SkillPrivateConfigFormInput>(*value);
-    if (!input) return fail(invalid);
-    inputs.push_back(std::move(*input));
-  }
+  // Each value is one form input record, in its object or its array form; the record reader reads
+  // the parsed form, so the free-form argument is taken back to it.
+  auto parsed = json::parse(json::dump_compact(*values));
+  if (!parsed) return fail(invalid);
+  auto inputs = record::read_value<std::vector<registry::SkillPrivateConfigFormInput>>(*parsed);
+  if (!inputs) return fail(invalid);
   return inputs;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 #include "common/ascii.h"
@@ -12,6 +13,8 @@
 #include "common/time.h"
 #include "common/unicode.h"
 #include "skills_registry/importer.h"
+#include "skills_registry/os_metadata.h"
+#include "skills_registry/scanner.h"
 #include "skills_registry/validator.h"
 #include "skills_registry/zip_extract.h"
 
@@ -68,8 +71,9 @@ bool lies_within(const fs::path& inner, const fs::path& outer) {
   return end_b == b.end();
 }
 
-// Copies a folder with only its regular files and sub-folders. Links, pipes, sockets and devices
-// are neither followed nor copied: meeting one ends the copy with an error.
+// Copies a folder with only its regular files and sub-folders, leaving out the operating system's
+// own files. Files keep their permission bits without set-id and sticky bits. Links, pipes, sockets
+// and devices are neither followed nor copied: meeting one ends the copy with an error.
 Result<void> copy_import_tree(const fs::path& source, const fs::path& target) {
   std::error_code ec;
   fs::create_directories(target, ec);
@@ -78,6 +82,7 @@ Result<void> copy_import_tree(const fs::path& source, const fs::path& target) {
   if (ec) return fail(ec.message());
   for (; it != end; it.increment(ec)) {
     const fs::path from = it->path();
+    if (is_os_metadata_name(from.filename().native())) continue;
     const fs::path to = target / from.filename();
     const fs::file_status status = it->symlink_status(ec);
     if (ec) return fail(ec.message());
@@ -85,6 +90,7 @@ Result<void> copy_import_tree(const fs::path& source, const fs::path& target) {
       if (auto r = copy_import_tree(from, to); !r) return r;
     } else if (fs::is_regular_file(status)) {
       fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+      if (!ec) fs::permissions(to, status.permissions() & fs::perms::all, fs::perm_options::replace, ec);
       if (ec) return fail(ec.message());
     } else {
       return fail(fmt::format("{} is not a regular file or folder", from.string()));
@@ -98,6 +104,49 @@ bool is_zip_name(const fs::path& source) {
   const std::string extension = source.extension().native();
   if (extension.empty() || !unicode::is_valid_utf8(extension)) return false;
   return ascii_lower(extension) == ".zip";
+}
+
+// The code of a skill whose SKILL.md lies at the top of the archive: the front matter's name when
+// that is a valid code, else the archive's file name without extension made one; none when neither
+// gives one.
+std::optional<std::string> top_level_skill_code(const fs::path& skill_dir, const fs::path& archive) {
+  if (auto metadata = scanner::read_skill_metadata(skill_dir); metadata && metadata->name) {
+    if (is_valid_new_skill_code(*metadata->name) && metadata->name->size() <= NAME_MAX)
+      return *metadata->name;
+  }
+  return code_from_file_name(archive.stem().native());
+}
+
+std::string rename_failure(const fs::path& from, const fs::path& to, const std::error_code& ec) {
+  return fmt::format("Failed to rename staged skill directory from {} to {}: {}", from.string(), to.string(),
+                     ec.message());
+}
+
+// One rename of a staged folder, with the rename's own message.
+Result<void> rename_staged(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) return fail(rename_failure(from, to, ec));
+  return {};
+}
+
+// Gives a skill staged as the source folder itself (SKILL.md at the top of a zip) the name `code`:
+// it moves to <import dir>/<code> and from there under a fresh source folder, so that reopening the
+// token finds it as the one sub-folder there. The caller has made sure <import dir>/<code> is free.
+Result<fs::path> nest_top_level_skill(const fs::path& source, const std::string& code) {
+  const fs::path beside = source.parent_path() / code;
+  const fs::path nested = source / code;
+  if (auto r = rename_staged(source, beside); !r) return fail(r.error());
+  std::error_code ec;
+  fs::create_directory(source, ec);
+  auto moved = ec ? fail(rename_failure(source, nested, ec)) : rename_staged(beside, nested);
+  if (!moved) {
+    std::error_code undo;
+    fs::remove(source, undo);
+    fs::rename(beside, source, undo);
+    return fail(moved.error());
+  }
+  return nested;
 }
 
 Result<SkillImportPreview> evaluate(const std::optional<fs::path>& resource_dir,
@@ -129,6 +178,22 @@ bool is_valid_new_skill_code(std::string_view code) {
   const auto separator = [](char c) { return c == '-' || c == '_'; };
   if (separator(code.front()) || separator(code.back())) return false;
   return code.find("--") == std::string_view::npos && code.find("__") == std::string_view::npos;
+}
+
+std::optional<std::string> code_from_file_name(std::string_view name) {
+  std::string code;
+  std::string run;  // the separators since the last letter or digit
+  for (const char c : ascii_lower(name)) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (!code.empty() && !run.empty()) code += run.size() == 1 ? run : "-";
+      run.clear();
+      code += c;
+    } else {
+      run += c == '_' ? '_' : '-';
+    }
+  }
+  if (!is_valid_new_skill_code(code)) return std::nullopt;
+  return code;
 }
 
 Result<fs::path> create_stamped_dir(const fs::path& parent, std::string_view prefix) {
@@ -210,6 +275,14 @@ Result<SkillImportPreview> preview_skill_import(const std::optional<fs::path>& r
   }
   auto skill_dir = detect_skill_dir(staged_source);
   if (!skill_dir) return fail(skill_dir.error());
+  if (*skill_dir == staged_source) {
+    // SKILL.md at the top of the archive: the skill is named as below rather than after the
+    // staging folder, so two such archives never meet as one skill "source".
+    if (auto code = top_level_skill_code(staged_source, source); code && *code != staged_source.filename()) {
+      skill_dir = nest_top_level_skill(staged_source, *code);
+      if (!skill_dir) return fail(skill_dir.error());
+    }
+  }
   const PreparedImportSource prepared{import_dir->filename().string(), is_folder ? "directory" : "zip",
                                       source, *import_dir, *skill_dir};
   auto preview = evaluate(resource_dir, paths, prepared, source);
@@ -232,29 +305,14 @@ Result<SkillImportPreview> rename_skill_import_preview(const std::optional<fs::p
   const fs::path target = parent / std::string(new_code);
   if (path_exists(target))
     return fail(fmt::format("Target staged skill directory already exists: {}", target.string()));
-  std::error_code ec;
-  fs::rename(old_dir, target, ec);
-  if (ec)
-    return fail(fmt::format("Failed to rename staged skill directory from {} to {}: {}", old_dir.string(),
-                            target.string(), ec.message()));
-  fs::path renamed = target;
   if (old_dir == prepared->source_path) {
-    // A skill staged at the top of the archive is the source folder itself. Renamed, it moves back
-    // under a fresh source folder, so reopening the token finds it as the one sub-folder there.
-    const fs::path nested = prepared->source_path / std::string(new_code);
-    fs::create_directory(prepared->source_path, ec);
-    if (!ec) fs::rename(target, nested, ec);
-    if (ec) {
-      const std::string reason = ec.message();
-      std::error_code undo;
-      fs::remove(prepared->source_path, undo);
-      fs::rename(target, old_dir, undo);
-      return fail(fmt::format("Failed to rename staged skill directory from {} to {}: {}", old_dir.string(),
-                              nested.string(), reason));
-    }
-    renamed = nested;
+    auto nested = nest_top_level_skill(old_dir, std::string(new_code));
+    if (!nested) return fail(nested.error());
+    prepared->skill_dir = *nested;
+  } else {
+    if (auto r = rename_staged(old_dir, target); !r) return fail(r.error());
+    prepared->skill_dir = target;
   }
-  prepared->skill_dir = renamed;
   return evaluate(resource_dir, paths, *prepared, prepared->source_path);
 }
 

@@ -4,6 +4,7 @@
 // a staged import by its token.
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ bool is_valid_import_token(std::string_view token);
 // Lower-case ASCII letters, digits, "-" and "_"; not empty, neither first nor last character "-"
 // or "_", and no "--" or "__".
 bool is_valid_new_skill_code(std::string_view code);
+
+// A file name made a valid code: ASCII letters lower-cased, letters and digits kept, every other
+// character a separator; a single "-" or "_" between two kept characters stays, any other run of
+// separators becomes one "-", and separators at either end go. None when nothing valid remains.
+std::optional<std::string> code_from_file_name(std::string_view name);
 
 // Creates <parent>/<prefix><UTC stamp> exclusively; when that name is taken (a second call in the
 // same millisecond), <...>-1, -2 and so on. Returns the folder; errors are the system's text.

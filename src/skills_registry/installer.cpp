@@ -1,13 +1,18 @@
 #include "skills_registry/installer.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <system_error>
 
 #include "common/io.h"
 #include "common/paths.h"
 #include "common/time.h"
+#include "common/unicode.h"
 #include "skills_registry/import_staging.h"
 #include "skills_registry/importer.h"
 #include "skills_registry/registry_builder.h"
@@ -24,6 +29,49 @@ Result<void> move(const fs::path& from, const fs::path& to) {
   fs::rename(from, to, ec);
   if (ec) return fail(ec.message());
   return {};
+}
+
+// The longest leading part of UTF-8 `text` within `limit` bytes that ends on a character boundary.
+std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+// Moves `from` into the backups folder as "<code><suffix>", the code shortened so that the name
+// stays within a file name's 255 bytes, and "-1", "-2"... added when the name is taken: a backup
+// never lands on another one. Returns the new path; the error is the system's text.
+Result<fs::path> move_to_backups(const SkillRuntimePaths& paths, const fs::path& from, std::string_view code,
+                                 std::string_view suffix) {
+  constexpr int kAttempts = 100;
+  for (int n = 0; n < kAttempts; ++n) {
+    const std::string taken = n == 0 ? std::string() : fmt::format("-{}", n);
+    const std::size_t room = NAME_MAX - suffix.size() - taken.size();
+    const fs::path to = paths.backups_dir / fmt::format("{}{}{}", utf8_prefix(code, room), suffix, taken);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+    if (errno != EEXIST) return fail(errno_text(errno));
+  }
+  return fail(errno_text(EEXIST));
+}
+
+// The folder of `code` in `root`: <root>/<code>, or else the one folder whose name is not valid UTF-8
+// but reads as `code` once its ill-formed bytes are replaced (the code the listing shows for it).
+// None when there is no such folder; an error when several folders read as the code.
+Result<std::optional<fs::path>> find_skill_folder(const fs::path& root, const std::string& code) {
+  if (path_exists(root / code)) return root / code;
+  std::optional<fs::path> found;
+  if (code.find("\xEF\xBF\xBD") == std::string::npos) return found;  // no U+FFFD: no such name
+  std::error_code ec;
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().native();
+    if (unicode::is_valid_utf8(name) || unicode::make_valid_utf8(name) != code) continue;
+    if (found)
+      return fail(fmt::format("Skill {} matches more than one folder in {}; rename them to tell them apart",
+                              code, root.string()));
+    found = it->path();
+  }
+  return found;
 }
 
 void remove_tree(const fs::path& path) {
@@ -74,19 +122,22 @@ Result<void> carry_private_data(const fs::path& target, const fs::path& preserve
 // Moves the skill being replaced into the backups folder, and its private data beside it.
 Result<SkillInstallBackup> back_up_replaced(const SkillRuntimePaths& paths, const std::string& code,
                                             const fs::path& replaced) {
-  SkillInstallBackup backup{paths.backups_dir / fmt::format("{}-{}", code, stamp()), replaced, std::nullopt};
-  if (auto r = move(replaced, backup.backup_dir); !r)
+  const std::string backup_suffix = fmt::format("-{}", stamp());
+  auto backup_dir = move_to_backups(paths, replaced, code, backup_suffix);
+  if (!backup_dir)
     return fail(fmt::format("Failed to backup existing skill {} from {} to {}: {}", code, replaced.string(),
-                            backup.backup_dir.string(), r.error()));
+                            (paths.backups_dir / (code + backup_suffix)).string(), backup_dir.error()));
+  SkillInstallBackup backup{*backup_dir, replaced, std::nullopt};
   const fs::path data = backup.backup_dir / kPrivateDataName;
   if (path_exists(data)) {
-    const fs::path preserved = paths.backups_dir / fmt::format("{}-skilldata-{}", code, stamp());
-    if (auto r = move(data, preserved); !r) {
+    const std::string data_suffix = fmt::format("-skilldata-{}", stamp());
+    auto preserved = move_to_backups(paths, data, code, data_suffix);
+    if (!preserved) {
       (void)move(backup.backup_dir, replaced);  // the replaced skill goes back as it was
-      return fail(fmt::format("Failed to preserve skill data {} to {}: {}", data.string(), preserved.string(),
-                              r.error()));
+      return fail(fmt::format("Failed to preserve skill data {} to {}: {}", data.string(),
+                              (paths.backups_dir / (code + data_suffix)).string(), preserved.error()));
     }
-    backup.preserved_data_dir = preserved;
+    backup.preserved_data_dir = *preserved;
   }
   return backup;
 }
@@ -227,9 +278,12 @@ Result<std::vector<SkillRegistryEntry>> uninstall_skill(const std::optional<fs::
   if (entry && entry->is_pinned) return fail(pinned_message(code));
 
   std::vector<std::pair<fs::path, std::string>> folders;
-  if (path_exists(paths.skills_dir / code)) folders.emplace_back(paths.skills_dir / code, "active");
-  if (path_exists(paths.inactive_skills_dir / code))
-    folders.emplace_back(paths.inactive_skills_dir / code, "inactive");
+  for (const auto& [root, place] :
+       {std::pair{paths.skills_dir, "active"}, {paths.inactive_skills_dir, "inactive"}}) {
+    auto folder = find_skill_folder(root, code);
+    if (!folder) return fail(folder.error());
+    if (*folder) folders.emplace_back(**folder, place);
+  }
   if (folders.empty() && !entry) return fail(fmt::format("Skill {} is not installed", code));
 
   std::vector<std::pair<fs::path, fs::path>> moved;  // (from, to)
@@ -237,15 +291,15 @@ Result<std::vector<SkillRegistryEntry>> uninstall_skill(const std::optional<fs::
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) (void)move(it->second, it->first);
   };
   for (const auto& [folder, place] : folders) {
-    const fs::path staged = paths.backups_dir / fmt::format("{}-uninstall-{}-{}", code, place, stamp());
-    if (auto r = move(folder, staged); !r) {
+    auto staged = move_to_backups(paths, folder, code, fmt::format("-uninstall-{}-{}", place, stamp()));
+    if (!staged) {
       move_back();
       return fail(fmt::format("Failed to stage skill {} for uninstall from {}: {}", code, folder.string(),
-                              r.error()));
+                              staged.error()));
     }
-    moved.emplace_back(folder, staged);
+    moved.emplace_back(folder, *staged);
   }
-  auto skills = refresh_registry(resource_dir, paths, std::nullopt);
+  auto skills = refresh_registry(resource_dir, paths, std::nullopt, code);
   if (!skills) {
     move_back();
     if (snapshot) (void)registry_store::write_registry_atomically(paths, *snapshot);

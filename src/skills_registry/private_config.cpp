@@ -166,7 +166,7 @@ Result<FormDefinition> parse_form_definition(std::string_view text) {
 Result<FormDefinition> load_form_definition(const fs::path& install_dir,
                                             const SkillPrivateConfigDeclaration& declaration) {
   const fs::path path = install_dir / declaration.form_path.value_or(std::string(kDefaultFormFile));
-  auto text = files::read_text(path);
+  auto text = files::read_regular_text(path);
   if (!text) return fail(files::read_failure(text.error()));
   auto form = parse_form_definition(*text);
   if (!form) return fail(fmt::format("Failed to parse {}: {}", path.string(), form.error()));
@@ -292,7 +292,7 @@ SkillPrivateConfigState compute_private_config_state(const fs::path& install_dir
     const bool listed =
         std::find(required_names.begin(), required_names.end(), file.file) != required_names.end();
     if (!path_exists(path) && !listed) continue;
-    auto text = files::read_text(path);
+    auto text = files::read_regular_text(path);
     if (!text) {
       problems.push_back(fmt::format("{} 读取失败: {}", file.file, text.error().reason));
       continue;

@@ -24,7 +24,7 @@ SkillPrivateConfigFormFile form_file_of(const FormDefinitionFile& definition, co
 }  // namespace
 
 Result<json::Value> read_json_file(const fs::path& path) {
-  auto text = files::read_text(path);
+  auto text = files::read_regular_text(path);
   if (!text) return fail(files::read_failure(text.error()));
   auto document = json::parse(*text);
   if (!document) return fail(fmt::format("Failed to parse {}: {}", path.string(), document.error()));

@@ -18,7 +18,7 @@ Result<void> copy_template(const fs::path& source, const fs::path& target) {
   const auto failed = [&](const std::string& reason) {
     return fail(fmt::format("Failed to initialize {} from {}: {}", target.string(), source.string(), reason));
   };
-  auto bytes = files::read_file(source);
+  auto bytes = files::read_regular_file(source);
   if (!bytes) return failed(bytes.error().reason);
   std::error_code ec;
   const fs::perms perms = fs::status(source, ec).permissions();

@@ -17,12 +17,11 @@ Result<SkillRegistry> load_registry(const SkillRuntimePaths& paths) {
 }
 
 Result<void> write_registry_atomically(const SkillRuntimePaths& paths, const SkillRegistry& registry) {
-  fs::path temp_path = paths.registry_path;
-  temp_path += ".tmp";
-  auto written =
-      files::write_atomically(paths.registry_path, registry_file_text(registry), {.temp_path = temp_path});
+  // A fresh temporary name per write: two writers (threads or processes) never write into one
+  // file, so a reader always finds one of the whole registries.
+  auto written = files::write_atomically(paths.registry_path, registry_file_text(registry));
   if (written) return {};
-  const std::string temp = temp_path.string();
+  const std::string temp = written.error().temp_path.string();
   const std::string& reason = written.error().reason;
   switch (written.error().step) {
     case files::IoError::Step::kOpen:

@@ -13,8 +13,9 @@ namespace vorendale::skills_registry::registry_store {
 // Errors: "Failed to read registry {path}: {reason}", "Failed to parse registry {path}: {reason}".
 Result<SkillRegistry> load_registry(const SkillRuntimePaths& paths);
 
-// Writes the pretty form to skills-registry.json.tmp, syncs it, renames it over the registry and
-// syncs the folder. On failure the old registry is untouched and the temporary file is removed.
+// Writes the pretty form to a temporary file of its own beside the registry (never shared with
+// another writer), syncs it, renames it over the registry and syncs the folder. On failure the old
+// registry is untouched and the temporary file is removed.
 // Errors name the temporary file: "Failed to create {}: {}", "Failed to write {}: {}", "Failed to
 // sync {}: {}", or "Failed to replace registry {registry} with {temporary file}: {reason}".
 Result<void> write_registry_atomically(const SkillRuntimePaths& paths, const SkillRegistry& registry);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include <fmt/format.h>
+#include <yaml-cpp/yaml.h>
 
 #include "common/files.h"
 #include "common/unicode.h"
@@ -29,13 +30,89 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-std::string clean_value(std::string_view value) {
-  value = unicode::trim(value);
-  while (value.starts_with('"')) value.remove_prefix(1);
-  while (value.ends_with('"')) value.remove_suffix(1);
-  while (value.starts_with('\'')) value.remove_prefix(1);
-  while (value.ends_with('\'')) value.remove_suffix(1);
-  return std::string(unicode::trim(value));
+// Front matter nested deeper than this, or larger than this once aliases are expanded, is not read:
+// metadataRaw must stay well within the registry reader's nesting limit.
+constexpr int kMaxFrontMatterDepth = 32;
+constexpr std::size_t kMaxFrontMatterNodes = 10000;
+
+// The front matter's top-level pairs in document order, repeated keys included.
+using FrontMatterPairs = std::vector<std::pair<std::string, json::Json>>;
+
+// A scalar's text as YAML reads it (quotes removed, escapes and block scalars resolved); null
+// ("", "~", "null") is the empty text.
+std::string scalar_text(const YAML::Node& node) { return node.IsScalar() ? node.Scalar() : std::string(); }
+
+bool is_text(const YAML::Node& node) { return node.IsScalar() || node.IsNull(); }
+
+// Scalars become strings, sequences arrays, mappings objects (a repeated key: the last wins; a key
+// that is itself a collection is left out). Nullopt past the depth or size limit.
+std::optional<json::Json> to_json(const YAML::Node& node, int depth, std::size_t& nodes) {
+  if (++nodes > kMaxFrontMatterNodes || depth > kMaxFrontMatterDepth) return std::nullopt;
+  if (node.IsSequence()) {
+    json::Json array = json::Json::array();
+    for (const auto& item : node) {
+      auto value = to_json(item, depth + 1, nodes);
+      if (!value) return std::nullopt;
+      array.push_back(std::move(*value));
+    }
+    return array;
+  }
+  if (node.IsMap()) {
+    json::Json object = json::Json::object();
+    for (const auto& pair : node) {
+      auto value = to_json(pair.second, depth + 1, nodes);
+      if (!value) return std::nullopt;
+      if (is_text(pair.first)) object[scalar_text(pair.first)] = std::move(*value);
+    }
+    return object;
+  }
+  return scalar_text(node);
+}
+
+// Reads the front-matter text as one YAML mapping. Nullopt when YAML cannot parse it, when it is
+// not a mapping, or when it is nested too deeply or too large.
+std::optional<FrontMatterPairs> read_front_matter(std::string_view frontmatter) {
+  YAML::Node document;
+  try {
+    // In the file each line of the block ends with a line feed (kept by block scalars) and the
+    // closing line ends the document: a quote left open is an error, not a value running to the end.
+    document = YAML::Load(std::string(frontmatter) + "\n...\n");
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (!document.IsMap()) return std::nullopt;
+  FrontMatterPairs pairs;
+  std::size_t nodes = 0;
+  for (const auto& pair : document) {
+    auto value = to_json(pair.second, 1, nodes);
+    if (!value) return std::nullopt;
+    if (is_text(pair.first)) pairs.emplace_back(scalar_text(pair.first), std::move(*value));
+  }
+  return pairs;
+}
+
+// The first text value of `key` among the nested mappings of `value`, depth first.
+std::optional<std::string> nested_text(const json::Json& value, std::string_view key) {
+  if (!value.is_object()) return std::nullopt;
+  if (auto found = value.find(key); found != value.end()) {
+    if (found->is_string()) return found->get<std::string>();
+  }
+  for (const auto& [name, child] : value.items()) {
+    if (auto text = nested_text(child, key)) return text;
+  }
+  return std::nullopt;
+}
+
+// A named value: the first top-level occurrence of the key, when it is text (a list or mapping reads
+// as absent); a key found only in nested mappings gives its first nested text value.
+std::optional<std::string> named_value(const FrontMatterPairs& pairs, std::string_view key) {
+  for (const auto& [name, value] : pairs) {
+    if (name == key) return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
+  }
+  for (const auto& pair : pairs) {
+    if (auto text = nested_text(pair.second, key)) return text;
+  }
+  return std::nullopt;
 }
 
 std::string utf8_name(const fs::path& path) { return unicode::make_valid_utf8(path.filename().native()); }
@@ -54,35 +131,23 @@ std::optional<std::string> frontmatter_block(std::string_view text) {
   return block;
 }
 
-std::optional<std::string> extract_frontmatter_value(std::string_view frontmatter, std::string_view key) {
-  for (std::string_view line : split_lines(frontmatter)) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    if (unicode::trim(line.substr(0, colon)) == key) return clean_value(line.substr(colon + 1));
-  }
-  return std::nullopt;
-}
-
 SkillMetadata parse_skill_metadata(std::string_view text) {
   SkillMetadata metadata;
   const auto block = frontmatter_block(text);
   if (!block) return metadata;
-  for (std::string_view line : split_lines(*block)) {
-    if (unicode::is_blank(line) || line.starts_with(' ') || line.starts_with('\t')) continue;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    metadata.raw[std::string(unicode::trim(line.substr(0, colon)))] = clean_value(line.substr(colon + 1));
-  }
-  metadata.name = extract_frontmatter_value(*block, "name");
-  metadata.description = extract_frontmatter_value(*block, "description");
-  metadata.version = extract_frontmatter_value(*block, "version");
-  metadata.category = extract_frontmatter_value(*block, "category");
+  const auto pairs = read_front_matter(*block);
+  if (!pairs) return metadata;
+  for (const auto& [key, value] : *pairs) metadata.raw[key] = value;
+  metadata.name = named_value(*pairs, "name");
+  metadata.description = named_value(*pairs, "description");
+  metadata.version = named_value(*pairs, "version");
+  metadata.category = named_value(*pairs, "category");
   return metadata;
 }
 
 Result<SkillMetadata> read_skill_metadata(const fs::path& skill_dir) {
   const fs::path skill_md = skill_dir / "SKILL.md";
-  auto text = files::read_text(skill_md);
+  auto text = files::read_regular_text(skill_md);
   if (!text) return fail(files::read_failure(text.error()));
   return parse_skill_metadata(*text);
 }

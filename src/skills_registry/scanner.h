@@ -19,7 +19,9 @@ struct SkillMetadata {
   std::optional<std::string> description;
   std::optional<std::string> version;
   std::optional<std::string> category;
-  json::Json raw = json::Json::object();  // every key/value line of the block; the last occurrence wins
+  // Every top-level key of the YAML block (the last occurrence wins): scalars as text, lists and
+  // mappings as JSON arrays and objects. Empty when there is no block or YAML cannot read it.
+  json::Json raw = json::Json::object();
 };
 
 struct SkillDirRecord {
@@ -50,14 +52,12 @@ struct SkillDirScan {
 // first line, trimmed, is not "---".
 std::optional<std::string> frontmatter_block(std::string_view text);
 
-// Parses SKILL.md text: the four named values (first occurrence) and the raw map (last occurrence).
+// Parses SKILL.md text, its front matter as YAML: the four named values (first occurrence) and the raw
+// map (last occurrence). A block that YAML cannot read, or that is not a mapping, gives empty metadata.
 SkillMetadata parse_skill_metadata(std::string_view text);
 
 // Reads SKILL.md in `skill_dir`. Error: "Failed to read {SKILL.md path}: {reason}".
 Result<SkillMetadata> read_skill_metadata(const fs::path& skill_dir);
-
-// The cleaned value of the first line whose key matches.
-std::optional<std::string> extract_frontmatter_value(std::string_view frontmatter, std::string_view key);
 
 // Walks the active, then the inactive skills folder.
 Result<SkillDirScan> scan_skill_dirs(const SkillRuntimePaths& paths);

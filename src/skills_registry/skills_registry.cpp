@@ -130,11 +130,15 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
 
 Result<std::vector<SkillRegistryEntry>> refresh_registry(
     const std::optional<fs::path>& resource_dir, const SkillRuntimePaths& paths,
-    const std::optional<std::string>& default_source_type) {
+    const std::optional<std::string>& default_source_type,
+    const std::optional<std::string>& uninstalled_code) {
   auto lock = lock_runtime();
   auto index = load_app_manifest(resource_dir);
   if (!index) return fail(index.error());
   auto stored = registry_store::load_registry(paths);
+  if (stored && uninstalled_code)
+    std::erase_if(stored->skills,
+                  [&](const SkillRegistryEntry& entry) { return entry.code == *uninstalled_code; });
   const SkillRegistry* previous = stored ? &*stored : nullptr;
   auto registry =
       registry_builder::build_registry_with_existing(paths, *index, previous, default_source_type);

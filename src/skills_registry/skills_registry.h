@@ -31,10 +31,12 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
                                             std::string_view next_status);
 
 // Rebuilds the registry from the folders (validating new skills of `default_source_type`),
-// writes it, journals "refresh_registry" and lists.
+// writes it, journals "refresh_registry" and lists. The entry of `uninstalled_code` is left out
+// instead of being kept as "missing": an uninstalled skill leaves the list.
 Result<std::vector<SkillRegistryEntry>> refresh_registry(
     const std::optional<fs::path>& resource_dir, const SkillRuntimePaths& paths,
-    const std::optional<std::string>& default_source_type);
+    const std::optional<std::string>& default_source_type,
+    const std::optional<std::string>& uninstalled_code = std::nullopt);
 
 // Inspects, then rebuilds the registry unless a blocking issue stands.
 Result<SkillRegistryRepairResult> repair_registry(const std::optional<fs::path>& resource_dir,

@@ -8,6 +8,7 @@
 
 #include "common/io.h"
 #include "common/unique_fd.h"
+#include "skills_registry/os_metadata.h"
 #include "skills_registry/zip_reader.h"
 
 namespace vorendale::skills_registry::zip {
@@ -42,6 +43,7 @@ Result<void> extract_zip(const fs::path& archive, const fs::path& destination, u
   uint64_t total = 0;
   for (size_t index = 0; index < entries->size(); ++index) {
     const ZipEntry& entry = (*entries)[index];
+    if (is_os_metadata_path(entry.name)) continue;
     if (auto r = check_entry(entry); !r)
       return fail(fmt::format("Failed to read zip entry {}: {}", index, r.error()));
     if (!is_safe_entry_name(entry.name))
@@ -56,8 +58,11 @@ Result<void> extract_zip(const fs::path& archive, const fs::path& destination, u
       fs::create_directories(target.parent_path(), ec);
       if (ec) return fail(fmt::format("Failed to create extracted parent dir: {}", ec.message()));
     }
-    // O_NOFOLLOW: a link planted by anyone else in the fresh folder is never written through.
-    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    // A later entry of the same name replaces the file whole, permissions included. O_NOFOLLOW: a
+    // link planted by anyone else in the fresh folder is never written through.
+    ::unlink(target.c_str());
+    const unsigned mode = entry.unix_permissions().value_or(0666);
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!out.valid()) return fail(fmt::format("Failed to create extracted file: {}", errno_text(errno)));
     auto copied = read_entry(*file, entry, [&](std::string_view bytes) -> Result<void> {
       if (bytes.size() > max_bytes - total)

@@ -1,7 +1,9 @@
 #pragma once
-// Extracts a skill package zip into a folder: every entry in central-directory order, names checked
-// before anything is written, folder entries as folders and every other entry (links included) as
-// a regular file holding the entry's content. Nothing is ever written outside the folder.
+// Extracts a skill package zip into a folder: every entry in central-directory order except the
+// operating system's own files (os_metadata.h), names checked before anything is written, folder
+// entries as folders and every other entry (links included) as a regular file holding the entry's
+// content, with the entry's Unix permission bits when it has them (else 0666), less the umask.
+// Nothing is ever written outside the folder.
 #include <cstdint>
 #include <filesystem>
 #include <string_view>

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "common/io.h"
+#include "common/unicode.h"
 #include "skills_registry/deflate64.h"
 
 namespace vorendale::skills_registry::zip {
@@ -128,13 +129,16 @@ Result<ZipEntry> parse_central_header(const unsigned char* p, size_t available, 
   if (consumed > available) return fail("invalid central directory header");
   if (le16(p + 34) != 0 && le16(p + 34) != 0xFFFF) return fail("multi-volume zip archives are not supported");
   ZipEntry entry;
+  entry.made_by = le16(p + 4);
   entry.flags = le16(p + 8);
   entry.method = le16(p + 10);
   entry.crc32 = le32(p + 16);
   entry.compressed_size = le32(p + 20);
   entry.uncompressed_size = le32(p + 24);
+  entry.external_attributes = le32(p + 38);
   entry.local_header_offset = le32(p + 42);
-  entry.name.assign(reinterpret_cast<const char*>(p + 46), name_len);
+  entry.name =
+      decode_entry_name(std::string_view(reinterpret_cast<const char*>(p + 46), name_len), entry.flags);
   const std::string_view extra(reinterpret_cast<const char*>(p + 46 + name_len), extra_len);
   if (auto r =
           apply_zip64_extra(entry, extra, entry.uncompressed_size == 0xFFFFFFFF,
@@ -385,15 +389,22 @@ Decoder decoder_for(uint16_t method) {
 
 }  // namespace
 
-Result<ZipFile> ZipFile::open(const fs::path& path) {
-  ZipFile file;
-  file.fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.fd_.valid()) return fail(errno_text(errno));
-  struct stat st {};
-  if (::fstat(file.fd_.get(), &st) != 0) return fail(errno_text(errno));
-  if (S_ISDIR(st.st_mode)) return fail(errno_text(EISDIR));
-  file.size_ = static_cast<uint64_t>(st.st_size);
-  return file;
+std::optional<unsigned> ZipEntry::unix_permissions() const {
+  constexpr unsigned kUnix = 3, kMacOs = 19;
+  const unsigned host = made_by >> 8;
+  if (host != kUnix && host != kMacOs) return std::nullopt;
+  const unsigned mode = external_attributes >> 16;
+  const unsigned type = mode & S_IFMT;
+  if ((type != 0 && type != S_IFREG) || (mode & 0777) == 0) return std::nullopt;
+  return mode & 0777;
+}
+
+std::string decode_entry_name(std::string_view stored, uint16_t flags) {
+  constexpr uint16_t kUtf8Flag = 0x0800;
+  if ((flags & kUtf8Flag) != 0 || unicode::is_valid_utf8(stored)) return unicode::make_valid_utf8(stored);
+  if (auto text = unicode::decode_charset(stored, "GB18030")) return *text;
+  if (auto text = unicode::decode_charset(stored, "ibm-437")) return *text;
+  return unicode::make_valid_utf8(stored);
 }
 
 ZipFile ZipFile::from_memory(std::string_view bytes) {

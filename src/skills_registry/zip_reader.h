@@ -1,11 +1,12 @@
 #pragma once
 // Our zip container reader: the end-of-central-directory record (ZIP64 included), the central
 // directory in its own order, and each entry's data decoded as it is read (stored, Deflate,
-// Deflate64, bzip2, LZMA, zstd, xz), with sizes and CRC-32 checked. Names come back as stored;
-// whether a name is safe to write is the caller's decision.
+// Deflate64, bzip2, LZMA, zstd, xz), with sizes and CRC-32 checked. Names come back as UTF-8 text
+// (see decode_entry_name); whether a name is safe to write is the caller's decision.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,9 @@ namespace fs = std::filesystem;
 inline constexpr size_t kMaxEntries = 10000;
 
 struct ZipEntry {
-  std::string name;  // raw bytes of the stored name
+  std::string name;      // the stored name as text (decode_entry_name)
+  uint16_t made_by = 0;  // "version made by": the high byte names the system that wrote the entry
+  uint32_t external_attributes = 0;
   uint16_t method = 0;
   uint16_t flags = 0;
   uint32_t crc32 = 0;
@@ -30,7 +33,15 @@ struct ZipEntry {
   uint64_t data_offset = 0;  // first byte of the compressed data, after the local header
 
   bool is_directory() const { return !name.empty() && name.back() == '/'; }
+  // The permission bits (rwx of owner, group and others; never set-id or sticky) of a regular file
+  // written on a Unix system (macOS included); none for other entries and other systems.
+  std::optional<unsigned> unix_permissions() const;
 };
+
+// A stored name as UTF-8 text. A name flagged as UTF-8 (general purpose bit 11) is taken as such
+// (ill-formed sequences replaced); an unflagged one is UTF-8 when it is valid UTF-8, else GB18030
+// (Windows' own zip tool on a Chinese system) when valid, else CP437 (the format's original set).
+std::string decode_entry_name(std::string_view stored, uint16_t flags);
 
 // An open archive: a file (owned descriptor) or bytes in memory (borrowed).
 class ZipFile {

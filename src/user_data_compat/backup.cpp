@@ -1,10 +1,13 @@
 #include "user_data_compat/backup.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 #include <fmt/format.h>
 
 #include "common/files.h"
+#include "common/json.h"
 #include "user_data_compat/copy.h"
 #include "user_data_compat/fs_utils.h"
 
@@ -41,13 +44,51 @@ std::vector<std::string> sqlite_sidecars(const SourceMap& sources) {
   return names;
 }
 
+constexpr std::string_view kBackupPrefix = "pre-install-";
+
+// The backup of `folder` when its manifest reads, names `app_version` and every copy still measures
+// what the manifest recorded. Two entries may share a copy (the same name under one key): the later
+// one replaced the earlier, so only the last entry of each copy is measured.
+std::optional<Backup> complete_backup(const fs::path& folder, const std::string& app_version) {
+  auto text = files::read_text(folder / "manifest.json");
+  if (!text) return std::nullopt;
+  auto value = json::parse(*text);
+  if (!value) return std::nullopt;
+  auto manifest = record::read<BackupManifest>(*value);
+  if (!manifest || manifest->app_version != app_version) return std::nullopt;
+  std::map<std::string, Stats> recorded;
+  for (const auto& entry : manifest->entries)
+    recorded.insert_or_assign(entry.backup_path, Stats{entry.file_count, entry.total_size});
+  for (const auto& [copy, stats] : recorded) {
+    auto measured = collect_stats(fs::path(copy));
+    if (!measured || *measured != stats) return std::nullopt;
+  }
+  return Backup{display_text(folder.filename()), std::move(manifest->entries)};
+}
+
 }  // namespace
+
+std::optional<Backup> find_complete_backup(const fs::path& backups_dir, const std::string& app_version) {
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  for (fs::directory_iterator it(backups_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().native().starts_with(kBackupPrefix) && is_folder(it->path()))
+      folders.push_back(it->path());
+  }
+  // Names carry their local start time: in reverse byte order the newest comes first.
+  std::sort(folders.rbegin(), folders.rend());
+  for (const auto& folder : folders) {
+    if (auto backup = complete_backup(folder, app_version)) return backup;
+  }
+  return std::nullopt;
+}
 
 Result<Backup> create_backup(const fs::path& backups_dir, const KnownDirs& known, const SourceMap& sources,
                              const std::string& app_version, const std::string& migration_id,
                              const Clock& clock) {
   Backup backup;
-  backup.name = free_backup_name(backups_dir, time::local_format(clock(), "pre-install-%Y%m%d-%H%M%S"));
+  backup.name = free_backup_name(backups_dir,
+                                 time::local_format(clock(), fmt::format("{}%Y%m%d-%H%M%S", kBackupPrefix)));
   const fs::path folder = backups_dir / backup.name;
   if (auto created = create_folder(folder); !created) return fail(created.error());
 

@@ -1,11 +1,13 @@
 #pragma once
 // The pre-install backup: a full copy of everything discovery found, taken before any data of an
 // earlier version is copied in, in a new folder backups/pre-install-YYYYMMDD-HHMMSS[-N] with a
-// manifest.json. Nothing reads a backup back; it is there for restoring by hand.
+// manifest.json. It is there for restoring by hand; the migration reads a backup's manifest back
+// only to find out whether a complete backup for its version already exists.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct ManifestEntry {
   std::uint64_t file_count = 0;
   std::uint64_t total_size = 0;
 
+  static constexpr std::string_view kWhat = "struct ManifestEntry";
   static constexpr auto kFields = std::tuple{record::required("backup_path", &ManifestEntry::backup_path),
                                              record::required("file_count", &ManifestEntry::file_count),
                                              record::required("source_path", &ManifestEntry::source_path),
@@ -52,6 +55,7 @@ struct BackupManifest {
   std::string os_release = kPlatformFamily;
   std::vector<std::string> sqlite_sidecars;
 
+  static constexpr std::string_view kWhat = "struct BackupManifest";
   static constexpr auto kFields =
       std::tuple{record::optional("appConfigPath", &BackupManifest::app_config_path),
                  record::optional("appDataPath", &BackupManifest::app_data_path),
@@ -80,5 +84,12 @@ struct Backup {
 Result<Backup> create_backup(const fs::path& backups_dir, const KnownDirs& known, const SourceMap& sources,
                              const std::string& app_version, const std::string& migration_id,
                              const Clock& clock);
+
+// The complete pre-install backup taken earlier for `app_version`, so that retries of a failing
+// migration keep one copy instead of adding one per start. Complete means: a pre-install-* folder
+// whose manifest.json (written last, atomically) reads as a manifest of that version, and whose
+// copies still hold the files and bytes the manifest recorded. A folder without its manifest (a
+// backup cut short) or with a copy changed since never counts. The newest such folder wins.
+std::optional<Backup> find_complete_backup(const fs::path& backups_dir, const std::string& app_version);
 
 }  // namespace vorendale::user_data_compat

@@ -76,9 +76,13 @@ class Run {
     return {};
   }
 
+  // A retry of a migration that failed for this version keeps the complete backup taken before its
+  // first attempt: that copy shows the data as it was before anything was migrated.
   Result<void> back_up(const SourceMap& sources) {
     if (auto set = set_status(kStatusBackingUp); !set) return set;
-    auto backup = create_backup(paths_.backups_dir, known_, sources, version_, id_, clock_);
+    auto kept = find_complete_backup(paths_.backups_dir, version_);
+    auto backup = kept ? Result<Backup>(std::move(*kept))
+                       : create_backup(paths_.backups_dir, known_, sources, version_, id_, clock_);
     if (!backup) return fail(backup.error());
     state_.completed_backups.push_back(backup->name);
     if (auto saved = save(); !saved) return saved;

@@ -1,12 +1,14 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -105,6 +107,18 @@ FileSizeLimit::~FileSizeLimit() {
   std::signal(SIGXFSZ, saved_handler_);
 }
 
+DescriptorLimit::DescriptorLimit() {
+  ::getrlimit(RLIMIT_NOFILE, &saved_);
+  // The lowest free descriptor is the one the next open(2) would get.
+  const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ::close(lowest);
+  rlimit limit = saved_;
+  limit.rlim_cur = static_cast<rlim_t>(lowest);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+DescriptorLimit::~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
 CapturedOutput::CapturedOutput() {
   std::fflush(stdout);
   std::fflush(stderr);
@@ -142,6 +156,28 @@ bool eventually(const std::function<bool()>& check, int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+bool finishes_within(const std::function<void()>& work, int seconds, const std::function<void()>& release) {
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread worker([&] {
+    work();
+    done.set_value();
+  });
+  const bool in_time = finished.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready;
+  while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) release();
+  worker.join();
+  return in_time;
+}
+
+std::function<void()> make_fifo(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path.string());
+  return [path] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  };
 }
 
 }  // namespace vorendale::testing

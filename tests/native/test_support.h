@@ -70,6 +70,19 @@ class FileSizeLimit {
   void (*saved_handler_)(int) = nullptr;
 };
 
+// Lowers the open-file limit to the descriptors already open for the guard's lifetime, so the next
+// open(2) fails with EMFILE: a file that cannot be created.
+class DescriptorLimit {
+ public:
+  DescriptorLimit();
+  ~DescriptorLimit();
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
 // Standard output and standard error redirected into files for the guard's lifetime.
 class CapturedOutput {
  public:
@@ -93,5 +106,14 @@ void write_script(const fs::path& path, const std::string& body);
 
 // Polls `check` every 20 ms for up to `seconds`.
 bool eventually(const std::function<bool()>& check, int seconds = 10);
+
+// A watchdog: runs `work` on a thread of its own and answers whether it finished within `seconds`.
+// When it did not, `release` is called until `work` returns (it must unblock what `work` waits on),
+// so a hang fails the test instead of stopping the whole run.
+bool finishes_within(const std::function<void()>& work, int seconds, const std::function<void()>& release);
+
+// Makes a FIFO at `path` and answers a `release` for finishes_within: it opens the FIFO for
+// writing and closes it again, so a reader blocked in opening it goes on and reads nothing.
+std::function<void()> make_fifo(const fs::path& path);
 
 }  // namespace vorendale::testing

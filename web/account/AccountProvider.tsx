@@ -1,5 +1,6 @@
-// The account provider, its hook and the account guard. The application lays the sign-in dialog over
-// everything while nobody is signed in.
+// The account provider, its hook and the account guard. While nobody is signed in the guard shows an
+// empty page under the sign-in dialog the application hands it, so the dialog never covers a page that
+// comes before the account (the setup page).
 import { createContext, useContext, type ReactNode } from 'react';
 import './account.css';
 import { authTexts } from './texts';
@@ -35,10 +36,17 @@ export function CenteredSpinner({ text }: { text: string }) {
   );
 }
 
-/** Shows the page only to a signed-in user; an empty page lies under the sign-in dialog otherwise. */
-export function AccountGuard({ children }: { children: ReactNode }) {
+/** Shows the page only to a signed-in user; otherwise an empty page with `signIn` (the dialog) above it. */
+export function AccountGuard({ signIn, children }: { signIn?: ReactNode; children: ReactNode }) {
   const { status } = useTarnwick();
   if (status === 'initializing') return <CenteredSpinner text={authTexts.restoring} />;
-  if (status === 'unauthenticated') return <div className="account-empty-page" data-testid="account-empty-page" />;
+  if (status === 'unauthenticated') {
+    return (
+      <>
+        <div className="account-empty-page" data-testid="account-empty-page" />
+        {signIn}
+      </>
+    );
+  }
   return <>{children}</>;
 }

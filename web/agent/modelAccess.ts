@@ -2,6 +2,7 @@
 // bootstrap at every request. Without models every run is refused with "model not configured".
 import {
   getAgentBaseUrl,
+  getAgentModel,
   getCachedModels,
   getImageModels,
   getModelsBaseUrl,
@@ -18,6 +19,8 @@ export interface AccountModel {
 export interface ModelAccess {
   textModels: AccountModel[];
   imageModels: AccountModel[];
+  /** The code of the account's agent model (the account module's rule), or null. */
+  agentModel: string | null;
   /** The `vendor_code` of the account's vendor, or null. */
   vendorCode: string | null;
   /** Base address of agent runs. */
@@ -30,6 +33,7 @@ export interface ModelAccess {
 export const NO_MODEL_ACCESS: ModelAccess = {
   textModels: [],
   imageModels: [],
+  agentModel: null,
   vendorCode: null,
   agentBaseUrl: '',
   modelsBaseUrl: '',
@@ -42,6 +46,7 @@ function accountSource(): ModelAccess {
   return {
     textModels: getTextModels().map(toModel),
     imageModels: getImageModels().map(toModel),
+    agentModel: getAgentModel()?.model_code ?? null,
     vendorCode: getCachedModels()?.vendor?.vendor_code ?? null,
     agentBaseUrl: getAgentBaseUrl(),
     modelsBaseUrl: getModelsBaseUrl(),

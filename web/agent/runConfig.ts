@@ -15,14 +15,8 @@ export interface GenModelConfig extends ModelConfig {
   provider: string;
 }
 
-function agentModelCode(access: ModelAccess): string | undefined {
-  return access.textModels.find(
-    (m) => m.code.toLowerCase().includes('claude') && m.name.toLowerCase().includes('claude'),
-  )?.code;
-}
-
 export function getModelConfig(access: ModelAccess = resolveModelAccess()): ModelConfig | undefined {
-  const model = agentModelCode(access);
+  const model = access.agentModel;
   const apiKey = model ? access.apiKeyFor(model, 'text') : '';
   if (!model || !apiKey || !access.agentBaseUrl) {
     console.warn(

@@ -8,7 +8,7 @@ import { getSettings } from '../settings/store';
 import { saveAttachments } from './attachments';
 import { buildConversationHistory, type ConversationEntry } from './conversationHistory';
 import type { AgentMessage, AgentPlan, Attachment } from './events';
-import { toDisplayMessages, type ConversionFlags } from './storedMessages';
+import { flagsOfStatus, toDisplayMessages, type ConversionFlags } from './storedMessages';
 
 const logged = (text: string) => (error: unknown) => console.error(text, error);
 
@@ -75,7 +75,7 @@ export async function readStoredConversation(
   restoring: boolean,
 ): Promise<{ messages: AgentMessage[]; flags: ConversionFlags }> {
   const task = await getTask(taskId);
-  const flags = { completed: task?.status === 'completed', stopped: task?.status === 'stopped', restoring };
+  const flags = { ...flagsOfStatus(task?.status), restoring };
   return { messages: toDisplayMessages(await listMessagesByTask(taskId), flags), flags };
 }
 

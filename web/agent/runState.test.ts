@@ -140,6 +140,23 @@ const cases: Case[] = [
     actions: [{ type: 'planEnded' }],
     want: { plan: null, phase: 'idle' },
   },
+  ...(['completed', 'stopped'] as const).map((status) => ({
+    name: `a ${status} task shows every step of its plans as a reload would`,
+    start: { messages: [user, { type: 'plan', plan }, { type: 'plan', plan }] as AgentMessage[] },
+    actions: [{ type: 'taskStatusKnown', status } as RunAction],
+    want: {
+      messages: [
+        user,
+        ...Array(2).fill({
+          type: 'plan',
+          plan: {
+            ...plan,
+            steps: plan.steps.map((s) => ({ ...s, status: status === 'stopped' ? 'cancelled' : status })),
+          },
+        }),
+      ],
+    },
+  })),
   {
     name: 'a rejected plan is cleared and the rejection shown',
     start: { plan, phase: 'awaiting_approval', messages: [user] },
@@ -240,6 +257,7 @@ describe('run state', () => {
   it.each<[string, Partial<RunState>, RunAction]>([
     ['clearing streaming with nothing streaming', { messages: [settled('a')] }, { type: 'streamingCleared' }],
     ['approving without a plan', { phase: 'awaiting_approval' }, { type: 'planApproved' }],
+    ['a task still running', { messages: [{ type: 'plan', plan }] }, { type: 'taskStatusKnown', status: 'running' }],
   ])('%s leaves the state itself, so nothing is drawn again', (_name, start, action) => {
     const state = { ...initialRunState, ...start };
     expect(runReducer(state, action)).toBe(state);

@@ -5,7 +5,7 @@ import type { TaskRecord } from '../data/types';
 import { fillLoadedAttachments, keepShownAttachments } from './attachmentData';
 import type { AgentErrorInfo } from './errorInfo';
 import type { AgentMessage, AgentPlan, Attachment, PendingQuestion } from './events';
-import { pendingPlanOf, type ConversionFlags } from './storedMessages';
+import { flagsOfStatus, pendingPlanOf, planOfTask, type ConversionFlags } from './storedMessages';
 
 export type Phase = 'idle' | 'planning' | 'awaiting_approval' | 'executing';
 
@@ -72,7 +72,9 @@ export type RunAction =
   | { type: 'planShown'; plan: AgentPlan | null; phase: 'idle' | 'awaiting_approval' }
   | { type: 'planApproved' }
   | { type: 'planRejected'; text: string }
-  | { type: 'planEnded' };
+  | { type: 'planEnded' }
+  // The task's stored status after a run: the plans on screen show their steps as a reload would.
+  | { type: 'taskStatusKnown'; status: string };
 
 // Every change of the conversation goes through these functions. A text being streamed is the last
 // message with `isStreaming`: its deltas extend it; its final text, or a delta of another text, settles it.
@@ -93,6 +95,13 @@ function withFinal(messages: AgentMessage[], messageId: string, content: string)
   const index = cleared.findIndex((m) => m.type === 'text' && m.messageId === messageId);
   if (index < 0) return [...cleared, { type: 'text', content, messageId }];
   return cleared.map((m, i) => (i === index ? { ...m, content } : m));
+}
+
+/** The plans of the list with their steps as the task's status gives them; the same list when nothing changes. */
+function withPlansOfTask(messages: AgentMessage[], status: string): AgentMessage[] {
+  const flags = flagsOfStatus(status);
+  if (!flags.completed && !flags.stopped) return messages;
+  return messages.map((m) => (m.type === 'plan' && m.plan ? { ...m, plan: planOfTask(m.plan, flags) } : m));
 }
 
 /** The state with no streaming text; the same state when none streams (nothing to draw again). */
@@ -202,5 +211,9 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       };
     case 'planEnded':
       return { ...state, plan: null, phase: 'idle' };
+    case 'taskStatusKnown': {
+      const messages = withPlansOfTask(state.messages, action.status);
+      return messages === state.messages ? state : { ...state, messages };
+    }
   }
 }

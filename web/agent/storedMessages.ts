@@ -32,9 +32,8 @@ function storedAttachments(text: string | null): Attachment[] {
   }));
 }
 
-function planOf(row: MessageRecord, flags: ConversionFlags): AgentPlan | null {
-  const plan = parseJson(row.content) as AgentPlan | undefined;
-  if (!plan || typeof plan !== 'object' || !Array.isArray(plan.steps)) return null;
+/** A plan as its task's state shows it: every step cancelled in a stopped task, completed in a completed one. */
+export function planOfTask(plan: AgentPlan, flags: ConversionFlags): AgentPlan {
   const forced: PlanStepStatus | null = flags.restoring
     ? null
     : flags.stopped
@@ -43,6 +42,19 @@ function planOf(row: MessageRecord, flags: ConversionFlags): AgentPlan | null {
         ? 'completed'
         : null;
   return forced ? { ...plan, steps: plan.steps.map((s) => ({ ...s, status: forced })) } : plan;
+}
+
+/** The flags of a task row's status, for a task that is not being restored. */
+export const flagsOfStatus = (status: string | null | undefined): ConversionFlags => ({
+  completed: status === 'completed',
+  stopped: status === 'stopped',
+  restoring: false,
+});
+
+function planOf(row: MessageRecord, flags: ConversionFlags): AgentPlan | null {
+  const plan = parseJson(row.content) as AgentPlan | undefined;
+  if (!plan || typeof plan !== 'object' || !Array.isArray(plan.steps)) return null;
+  return planOfTask(plan, flags);
 }
 
 export function toDisplayMessage(row: MessageRecord, flags: ConversionFlags): AgentMessage | null {

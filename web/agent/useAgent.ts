@@ -172,10 +172,24 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     return abort;
   }
 
+  /**
+   * Ends the request on screen. A request another one took over from ends nothing: a plan approved
+   * while its plan reply was still open keeps running when that reply closes.
+   */
   function endRequestIfActive(id: string, abort: AbortController) {
-    if (!isActive(id)) return;
+    if (!isActive(id) || run.abort !== abort) return;
     dispatch({ type: 'requestEnded' });
-    if (run.abort === abort) run.abort = null;
+    run.abort = null;
+  }
+
+  /** Shows the plans of the task as its stored status leaves them after a run (ticked, or cancelled). */
+  async function showTaskOutcome(id: string) {
+    try {
+      const task = await getTask(id);
+      if (task && isActive(id)) dispatch({ type: 'taskStatusKnown', status: task.status });
+    } catch (error) {
+      console.error('Failed to load task:', error);
+    }
   }
 
   async function reportFailure(id: string, error: unknown) {
@@ -265,6 +279,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
       if (isActive(id)) dispatch({ type: 'planEnded' });
       endRequestIfActive(id, abort);
     }
+    await showTaskOutcome(id);
   }
 
   function rejectPlan() {
@@ -300,6 +315,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     } finally {
       endRequestIfActive(id, abort);
     }
+    await showTaskOutcome(id);
   }
 
   async function stopAgent() {
@@ -311,6 +327,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     const id = current().taskId;
     if (id) await markTaskStopped(id);
     dispatch({ type: 'runStopped' });
+    if (id) dispatch({ type: 'taskStatusKnown', status: 'stopped' });
     progress.clear();
   }
 

@@ -1,23 +1,16 @@
 import { StrictMode, useState } from 'react';
 import { createBrowserRouter, RouterProvider } from 'react-router-dom';
-import { TarnwickProvider, useTarnwick } from '../account/AccountProvider';
+import { TarnwickProvider } from '../account/AccountProvider';
 import { ClientConfigProvider } from '../settings/ClientConfigProvider';
 import { LanguageProvider } from '../settings/LanguageProvider';
 import { SettingsDialogProvider } from '../components/layout/SettingsDialogSlot';
 import { SettingsDialog } from '../pages/settings/SettingsDialog';
 import { ThemeProvider } from '../settings/ThemeProvider';
-import { AuthDialog } from './AuthDialog';
 import { routes } from './routes';
 
 function Router() {
   const [router] = useState(() => createBrowserRouter(routes));
   return <RouterProvider router={router} />;
-}
-
-/** The sign-in dialog, over everything while nobody is signed in. */
-function SignIn() {
-  const account = useTarnwick();
-  return <AuthDialog open={account.status === 'unauthenticated'} account={account} />;
 }
 
 /** The interface from the outside in: configuration, language, theme, account, the settings dialog, router. */
@@ -31,7 +24,6 @@ export function App() {
               <SettingsDialogProvider value={SettingsDialog}>
                 <Router />
               </SettingsDialogProvider>
-              <SignIn />
             </TarnwickProvider>
           </ThemeProvider>
         </LanguageProvider>

@@ -4,6 +4,7 @@ import { useAppName } from '../i18n/useLanguage';
 import { Dialog } from '../components/Dialog';
 import { authModeTexts, authTexts as t } from '../account/texts';
 import { canSubmit, useAuthForm, type AuthFields } from '../account/useAuthForm';
+import { useTarnwick } from '../account/AccountProvider';
 import type { AccountState } from '../account/useAccountState';
 
 interface AuthDialogProps {
@@ -80,7 +81,8 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
   return (
     <Dialog open={open} onClose={noop} title={texts.title} className="auth-dialog">
       <p className="auth-brand">
-        <span aria-hidden="true">●</span> {appName}
+        <span className="auth-brand-dot" aria-hidden="true" />
+        {appName}
       </p>
       <p className="visually-hidden">{texts.description}</p>
       <form onSubmit={onSubmit}>
@@ -203,4 +205,9 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
       </nav>
     </Dialog>
   );
+}
+
+/** The sign-in dialog for the account guard, which shows it while nobody is signed in. */
+export function SignInDialog() {
+  return <AuthDialog open account={useTarnwick()} />;
 }

@@ -3,6 +3,7 @@ import type { RouteObject } from 'react-router-dom';
 import { AccountGuard } from '../account/AccountProvider';
 import { DataEnginePage } from '../pages/data-engine/DataEnginePage';
 import { RouteErrorPage } from './RouteErrorPage';
+import { SignInDialog } from './AuthDialog';
 import { HomePage } from '../pages/home/HomePage';
 import { KnowledgePage } from '../pages/knowledge/KnowledgePage';
 import { LibraryPage } from '../pages/library/LibraryPage';
@@ -11,9 +12,10 @@ import { SkillsPage } from '../pages/skills/SkillsPage';
 import { TaskPage } from '../pages/task/TaskPage';
 import { SetupGuard } from './SetupGuard';
 
+// The setup page comes first: the sign-in dialog opens only once the environment check let the page through.
 const guarded = (page: ReactNode) => (
   <SetupGuard>
-    <AccountGuard>{page}</AccountGuard>
+    <AccountGuard signIn={<SignInDialog />}>{page}</AccountGuard>
   </SetupGuard>
 );
 

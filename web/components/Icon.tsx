@@ -14,6 +14,8 @@ const paths: Record<string, string> = {
   more: 'M5 12h.01M12 12h.01M19 12h.01',
   collapse: 'M15 6l-6 6l6 6',
   expand: 'M9 6l6 6l-6 6',
+  chevronDown: 'M6 9l6 6l6-6',
+  alert: 'M12 3l10 18H2zM12 10v5M12 18h.01',
   user: 'M12 12a4 4 0 1 0 0-8a4 4 0 0 0 0 8M4 21c1-4 4-6 8-6s7 2 8 6',
   gift: 'M4 10h16v11H4zM2 6h20v4H2zM12 6v15M12 6c-2-4-6-3-5 0M12 6c2-4 6-3 5 0',
   settings: 'M12 9a3 3 0 1 0 0 6a3 3 0 0 0 0-6M12 2v3M12 19v3M2 12h3M19 12h3M5 5l2 2M17 17l2 2M5 19l2-2M17 7l2-2',

@@ -29,11 +29,11 @@ describe('repositories over SQLite (desktop mode)', () => {
   it('completes the migrated schema once: pinned, the knowledge table and its index', async () => {
     const log = vi.spyOn(console, 'log');
     await RepositoryFactory.getAdapter();
-    const columns = harness.database.prepare("SELECT name FROM pragma_table_info('tasks')").all() as { name: string }[];
+    const columns = harness.rows<{ name: string }>("SELECT name FROM pragma_table_info('tasks')");
     expect(columns.map((c) => c.name)).toContain('pinned');
-    const names = harness.database
-      .prepare("SELECT name FROM sqlite_master WHERE name IN ('knowledge_docs', 'idx_knowledge_docs_filename')")
-      .all();
+    const names = harness.rows(
+      "SELECT name FROM sqlite_master WHERE name IN ('knowledge_docs', 'idx_knowledge_docs_filename')",
+    );
     expect(names).toHaveLength(2);
     expect(log).toHaveBeenCalledWith('[SQLite] Added pinned column to tasks table');
     log.mockClear();
@@ -76,16 +76,13 @@ describe('repositories over SQLite (desktop mode)', () => {
 
   it('stores pin and favourite as 1 and 0, lists pinned first and moves updated_at to the SQL form', async () => {
     await seedTask('old');
-    harness.database.prepare("UPDATE tasks SET created_at = '2020-01-01 00:00:00' WHERE id = 'old'").run();
+    harness.rows("UPDATE tasks SET created_at = '2020-01-01 00:00:00' WHERE id = 'old'");
     await seedTask('new');
     expect((await data.listTasks()).map((t) => t.id)).toEqual(['new', 'old']);
     const updated = await data.updateTask('old', { pinned: true, favorite: true });
     expect(updated).toMatchObject({ pinned: true, favorite: true });
     expect(updated?.updated_at).toMatch(SQL_TIME);
-    expect(harness.database.prepare("SELECT pinned, favorite FROM tasks WHERE id = 'old'").get()).toEqual({
-      pinned: 1,
-      favorite: 1,
-    });
+    expect(harness.rows("SELECT pinned, favorite FROM tasks WHERE id = 'old'")).toEqual([{ pinned: 1, favorite: 1 }]);
     expect((await data.listTasks()).map((t) => t.id)).toEqual(['old', 'new']);
   });
 

@@ -22,7 +22,8 @@ export const defaultClientConfig: ClientConfig = {
   wechat: { id: 'vorendale_research' },
   wechatId: 'vorendale_research',
   clientApp: 'vorendale',
-  qrCodePath: '/imgs/contact.jpg',
+  // No contact picture is shipped: screens show one only where an edition's configuration names it.
+  qrCodePath: '',
   shareUrl: 'https://www.pellucast.example/vorendale',
   logoPath: '/app-icon.png',
 };

@@ -61,22 +61,25 @@ describe('opening with the system', () => {
     ],
     ['a reply without success', reply({}), 'Failed to open path'],
     ['a reply that is not JSON', () => Promise.resolve(new Response('<html>')), 'Failed to open path'],
-  ])('%s: openPath fails with %s, openWithSystem logs it under its label', async (_, answer, failure) => {
-    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(answer);
-    const opened = openPath('~/x');
-    if (failure === null) await expect(opened).resolves.toBeUndefined();
-    else await expect(opened).rejects.toThrow(failure);
-    expect(fetchSpy.mock.calls[0][0]).toBe('http://localhost:2620/files/open');
-    expect(JSON.parse(String(fetchSpy.mock.calls[0][1]?.body))).toEqual({ path: '~/x', expandHome: true });
+  ])(
+    '%s: openPath fails with %s, openWithSystem logs it under its label and answers it',
+    async (_, answer, failure) => {
+      const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(answer);
+      const opened = openPath('~/x');
+      if (failure === null) await expect(opened).resolves.toBeUndefined();
+      else await expect(opened).rejects.toThrow(failure);
+      expect(fetchSpy.mock.calls[0][0]).toBe('http://localhost:2620/files/open');
+      expect(JSON.parse(String(fetchSpy.mock.calls[0][1]?.body))).toEqual({ path: '~/x', expandHome: true });
 
-    await expect(openWithSystem('~/x', 'Failed to open folder:')).resolves.toBeUndefined();
-    if (failure === null) expect(console.error).not.toHaveBeenCalled();
-    else expect(console.error).toHaveBeenCalledWith('Failed to open folder:', failure);
-  });
+      await expect(openWithSystem('~/x', 'Failed to open folder:')).resolves.toBe(failure);
+      if (failure === null) expect(console.error).not.toHaveBeenCalled();
+      else expect(console.error).toHaveBeenCalledWith('Failed to open folder:', failure);
+    },
+  );
 
-  it('logs a failed request and goes on', async () => {
+  it('logs a failed request and answers its message', async () => {
     vi.spyOn(globalThis, 'fetch').mockRejectedValue(new TypeError('Failed to fetch'));
-    await openWithSystem('/x');
+    await expect(openWithSystem('/x')).resolves.toBe('Failed to fetch');
     expect(console.error).toHaveBeenCalledWith('Failed to open path:', 'Failed to fetch');
   });
 });

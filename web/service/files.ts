@@ -29,12 +29,15 @@ export async function openPath(path: string): Promise<void> {
   await readEnvelope(response, 'Failed to open path');
 }
 
-/** Opens a file or folder with the system; a failure is logged after `failureLabel` and changes nothing. */
-export async function openWithSystem(path: string, failureLabel = 'Failed to open path:'): Promise<void> {
+/** Opens a file or folder with the system; a failure is logged after `failureLabel` and answered as its message (null on success). */
+export async function openWithSystem(path: string, failureLabel = 'Failed to open path:'): Promise<string | null> {
   try {
     await openPath(path);
+    return null;
   } catch (error) {
-    console.error(failureLabel, error instanceof Error ? error.message : error);
+    const message = error instanceof Error ? error.message : String(error);
+    console.error(failureLabel, message);
+    return message;
   }
 }
 
@@ -81,4 +84,13 @@ export async function skillsFolders(): Promise<string[]> {
     console.error('Failed to read the skills folders:', error);
     return [];
   }
+}
+
+/** Opens a file in the user's editor; gives the editor's name, or fails with the reply's `error`. */
+export async function openInEditor(path: string): Promise<string | undefined> {
+  const reply = await fetch(apiUrl('/files/open-in-editor'), jsonPost({ path }));
+  const body = (await reply.json().catch(() => ({}))) as { success?: boolean; editor?: unknown; error?: unknown };
+  if (!reply.ok || body.success !== true)
+    throw new Error(typeof body.error === 'string' ? body.error : 'Failed to open in editor');
+  return typeof body.editor === 'string' ? body.editor : undefined;
 }

@@ -19,7 +19,7 @@ let harness: SqliteHarness;
 let shell: FakeShell;
 
 function rows(): Record<string, unknown> {
-  const all = harness.database.prepare('SELECT key, value FROM settings').all() as { key: string; value: string }[];
+  const all = harness.rows<{ key: string; value: string }>('SELECT key, value FROM settings');
   return Object.fromEntries(all.map((r) => [r.key, JSON.parse(r.value)]));
 }
 
@@ -56,11 +56,11 @@ describe('start-up completion', () => {
 
   it('forces the native sandbox and ends debug logging whose expiry has passed', async () => {
     const log = vi.spyOn(console, 'log');
-    const insert = harness.database.prepare('INSERT INTO settings (key, value) VALUES (?, ?)');
-    insert.run('sandboxEnabled', 'false');
-    insert.run('defaultSandboxProvider', '"codex"');
-    insert.run('loggingDebugEnabled', 'true');
-    insert.run('loggingDebugExpiresAt', '"2000-01-01T00:00:00Z"');
+    const insert = 'INSERT INTO settings (key, value) VALUES (?, ?)';
+    harness.rows(insert, ['sandboxEnabled', 'false']);
+    harness.rows(insert, ['defaultSandboxProvider', '"codex"']);
+    harness.rows(insert, ['loggingDebugEnabled', 'true']);
+    harness.rows(insert, ['loggingDebugExpiresAt', '"2000-01-01T00:00:00Z"']);
     const settings = await initializeSettings();
     expect(settings).toMatchObject({
       sandboxEnabled: true,
@@ -96,7 +96,7 @@ describe('loading', () => {
 
   it('reads a key/value row holding JSON text back as that text and skips rows that are not JSON', async () => {
     await saveSettingValue('tarnwickSession', '{"token":"t"}');
-    harness.database.prepare("INSERT INTO settings (key, value) VALUES ('broken', '{')").run();
+    harness.rows("INSERT INTO settings (key, value) VALUES ('broken', '{')");
     const settings = await getSettingsAsync();
     expect(settings.tarnwickSession).toBe('{"token":"t"}');
     expect('broken' in settings).toBe(false);

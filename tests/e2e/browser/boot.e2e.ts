@@ -13,8 +13,8 @@ test('the built page boots in browser mode without a content security policy vio
 
 test('the client configuration and default prompt documents are served with the page', async ({ request }) => {
   const config = await (await request.get('/client-config.json')).json();
-  expect(config).toMatchObject({ clientApp: 'vorendale', logoPath: '/app-icon.png', qrCodePath: '/imgs/contact.jpg' });
-  for (const path of ['/imgs/contact.jpg', '/client-defaults/SOUL.md', '/client-defaults/AGENTS.md', '/client-assets/dunmoral/app-icon.png']) {
+  expect(config).toMatchObject({ clientApp: 'vorendale', logoPath: '/app-icon.png', qrCodePath: '' });
+  for (const path of ['/client-defaults/SOUL.md', '/client-defaults/AGENTS.md', '/client-assets/dunmoral/app-icon.png']) {
     expect((await request.get(path)).status(), path).toBe(200);
   }
 });

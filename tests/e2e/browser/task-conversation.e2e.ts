@@ -33,9 +33,9 @@ test('the title is edited in place, shown in the left pane and kept after a relo
 test('a finished tool row opens its details, and a copy button fills the clipboard', async ({ page, context }) => {
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await ask(page, 'Survey graphene batteries');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
   await expect(page.getByText('Done. I wrote')).toBeVisible();
-  await page.getByRole('button', { name: /Show steps/ }).first().click();
+  await page.getByRole('button', { name: /Show \d+ steps/ }).first().click();
 
   await page.getByRole('button', { name: /^Write\(/ }).first().click();
   const dialog = page.getByRole('dialog', { name: 'Write' });
@@ -54,7 +54,7 @@ test('a finished tool row opens its details, and a copy button fills the clipboa
 
 test('a permission request answered with Allow lets the run go on', async ({ page }) => {
   await ask(page, 'Tidy the folder #scenario:permission');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
   const card = page.getByRole('region', { name: 'Permission requested' });
   await expect(card.getByText('List the files of the working folder')).toBeVisible();
   await expect(card.getByText('Bash', { exact: true })).toBeVisible();
@@ -71,7 +71,7 @@ test('a permission request answered with Allow lets the run go on', async ({ pag
 
 test('a run shows the server progress text under the running indicator', async ({ page }) => {
   await ask(page, 'Long survey #scenario:slow');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
   await expect(page.locator('.progress-text')).toHaveText(progressTexts('thinkingHard'));
   await page.getByRole('button', { name: 'Stop' }).click();
   await expect(page.locator('.progress-text')).toHaveCount(0);
@@ -98,13 +98,13 @@ test('an image sent with a request shows again as a thumbnail when the task is r
 test('a run keeps the conversation at its end, and the round button brings it back there', async ({ page }) => {
   await page.setViewportSize({ width: 1100, height: 420 });
   await ask(page, 'Survey sodium batteries');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
   await expect(page.getByText('Done. I wrote')).toBeVisible();
   const conversation = page.locator('.conversation');
   const distance = () => conversation.evaluate((e) => e.scrollHeight - e.scrollTop - e.clientHeight);
   await expect.poll(distance).toBeLessThan(5);
 
-  await page.getByRole('button', { name: /Show steps/ }).first().click();
+  await page.getByRole('button', { name: /Show \d+ steps/ }).first().click();
   await conversation.evaluate((e) => e.scrollTo({ top: 0 }));
   const button = page.getByRole('button', { name: 'Scroll to bottom' });
   await button.click();

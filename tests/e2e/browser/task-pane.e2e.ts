@@ -13,7 +13,7 @@ async function askAndRun(page: Page, prompt: string) {
   const box = page.getByPlaceholder('Describe your research task...');
   await box.fill(prompt);
   await box.press('Enter');
-  await page.getByRole('button', { name: 'Start execution' }).click();
+  await page.getByRole('button', { name: 'Start Execution' }).click();
 }
 
 /** The stand-in's throw-away home folder, read from a listing of "~". */
@@ -95,5 +95,56 @@ test('many written files, a tool-server tool and a skill each get their section'
   await expect(skills.getByRole('button', { name: 'collect.py' })).toBeVisible();
   await skills.getByRole('button', { name: 'SKILL.md' }).click();
   const skillFile = join(skill, 'SKILL.md');
-  await expect.poll(async () => (await recordedRequests()).filter((r) => r.body?.path === skillFile).map((r) => r.path)).toEqual(['/files/stat', '/files/read', '/files/open']);
+  // The file opens in the preview beside the conversation, not with the system.
+  await expect(page.getByTestId('front-matter').getByText('lit-review')).toBeVisible();
+  await expect.poll(async () => (await recordedRequests()).filter((r) => r.body?.path === skillFile).map((r) => r.path)).toEqual(['/files/stat', '/files/read']);
+});
+
+test('a folder that the system cannot open says why in the row that was clicked', async ({ page }) => {
+  await askAndRun(page, 'Survey solar sails');
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  const artifacts = page.getByRole('complementary', { name: 'Workspace' }).getByTestId('artifact-list');
+  const row = artifacts.getByRole('listitem').filter({ has: page.getByRole('button', { name: 'result.md', exact: true }) });
+  const refuse = (error: string) =>
+    fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ endpoint: '/files/open', json: { success: false, error } }) });
+
+  // The file's name opens it in the preview pane; its folder goes to the system's file manager.
+  await refuse('No file manager is installed');
+  await row.getByRole('button', { name: 'Open in Folder: result.md' }).click();
+  await expect(row.getByRole('alert')).toHaveText(/^Could not open .+: No file manager is installed$/);
+  await expect(page.getByRole('alert')).toHaveCount(1);
+  await row.getByRole('button', { name: 'Close' }).click();
+  await expect(row.getByRole('alert')).toHaveCount(0);
+});
+
+test('at the window\'s minimum size the right pane folds first, nothing overlaps, and opening it folds the left pane', async ({ page }) => {
+  await page.setViewportSize({ width: 860, height: 560 });
+  await askAndRun(page, 'Survey ion drives');
+  await expect(page.getByText('Done. I wrote')).toBeVisible();
+  const pane = page.getByRole('complementary', { name: 'Workspace' });
+  await expect(pane).toHaveCount(0);
+  const width = (selector: string) => page.locator(selector).evaluate((e) => e.getBoundingClientRect().width);
+  expect(await width('.conversation')).toBeGreaterThanOrEqual(480);
+
+  // The plan card's parts, the messages and the prompt box each keep their own place, once the run's last
+  // updates (the plan's ticks) have been laid out.
+  const overlaps = async () => {
+    const boxes = await page.evaluate(() =>
+      [...document.querySelectorAll('.plan-card > *, .plan-steps > li, .message-list > *, .chat-input')].map((e) => {
+        const r = e.getBoundingClientRect();
+        return { name: e.className || e.tagName, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+      }),
+    );
+    const inside = (a: (typeof boxes)[0], b: (typeof boxes)[0]) => a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+    const overlapping = boxes.flatMap((a, i) =>
+      boxes.slice(i + 1).filter((b) => !inside(a, b) && !inside(b, a) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom).map((b) => `${a.name} / ${b.name}`),
+    );
+    return overlapping;
+  };
+  await expect.poll(overlaps).toEqual([]);
+
+  await page.getByRole('button', { name: 'Show sidebar' }).click();
+  await expect(pane.getByTestId('artifact-list').getByRole('button', { name: 'result.md', exact: true })).toBeVisible();
+  await expect(page.locator('.left-sidebar')).toHaveClass(/collapsed/);
+  await expect.poll(() => width('.conversation')).toBeGreaterThanOrEqual(440);
 });

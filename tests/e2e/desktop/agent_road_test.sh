@@ -33,7 +33,7 @@ eval_page "const prompt = \"$PROMPT\", finalText = \"$FINAL\";"'
   await until(() => withText(".slash-list [role=option] .slash-item-name", /^\/skill-creator$/), "the built-in skill in the slash list");
   typeInto(box, prompt);
   pressEnter(box);
-  const start = await until(() => withText(".plan-card button", /^Start execution$/), "the plan card");
+  const start = await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card");
   start.click();
   await until(showsFinalText, "the final text");
   await until(paneRow, "the task in the left pane");
@@ -47,7 +47,7 @@ eval_page "const prompt = \"$PROMPT\", finalText = \"$FINAL\";"'
   return {
     taskId,
     violations,
-    reopenedOffersStart: Boolean(withText(".plan-card button", /^Start execution$/)),
+    reopenedOffersStart: Boolean(withText(".plan-card button", /^Start Execution$/)),
   };'
 SCENARIO
 out=$(in_xvfb "$TEST_ROOT/scenario.sh")

@@ -125,6 +125,39 @@ TEST_F(AccountRoutes, LogoutAndPasswordChangeRevokeTheSession) {
   EXPECT_EQ(login("cy", "second-pass").json["code"], 0);
 }
 
+TEST_F(AccountRoutes, SessionsOutliveARestartUntilRevokedOrExpired) {
+  register_account("gu", "stay-signed-in");
+  const Json first = login("gu", "stay-signed-in").json["data"];
+  post("/__test/config", Json{{"refreshTokenSeconds", 0}});
+  const Json expired = login("gu", "stay-signed-in").json["data"];
+  restart();
+
+  auto refreshed = post("/tarnwick/auth/refresh", Json{{"refresh_token", first["refresh_token"]}});
+  ASSERT_EQ(refreshed.json["code"], 0) << refreshed.body;
+  const Json second = refreshed.json["data"];
+  EXPECT_EQ(get("/tarnwick/auth/me", bearer(second)).json["data"]["account"], "gu");
+  EXPECT_EQ(post("/tarnwick/auth/refresh", Json{{"refresh_token", expired["refresh_token"]}}).status, 401);
+
+  // The tokens are kept only as hashes, in a file only its owner may read.
+  const auto file = home() / ".vorendale" / "standin-sessions.json";
+  const std::string stored = read_text(file);
+  for (const Json& token : {first["refresh_token"], second["refresh_token"], second["access_token"]})
+    EXPECT_EQ(stored.find(token.get<std::string>()), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(post("/tarnwick/auth/logout", Json{{"refresh_token", second["refresh_token"]}}, bearer(second))
+                .json["code"],
+            0);
+  restart();
+  for (const Json& token : {first["refresh_token"], second["refresh_token"]}) {
+    auto refused = post("/tarnwick/auth/refresh", Json{{"refresh_token", token}});
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(refused.json["code"], 100402);
+  }
+}
+
 TEST_F(AccountRoutes, PhoneCodeSignInCreatesTheAccountOnce) {
   EXPECT_EQ(
       post("/tarnwick/auth/send-code", Json{{"mobile", "13800000000"}, {"biz_type", "login"}}).json["code"],
@@ -170,7 +203,8 @@ TEST_F(AccountRoutes, BootstrapNamesTheVendorAndCanWithholdTextModelsInTests) {
 
 TEST_F(AccountRoutes, AccountsSurviveARestartOfTheStore) {
   register_account("di", "keep-me-1");
-  AccountStore reread(home() / ".vorendale" / "standin-accounts.json");
+  AccountStore reread(home() / ".vorendale" / "standin-accounts.json",
+                      home() / ".vorendale" / "standin-sessions.json");
   EXPECT_TRUE(reread.login_password("di", "keep-me-1").has_value());
   EXPECT_EQ(reread.login_password("di", "nope").error().code, 100100);
 }
@@ -178,7 +212,7 @@ TEST_F(AccountRoutes, AccountsSurviveARestartOfTheStore) {
 TEST(AccountStore, AnUnreadableFileIsKeptAsideNotOverwritten) {
   TempDir dir;
   write_text(dir / "accounts.json", "{broken");
-  AccountStore store(dir / "accounts.json");
+  AccountStore store(dir / "accounts.json", dir / "sessions.json");
   ASSERT_TRUE(store.register_account("ed", "fresh-pass", "", "", "").has_value());
   int kept = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

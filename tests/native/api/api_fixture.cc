@@ -73,6 +73,11 @@ void LiveStream::abort() { abort_ = true; }
 void ApiFixture::SetUp() {
   env_.emplace(std::initializer_list<std::pair<std::string, std::optional<std::string>>>{
       {"HOME", home_.path().string()}, {"VORENDALE_API_OPEN_LOG", (home_.path() / "opened.log").string()}});
+  restart();
+}
+
+void ApiFixture::restart() {
+  server_.reset();
   auto started = ApiServer::start(options(), home_.path() / ".vorendale");
   ASSERT_TRUE(started) << started.error();
   server_ = std::move(*started);
@@ -88,6 +93,12 @@ ApiOptions ApiFixture::options() const {
   o.port = 0;
   o.test_mode = true;
   o.agent_step = std::chrono::milliseconds(0);
+  return o;
+}
+
+ApiOptions ProductionApiFixture::options() const {
+  ApiOptions o = ApiFixture::options();
+  o.test_mode = false;
   return o;
 }
 

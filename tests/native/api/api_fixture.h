@@ -79,11 +79,19 @@ class ApiFixture : public ::testing::Test {
   Json agent_body(const std::string& prompt) const;
 
   virtual ApiOptions options() const;
+  // Stops the server and starts a new one over the same HOME (on a new port), as a relaunch does.
+  void restart();
 
  private:
   TempDir home_;
   std::optional<ScopedEnv> env_;
   std::unique_ptr<ApiServer> server_;
+};
+
+// The same server without its test controls, as the program starts it.
+class ProductionApiFixture : public ApiFixture {
+ protected:
+  ApiOptions options() const override;
 };
 
 }  // namespace vorendale::api::testing

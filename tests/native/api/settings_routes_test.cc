@@ -1,7 +1,10 @@
 // The file-backed routes: tool-server configuration, logging, the dependency report, test controls.
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "api_fixture.h"
+#include "lib/production_log.h"
 
 namespace vorendale::api::testing {
 namespace {
@@ -72,6 +75,7 @@ TEST_F(SettingsRoutes, LogRecordsGoToTheLevelFilesInTheProductionFormat) {
     post("/debug/log", Json{{"level", "debug"}, {"message", std::string(100, 'x')}});
   EXPECT_LE(std::filesystem::file_size(logs / "debug.log"), 4096u);
   EXPECT_GT(std::filesystem::file_size(logs / "debug.log"), 0u);
+  EXPECT_LE(std::filesystem::file_size(logs / "debug.log.1"), 4096u);
   post("/debug/settings",
        Json{{"debugEnabled", true}, {"debugExpiresAt", "2020-01-01T00:00:00.000Z"}, {"debugMaxBytes", 4096}});
   const auto size = std::filesystem::file_size(logs / "debug.log");
@@ -82,11 +86,54 @@ TEST_F(SettingsRoutes, LogRecordsGoToTheLevelFilesInTheProductionFormat) {
   auto exported = get("/debug/logs/export").json;
   EXPECT_EQ(exported["settings"]["debugExpiresAt"], "2020-01-01T00:00:00.000Z");
   EXPECT_EQ(exported["manifest"], nullptr);
-  EXPECT_EQ(exported["files"].size(), 2u);
+  std::vector<std::string> exported_names;
+  for (const auto& f : exported["files"]) exported_names.push_back(f["name"]);
+  EXPECT_EQ(exported_names, (std::vector<std::string>{"debug.log", "debug.log.1", "app.log"}));
   EXPECT_FALSE(std::filesystem::exists(logs / "manifest.json"));
 
   EXPECT_EQ(post("/debug/logs/clear", Json::object()).json, (Json{{"success", true}}));
   EXPECT_EQ(std::filesystem::file_size(logs / "app.log"), 0u);
+  EXPECT_EQ(std::filesystem::file_size(logs / "debug.log.1"), 0u);
+}
+
+// The program appends its own lines to debug.log while the interface's lines make the stand-in keep
+// the file under its cap: what is kept of the program's lines is an unbroken run up to its last one.
+TEST_F(SettingsRoutes, TrimmingDebugLogNeverLosesALineAppendedMeanwhile) {
+  const auto logs = home() / ".vorendale" / "logs";
+  ASSERT_EQ(post("/debug/settings",
+                 Json{{"debugEnabled", true}, {"debugExpiresAt", nullptr}, {"debugMaxBytes", 2048}})
+                .json["success"],
+            true);
+  constexpr int kProgramLines = 400;
+  std::atomic<bool> program_done{false};
+  std::thread program([&] {
+    for (int i = 0; i < kProgramLines; ++i) {
+      append_production_log(LogLevel::kDebug, "Shell", "shell.debug", fmt::format("program line {}", i));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    program_done = true;
+  });
+  int trims = 0;
+  while (!program_done) {
+    ASSERT_EQ(post("/debug/log", Json{{"level", "debug"}, {"message", std::string(300, 'i')}}).status, 200);
+    ++trims;
+  }
+  program.join();
+  ASSERT_GT(trims, 10);
+
+  std::vector<int> kept;  // the program's line numbers, oldest file first
+  for (const char* name : {"debug.log.1", "debug.log"}) {
+    std::ifstream in(logs / name);
+    for (std::string line; std::getline(in, line);) {
+      const std::string message = Json::parse(line)["message"];
+      if (message.starts_with("program line ")) kept.push_back(std::stoi(message.substr(13)));
+    }
+  }
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.back(), kProgramLines - 1);
+  for (std::size_t i = 1; i < kept.size(); ++i) {
+    ASSERT_EQ(kept[i], kept[i - 1] + 1) << "lines lost after program line " << kept[i - 1];
+  }
 }
 
 TEST_F(SettingsRoutes, DependencyReportAndInstallCommands) {
@@ -131,14 +178,7 @@ TEST_F(SettingsRoutes, TestControlsJournalAndScriptReplies) {
   EXPECT_EQ(post("/mcp/builtin-config/zotero/install", Json::object()).json["data"]["installed"], true);
 }
 
-class ProductionMode : public ApiFixture {
- protected:
-  ApiOptions options() const override {
-    ApiOptions o = ApiFixture::options();
-    o.test_mode = false;
-    return o;
-  }
-};
+class ProductionMode : public ProductionApiFixture {};
 
 TEST_F(ProductionMode, TestControlsAreAbsent) {
   EXPECT_EQ(get("/__test/requests").status, 404);

@@ -74,27 +74,6 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFile) {
             "Failed to write " + (dir / "nope/state.json").string() + ": No such file or directory");
 }
 
-TEST(Files, AtomicWriteThroughAFixedTemporaryFile) {
-  TempDir dir;
-  const auto path = dir / "registry.json";
-  const auto temp = dir / "registry.json.tmp";
-  write_text(path, "old");
-  write_text(temp, "a longer leftover of an earlier failure");
-  ASSERT_TRUE(write_atomically(path, "new", {.temp_path = temp}));
-  EXPECT_EQ(read_text(path), "new");
-  EXPECT_FALSE(fs::exists(temp));
-
-  // A temporary path that cannot be created fails before anything is touched.
-  fs::create_directories(temp / "inside");
-  auto blocked = write_atomically(path, "newer", {.temp_path = temp});
-  ASSERT_FALSE(blocked);
-  EXPECT_EQ(blocked.error().step, IoError::Step::kOpen);
-  EXPECT_EQ(blocked.error().path, path);
-  EXPECT_EQ(blocked.error().reason, "Is a directory");
-  EXPECT_EQ(read_text(path), "new");
-  EXPECT_TRUE(fs::exists(temp / "inside"));
-}
-
 TEST(Files, ConcurrentAppendsNeverTearALine) {
   TempDir dir;
   const auto path = dir / "lines.log";

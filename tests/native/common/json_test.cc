@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/record.h"
+
 namespace vorendale::json {
 namespace {
 
@@ -14,7 +16,11 @@ std::string parse_error(std::string_view text) {
 }
 
 TEST(Json, ParseErrors) {
-  struct Case { const char* name; std::string text; const char* want; };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* want;
+  };
   const Case cases[] = {
       {"empty", "", "EOF while parsing a value at line 1 column 0"},
       {"trailing garbage", "{} x", "trailing characters at line 1 column 4"},
@@ -26,7 +32,8 @@ TEST(Json, ParseErrors) {
       {"leading zero", "01", "invalid number at line 1 column 2"},
       {"line count", "{\n  \"a\": tru\n}", "expected ident at line 2 column 11"},
       {"unclosed string", "\"abc", "EOF while parsing a string at line 1 column 4"},
-      {"control character", "\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"control character", "\"a\tb\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"invalid utf-8", "\"a\xff\"", "invalid UTF-8 in string at line 1 column 3"},
       {"overlong utf-8", "\"\xc0\xaf\"", "invalid UTF-8 in string at line 1 column 2"},
       {"utf-16 surrogate as utf-8", "\"\xed\xa0\x80\"", "invalid UTF-8 in string at line 1 column 2"},
@@ -34,7 +41,8 @@ TEST(Json, ParseErrors) {
       {"unpaired high surrogate", "\"\\ud800x\"", "unexpected end of hex escape at line 1 column 7"},
       {"bad escape", "\"\\x\"", "invalid escape at line 1 column 3"},
       {"huge number", "1e400", "number out of range at line 1 column 5"},
-      {"too deep", std::string(129, '[') + std::string(129, ']'), "recursion limit exceeded at line 1 column 129"},
+      {"too deep", std::string(129, '[') + std::string(129, ']'),
+       "recursion limit exceeded at line 1 column 129"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,7 +52,9 @@ TEST(Json, ParseErrors) {
 
 TEST(Json, ParsesValuesWithPositionsAndRepeatedKeys) {
   EXPECT_TRUE(parse(std::string(128, '[') + std::string(128, ']')).has_value());
-  const std::string text = " {\"a\": 1, \"b\": [true, null, -2, 12.5, 1e2, \"\\u00e9\\ud83d\\ude00\"], \"a\": 18446744073709551615}\n";
+  const std::string text =
+      " {\"a\": 1, \"b\": [true, null, -2, 12.5, 1e2, \"\\u00e9\\ud83d\\ude00\"], \"a\": "
+      "18446744073709551615}\n";
   auto value = parse(text);
   ASSERT_TRUE(value) << value.error();
   const Object* object = value->object();
@@ -65,15 +75,22 @@ TEST(Json, ParsesValuesWithPositionsAndRepeatedKeys) {
 
 TEST(Json, RecordReader) {
   static constexpr std::array<std::string_view, 3> kFields = {"name", "score", "tags"};
-  struct Case { const char* name; const char* text; std::size_t min; const char* want; };
+  struct Case {
+    const char* name;
+    const char* text;
+    std::size_t min;
+    const char* want;
+  };
   const Case cases[] = {
       {"object", R"({"name": "a", "score": 1, "tags": [], "extra": 1})", 3, "ok"},
       {"missing", R"({"name": "a", "tags": []})", 3, "missing field `score` at line 1 column 25"},
       {"duplicate", R"({"name": "a", "name": "b"})", 3, "duplicate field `name` at line 1 column 25"},
       {"extra key twice is fine", R"({"x": 1, "x": 2, "name": "a", "score": 1, "tags": []})", 3, "ok"},
-      {"case sensitive", R"({"Name": "a", "score": 1, "tags": []})", 3, "missing field `name` at line 1 column 37"},
+      {"case sensitive", R"({"Name": "a", "score": 1, "tags": []})", 3,
+       "missing field `name` at line 1 column 37"},
       {"array", R"(["a", 1, []])", 3, "ok"},
-      {"short array", R"(["a", 1])", 3, "invalid length 2, expected struct Thing with 3 elements at line 1 column 8"},
+      {"short array", R"(["a", 1])", 3,
+       "invalid length 2, expected struct Thing with 3 elements at line 1 column 8"},
       {"short array allowed", R"(["a", 1])", 2, "missing field `tags` at line 1 column 8"},
       {"string", R"("a")", 3, "invalid type: string \"a\", expected struct Thing at line 1 column 3"},
       {"null", "null", 3, "invalid type: null, expected struct Thing at line 1 column 4"},
@@ -103,7 +120,7 @@ TEST(Json, OptionalIsAbsentWhenNull) {
   static constexpr std::array<std::string_view, 2> kFields = {"a", "b"};
   auto value = parse(R"({"a": null})");
   ASSERT_TRUE(value);
-  auto reader = RecordReader::open(*value, "struct T", kFields);
+  auto reader = RecordReader::open(*value, "struct T", kFields, kFields.size());
   ASSERT_TRUE(reader);
   EXPECT_NE(reader->find("a"), nullptr);
   EXPECT_EQ(reader->optional("a"), nullptr);
@@ -112,7 +129,11 @@ TEST(Json, OptionalIsAbsentWhenNull) {
 }
 
 TEST(Json, TypedReads) {
-  struct Case { const char* text; std::uint64_t max; const char* want; };
+  struct Case {
+    const char* text;
+    std::uint64_t max;
+    const char* want;
+  };
   const Case cases[] = {
       {"255", 255, "255"},
       {"0", 255, "0"},
@@ -133,7 +154,8 @@ TEST(Json, TypedReads) {
   }
   auto strings = parse(R"(["a", 1])");
   ASSERT_TRUE(strings);
-  EXPECT_EQ(read_string_array(*strings).error(), "invalid type: integer `1`, expected a string at line 1 column 7");
+  EXPECT_EQ(record::read_value<std::vector<std::string>>(*strings).error(),
+            "invalid type: integer `1`, expected a string at line 1 column 7");
   EXPECT_EQ(read_bool(*parse("null")).error(), "invalid type: null, expected a boolean at line 1 column 4");
   EXPECT_EQ(*read_i64(*parse("-7")), -7);
   EXPECT_EQ(*read_number(*parse("3")), 3.0);
@@ -143,15 +165,20 @@ TEST(Json, WriterForms) {
   OrderedJson record;
   record["name"] = "café \"q\" \\ /";
   record["ctrl"] = "\n\x01";
-  record["bad"] = std::string("a\xff" "b");
+  record["bad"] = std::string(
+      "a\xff"
+      "b");
   record["empty"] = OrderedJson::object();
   record["list"] = OrderedJson::array({1, 2});
   EXPECT_EQ(dump_compact(record),
-            "{\"name\":\"café \\\"q\\\" \\\\ /\",\"ctrl\":\"\\n\\u0001\",\"bad\":\"a\xEF\xBF\xBD" "b\",\"empty\":{},"
+            "{\"name\":\"café \\\"q\\\" \\\\ /\",\"ctrl\":\"\\n\\u0001\",\"bad\":\"a\xEF\xBF\xBD"
+            "b\",\"empty\":{},"
             "\"list\":[1,2]}");
-  EXPECT_EQ(dump_pretty(record),
-            "{\n  \"name\": \"café \\\"q\\\" \\\\ /\",\n  \"ctrl\": \"\\n\\u0001\",\n  \"bad\": \"a\xEF\xBF\xBD" "b\",\n"
-            "  \"empty\": {},\n  \"list\": [\n    1,\n    2\n  ]\n}");
+  EXPECT_EQ(
+      dump_pretty(record),
+      "{\n  \"name\": \"café \\\"q\\\" \\\\ /\",\n  \"ctrl\": \"\\n\\u0001\",\n  \"bad\": \"a\xEF\xBF\xBD"
+      "b\",\n"
+      "  \"empty\": {},\n  \"list\": [\n    1,\n    2\n  ]\n}");
   Json free_form;
   free_form["b"] = 1;
   free_form["a"] = nullptr;

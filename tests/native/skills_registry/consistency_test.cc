@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "skills_fixture.h"
+#include "skills_registry/bootstrap.h"
 #include "skills_registry/registry_store.h"
 #include "skills_registry/skills_registry.h"
 
@@ -178,8 +179,7 @@ struct StubValidator {
   Resources resources;
   explicit StubValidator(const std::string& script_body) {
     const fs::path python = resources.root() / "python/bin/python3";
-    write_text(python, "#!/bin/sh\nexec /bin/sh \"$@\"\n");
-    fs::permissions(python, fs::perms::owner_all);
+    vorendale::testing::write_script(python, "exec /bin/sh \"$@\"\n");
     write_text(resources.root() / "skills-builtin/skill-validator/scripts/validate.py", script_body);
   }
 };
@@ -262,6 +262,51 @@ TEST(Refresh, ConcurrentOperationsNeverInterleaveTheirWrites) {
   const auto lines = read_lines(home.paths.transaction_log_path);
   EXPECT_EQ(lines.size(), 2u * kRounds);
   for (const auto& line : lines) EXPECT_TRUE(json::parse(line)) << line;
+}
+
+TEST(OutsideFiles, AFifoNamedSkillMdIsAnsweredNotWaitedOn) {
+  SkillsHome home;
+  Resources resources;
+  resources.write_manifest(R"({"skills": []})");
+  ASSERT_TRUE(home.paths.ensure_base_dirs());
+  write_skill(home.paths.skills_dir, "fine", skill_md("Fine", "d"));
+  const fs::path fifo = home.paths.skills_dir / "piped/SKILL.md";
+  const auto release = vorendale::testing::make_fifo(fifo);
+  const std::string read_error = "Failed to read " + fifo.string() + ": not a regular file";
+
+  struct Case {
+    const char* name;
+    std::function<std::string()> run;  // the error text, or "" on success
+    std::string error;
+  };
+  const Case cases[] = {
+      {"refresh",
+       [&] { return error_of(refresh_registry(resources.resource_dir(), home.paths, std::nullopt)); }, ""},
+      {"inspect",
+       [&]() -> std::string {
+         auto report = consistency::inspect_registry_consistency(home.paths);
+         if (!report) return report.error();
+         for (const auto& issue : report->issues)
+           if (issue.code == "invalid_skill_metadata") return issue.message;
+         return "no metadata issue";
+       },
+       read_error},
+      {"repair", [&] { return error_of(repair_registry(resources.resource_dir(), home.paths)); },
+       "Registry repair is blocked until these issues are resolved: " + read_error},
+      {"bootstrap", [&] { return error_of(bootstrap::ensure_skill_runtime_ready(resources.resource_dir())); },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_TRUE(vorendale::testing::finishes_within([&] { error = c.run(); }, 10, release))
+        << "waited on the FIFO";
+    EXPECT_EQ(error, c.error);
+  }
+  auto registry = registry_store::load_registry(home.paths);
+  ASSERT_TRUE(registry) << registry.error();
+  for (const auto& entry : registry->skills)
+    EXPECT_EQ(entry.status, entry.code == "piped" ? "broken" : "active");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(ImportCli, PreviewRenameInstallAndUninstall) {
   const json::Json preview = ok(
       invoke_cli(rig, "preview_skill_import", json::Json{{"sourcePath", (src / "pkg.zip").string()}}.dump()));
   ASSERT_TRUE(preview.is_object());
-  EXPECT_EQ(preview.at("skillCode"), "source");
+  EXPECT_EQ(preview.at("skillCode"), "cli");  // SKILL.md at the top: named by its front matter
   EXPECT_EQ(preview.at("sourceKind"), "zip");
   const std::string token = preview.at("importToken");
 
@@ -55,7 +55,8 @@ TEST(ImportCli, PreviewRenameInstallAndUninstall) {
       {"install_skill_import", R"({"importToken":"../../x","replaceExisting":true})",
        "Invalid import token: ../../x\n"},
       {"install_remote_skill", R"({"packageUrl":"  ","expectedVersion":null})", "Package URL is required\n"},
-      {"install_remote_skill", R"({"packageUrl":"file:///etc/passwd"})", "Failed to download remote skill package: "},
+      {"install_remote_skill", R"({"packageUrl":"file:///etc/passwd"})",
+       "Failed to download remote skill package: "},
   };
   for (const auto& c : refusals) {
     SCOPED_TRACE(c.args);

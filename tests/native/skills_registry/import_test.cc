@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 #include "import_rig.h"
+#include "skills_registry/consistency.h"
 #include "skills_registry/import_staging.h"
 #include "skills_registry/installer.h"
 #include "skills_registry/registry_store.h"
+#include "skills_registry/skills_registry.h"
 #include "zip_builder.h"
 
 namespace vorendale::skills_registry::importer {
@@ -49,7 +53,7 @@ TEST(ImportPreview, StagesFoldersAndZipsUnderAFreshToken) {
   const Case cases[] = {
       {src / "alpha", "directory", "alpha", "source/alpha"},
       {src / "alpha/", "directory", "alpha", "source/alpha"},
-      {src / "top.zip", "zip", "source", "source"},
+      {src / "top.zip", "zip", "top", "source/top"},
       {src / "Nested.ZIP", "zip", "beta", "source/beta"},
   };
   int runs = 0;
@@ -122,6 +126,173 @@ TEST(ImportPreview, RefusalsLeaveNoStagingBehind) {
   EXPECT_EQ(rig.validator_runs(), 0);
 }
 
+// Every file below a folder, relative, sorted.
+std::vector<std::string> files_below(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), root).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(ImportPreview, LeavesOutWhatFinderAddsToZipsAndFolders) {
+  ImportRig rig;
+  TempDir src;
+  // Finder's "Compress" of a skill folder: the folder on top beside the __MACOSX tree.
+  write_text(src / "folder-on-top.zip",
+             build_zip({{.name = "finder-skill/", .data = ""},
+                        {.name = "finder-skill/SKILL.md", .data = skill_md("finder-skill", "d")},
+                        {.name = "finder-skill/.DS_Store", .data = "ds"},
+                        {.name = "finder-skill/scripts/run.sh", .data = "echo"},
+                        {.name = "__MACOSX/", .data = ""},
+                        {.name = "__MACOSX/finder-skill/._SKILL.md", .data = "ad"},
+                        {.name = "__MACOSX/finder-skill/scripts/._run.sh", .data = "ad"}}));
+  // Finder's "Compress" of the skill's files themselves: SKILL.md on top.
+  write_text(src / "files-on-top.zip", build_zip({{.name = "SKILL.md", .data = skill_md("loose-skill", "d")},
+                                                  {.name = ".DS_Store", .data = "ds"},
+                                                  {.name = "scripts/run.sh", .data = "echo"},
+                                                  {.name = "__MACOSX/._SKILL.md", .data = "ad"},
+                                                  {.name = "__MACOSX/scripts/._run.sh", .data = "ad"}}));
+  // A folder browsed in Finder and copied from a Mac volume.
+  write_package(src.path(), "mac-folder",
+                {{"scripts/run.sh", "echo"},
+                 {".DS_Store", "ds"},
+                 {"scripts/._run.sh", "ad"},
+                 {"__MACOSX/._SKILL.md", "ad"}});
+  struct Case {
+    fs::path source;
+    std::string code;
+  };
+  const Case cases[] = {
+      {src / "folder-on-top.zip", "finder-skill"},
+      {src / "files-on-top.zip", "loose-skill"},
+      {src / "mac-folder", "mac-folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source.filename().string());
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), c.source.string());
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_EQ(preview->skill_code, c.code);
+    EXPECT_EQ(files_below(preview->staged_path), (std::vector<std::string>{"SKILL.md", "scripts/run.sh"}));
+    EXPECT_EQ(files_below(rig.paths().installs_dir / preview->import_token / "source"),
+              (std::vector<std::string>{c.code + "/SKILL.md", c.code + "/scripts/run.sh"}));
+  }
+}
+
+TEST(ImportPreview, NamesASkillAtTheTopOfAZipByItsFrontMatterOrFileName) {
+  const std::pair<std::string, std::optional<std::string>> file_names[] = {
+      {"my-skill", "my-skill"},
+      {"My Skill (2)", "my-skill-2"},
+      {"pdf_tools", "pdf_tools"},
+      {"--Report--Writer--", "report-writer"},
+      {"a__b", "a-b"},
+      {"技能", std::nullopt},
+      {"___", std::nullopt},
+      {"v1.2", "v1-2"},
+  };
+  for (const auto& [name, code] : file_names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(code_from_file_name(name), code);
+  }
+
+  ImportRig rig;
+  TempDir src;
+  struct Case {
+    std::string file;
+    std::string front_matter_name;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"download.zip", "pdf-tools", "pdf-tools"},               // the front matter's name
+      {"Report Writer.zip", "Report Writer", "report-writer"},  // not a code: the file name
+      {"技能.zip", "技能", "source"},                           // neither: the staging folder's name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_text(src / c.file, build_zip({{.name = "SKILL.md", .data = skill_md(c.front_matter_name, "d")},
+                                        {.name = "scripts/run.sh", .data = "echo"}}));
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / c.file).string());
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_EQ(preview->skill_code, c.code);
+    const fs::path source = rig.paths().installs_dir / preview->import_token / "source";
+    EXPECT_EQ(preview->staged_path, (c.code == "source" ? source : source / c.code).string());
+    EXPECT_EQ(files_below(preview->staged_path), (std::vector<std::string>{"SKILL.md", "scripts/run.sh"}));
+  }
+
+  // Two such archives are two skills: installing the second neither conflicts with nor replaces
+  // the first.
+  write_text(src / "first.zip", build_zip({{.name = "SKILL.md", .data = skill_md("first-skill", "1")}}));
+  write_text(src / "second.zip", build_zip({{.name = "SKILL.md", .data = skill_md("second-skill", "2")}}));
+  for (const char* file : {"first.zip", "second.zip"}) {
+    SCOPED_TRACE(file);
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / file).string());
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_FALSE(preview->conflict.has_value());
+    auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
+    ASSERT_TRUE(installed) << installed.error();
+  }
+  EXPECT_EQ(read_text(rig.paths().skills_dir / "first-skill/SKILL.md"), skill_md("first-skill", "1"));
+  EXPECT_EQ(read_text(rig.paths().skills_dir / "second-skill/SKILL.md"), skill_md("second-skill", "2"));
+}
+
+TEST(ImportPreview, ReadsFolderNamesOfEveryEncodingAndKeepsPermissions) {
+  ImportRig rig;
+  TempDir src;
+  const mode_t old_mask = ::umask(022);
+  struct Case {
+    const char* name;
+    std::string stored_folder;
+    uint16_t made_by;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"GBK from Windows' own zip tool", "\xBC\xBC\xC4\xDC\xB0\xFC", 0x0014, "技能包"},
+      {"CP437", "caf\x82-skill", 0x0014, "café-skill"},
+      {"UTF-8 from Info-ZIP", "café-skill", 0x031E, "café-skill"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path archive = src / (std::string(c.name) + ".zip");
+    write_text(archive, build_zip({{.name = c.stored_folder + "/SKILL.md",
+                                    .data = skill_md("x", "d"),
+                                    .external_attributes = 0100644u << 16,
+                                    .made_by = c.made_by},
+                                   {.name = c.stored_folder + "/scripts/run.sh",
+                                    .data = "#!/bin/sh\n",
+                                    .external_attributes = 0104755u << 16,
+                                    .made_by = c.made_by}}));
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), archive.string());
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_EQ(preview->skill_code, c.code);
+    struct stat st {};
+    ASSERT_EQ(::stat((fs::path(preview->staged_path) / "scripts/run.sh").c_str(), &st), 0);
+    // Only a Unix-made entry keeps its bits, and never the set-id bit.
+    EXPECT_EQ(st.st_mode & 07777, (c.made_by >> 8) == 3 ? 0755u : 0644u);
+  }
+  // A folder import keeps the executable bits too, without set-id bits.
+  write_package(src.path(), "folder-skill", {{"scripts/run.sh", "#!/bin/sh\n"}});
+  fs::permissions(src / "folder-skill/scripts/run.sh", static_cast<fs::perms>(04755));
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "folder-skill").string());
+  ::umask(old_mask);
+  ASSERT_TRUE(preview) << preview.error();
+  struct stat st {};
+  ASSERT_EQ(::stat((fs::path(preview->staged_path) / "scripts/run.sh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST(ImportPreview, AFifoNamedLikeAnArchiveIsRefusedNotWaitedOn) {
+  ImportRig rig;
+  TempDir src;
+  const fs::path fifo = src / "skill.zip";
+  const auto release = vorendale::testing::make_fifo(fifo);
+  std::string error;
+  EXPECT_TRUE(vorendale::testing::finishes_within(
+      [&] { error = error_of(preview_skill_import(rig.resource_dir, rig.paths(), fifo.string())); }, 10,
+      release));
+  EXPECT_EQ(error, "Failed to open zip " + fifo.string() + ": not a regular file");
+  EXPECT_EQ(entry_count(rig.paths().installs_dir), 0u);
+}
+
 TEST(ImportTokens, OnlyTheFormThePreviewIssuesIsAccepted) {
   ImportRig rig;
   ASSERT_TRUE(rig.paths().ensure_base_dirs());
@@ -181,8 +352,9 @@ TEST(ImportRename, AcceptsOnlyKebabAndSnakeCodes) {
 TEST(ImportRename, RenamesAndTheTopLevelSkillStaysInstallable) {
   ImportRig rig;
   TempDir src;
-  write_text(src / "top.zip", build_zip({{.name = "SKILL.md", .data = skill_md("top", "at the top")}}));
-  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "top.zip").string());
+  // Neither the front matter's name nor the file name gives a code: the skill stays "source".
+  write_text(src / "技能.zip", build_zip({{.name = "SKILL.md", .data = skill_md("Top", "at the top")}}));
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "技能.zip").string());
   ASSERT_TRUE(preview) << preview.error();
   const fs::path import_dir = rig.paths().installs_dir / preview->import_token;
   EXPECT_EQ(
@@ -202,7 +374,7 @@ TEST(ImportRename, RenamesAndTheTopLevelSkillStaysInstallable) {
   auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(installed->imported_skill.code, "my-skill");
-  EXPECT_EQ(read_text(rig.paths().skills_dir / "my-skill/SKILL.md"), skill_md("top", "at the top"));
+  EXPECT_EQ(read_text(rig.paths().skills_dir / "my-skill/SKILL.md"), skill_md("Top", "at the top"));
 }
 
 TEST(ImportInstall, InstallsStampsJournalsAndCleansUp) {
@@ -313,29 +485,82 @@ TEST(ImportInstall, AFailedRefreshPutsTheReplacedSkillAndRegistryBack) {
 TEST(ImportInstall, AFailedPrivateDataMovePutsTheReplacedSkillBack) {
   ImportRig rig;
   TempDir src;
-  const std::string code(228, 'a');
-  write_package(rig.paths().skills_dir, code, {{".skilldata/secret.json", "old secret"}});
+  const std::string code = "linked";
+  // The replaced skill is a link to a folder whose private data holds the backups folder: the
+  // skill (the link) moves aside, its private data cannot move into itself.
+  const fs::path real = write_package(src / "real", code, {{".skilldata/secret.json", "old secret"}});
+  fs::create_directories(real / ".skilldata/aside");
+  fs::create_directories(rig.paths().skills_dir);
+  fs::create_directory_symlink(real, rig.paths().skills_dir / code);
+  fs::create_directory_symlink(real / ".skilldata/aside", rig.paths().backups_dir);
   write_package(src.path(), code, {{"v2.txt", "new"}});
   auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / code).string());
   ASSERT_TRUE(preview) << preview.error();
-  const std::string before = tree_snapshot(rig.paths().root_dir);
+  const std::string before = tree_snapshot(rig.paths().root_dir) + tree_snapshot(real);
   const std::string error =
       error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true));
   EXPECT_TRUE(error.starts_with("Failed to preserve skill data ")) << error;
-  EXPECT_TRUE(error.ends_with(": File name too long")) << error;
-  EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+  EXPECT_TRUE(error.ends_with(": Invalid argument")) << error;
+  EXPECT_EQ(tree_snapshot(rig.paths().root_dir) + tree_snapshot(real), before);
 }
 
 TEST(ImportUninstall, AFailedSecondMoveMovesTheFirstBack) {
   ImportRig rig;
-  const std::string code(219, 'b');  // "-uninstall-active-" fits, "-uninstall-inactive-" does not
+  const std::string code = "both";
   write_package(rig.paths().skills_dir, code);
-  write_package(rig.paths().inactive_skills_dir, code);
+  write_package(rig.paths().inactive_skills_dir, code, {{"aside/keep", "x"}});
+  // The backups folder lies inside the inactive copy: the active copy moves aside, the inactive
+  // copy cannot move into itself.
+  fs::create_directories(rig.paths().root_dir);
+  fs::create_directory_symlink(rig.paths().inactive_skills_dir / code / "aside", rig.paths().backups_dir);
   ASSERT_TRUE(rig.paths().ensure_base_dirs());
   const std::string before = tree_snapshot(rig.paths().root_dir);
   const std::string error = error_of(uninstall_skill(rig.resource_dir, rig.paths(), code));
   EXPECT_EQ(error, "Failed to stage skill " + code + " for uninstall from " +
-                       (rig.paths().inactive_skills_dir / code).string() + ": File name too long");
+                       (rig.paths().inactive_skills_dir / code).string() + ": Invalid argument");
+  EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
+}
+
+TEST(ImportUninstall, RemovesLongCodesAndFoldersWhoseNamesAreNotUtf8) {
+  ImportRig rig;
+  const std::string long_code(255, 'b');  // the longest folder name there is
+  write_package(rig.paths().skills_dir, long_code, {{".skilldata/a", "1"}});
+  write_package(rig.paths().inactive_skills_dir, long_code);
+  // Replacing it backs it up under a name that fits as well.
+  TempDir src;
+  write_package(src.path(), long_code);
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / long_code).string());
+  ASSERT_TRUE(preview) << preview.error();
+  auto replaced = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true);
+  ASSERT_TRUE(replaced) << replaced.error();
+  EXPECT_EQ(read_text(rig.paths().skills_dir / long_code / ".skilldata/a"), "1");
+
+  write_package(rig.paths().skills_dir, "caf\xE9");  // Latin-1, as an old archive tool wrote it
+  write_package(rig.paths().skills_dir, "twin\xE8");
+  write_package(rig.paths().skills_dir, "twin\xE9");  // both read as "twin\uFFFD"
+  auto listed = refresh_registry(rig.resource_dir, rig.paths(), std::nullopt);
+  ASSERT_TRUE(listed) << listed.error();
+  const std::string cafe = "caf\xEF\xBF\xBD", twin = "twin\xEF\xBF\xBD";
+  const auto listed_codes = codes_of(*listed);
+  ASSERT_EQ(std::count(listed_codes.begin(), listed_codes.end(), cafe), 1);
+
+  for (const std::string& code : {long_code, cafe}) {
+    SCOPED_TRACE(code.size());
+    auto left = uninstall_skill(rig.resource_dir, rig.paths(), code);
+    ASSERT_TRUE(left) << left.error();
+    const auto left_codes = codes_of(*left);
+    EXPECT_EQ(std::count(left_codes.begin(), left_codes.end(), code), 0);
+  }
+  EXPECT_FALSE(fs::exists(rig.paths().skills_dir / long_code));
+  EXPECT_FALSE(fs::exists(rig.paths().inactive_skills_dir / long_code));
+  EXPECT_FALSE(fs::exists(rig.paths().skills_dir / "caf\xE9"));
+  EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
+
+  // Two folders that read alike: the command fails and names why; nothing is removed.
+  const std::string before = tree_snapshot(rig.paths().root_dir);
+  EXPECT_EQ(error_of(uninstall_skill(rig.resource_dir, rig.paths(), twin)),
+            "Skill " + twin + " matches more than one folder in " + rig.paths().skills_dir.string() +
+                "; rename them to tell them apart");
   EXPECT_EQ(tree_snapshot(rig.paths().root_dir), before);
 }
 
@@ -348,9 +573,9 @@ TEST(ImportUninstall, RemovesEveryFolderOfTheSkillAndJournals) {
                                make_entry("beta", "active", rig.home.home(), rig.paths().skills_dir)});
   auto left = uninstall_skill(rig.resource_dir, rig.paths(), "alpha");
   ASSERT_TRUE(left) << left.error();
-  // The registry keeps an entry whose folders are gone, marked "missing".
-  ASSERT_EQ(codes_of(*left), (std::vector<std::string>{"beta", "alpha"}));
-  EXPECT_EQ(left->back().status, "missing");
+  // The uninstalled skill leaves the list; it is not kept as "missing".
+  ASSERT_EQ(codes_of(*left), (std::vector<std::string>{"beta"}));
+  ASSERT_EQ(codes_of(registry_store::load_registry(rig.paths())->skills), (std::vector<std::string>{"beta"}));
   EXPECT_FALSE(fs::exists(rig.paths().skills_dir / "alpha"));
   EXPECT_FALSE(fs::exists(rig.paths().inactive_skills_dir / "alpha"));
   EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
@@ -364,6 +589,37 @@ TEST(ImportUninstall, RemovesEveryFolderOfTheSkillAndJournals) {
   EXPECT_FALSE(fs::exists(rig.paths().skills_dir / "stray"));
   EXPECT_EQ(json::Json::parse(read_lines(rig.paths().transaction_log_path).back()).at("skillCodes"),
             json::Json::array());
+
+  // A skill whose folder went some other way keeps the "missing" rule until it is uninstalled.
+  fs::remove_all(rig.paths().skills_dir / "beta");
+  auto refreshed = refresh_registry(rig.resource_dir, rig.paths(), std::nullopt);
+  ASSERT_TRUE(refreshed) << refreshed.error();
+  ASSERT_EQ(codes_of(*refreshed), (std::vector<std::string>{"beta"}));
+  EXPECT_EQ(refreshed->front().status, "missing");
+  auto none = uninstall_skill(rig.resource_dir, rig.paths(), "beta");
+  ASSERT_TRUE(none) << none.error();
+  EXPECT_TRUE(none->empty());
+}
+
+TEST(ImportUninstall, AnUninstalledSkillImportsAgainWithoutConflict) {
+  ImportRig rig;
+  TempDir src;
+  write_package(src.path(), "alpha");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_FALSE(preview->conflict.has_value());
+    auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
+    ASSERT_TRUE(installed) << installed.error();
+    auto report = consistency::inspect_registry_consistency(rig.paths());
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_TRUE(report->is_consistent);
+    ASSERT_TRUE(uninstall_skill(rig.resource_dir, rig.paths(), "alpha"));
+    report = consistency::inspect_registry_consistency(rig.paths());
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_TRUE(report->is_consistent) << report->issues.size();
+  }
 }
 
 TEST(ImportUninstall, RefusalsChangeNothing) {

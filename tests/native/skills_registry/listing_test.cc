@@ -207,15 +207,17 @@ TEST(StatusChange, MovesTheFolderBackWhenTheRegistryCannotBeWritten) {
   write_skill(home.paths.skills_dir, "x", skill_md("X", "d"));
   write_registry(home.paths, {make_entry("x", "active", home.home(), home.paths.skills_dir)});
   const std::string before = read_text(home.paths.registry_path);
-  const fs::path temp = home.paths.root_dir / "skills-registry.json.tmp";
-  fs::create_directories(temp / "blocker");
 
-  auto changed = set_skill_status(home.paths, "x", "inactive");
-  ASSERT_FALSE(changed);
-  EXPECT_TRUE(changed.error().starts_with("Failed to persist skill registry for x: Failed to create " +
-                                          temp.string()))
-      << changed.error();
-  EXPECT_EQ(changed.error().find("Rollback failed"), std::string::npos);
+  std::optional<Result<SkillRegistryEntry>> changed;
+  {
+    vorendale::testing::FileSizeLimit limit(16);  // the new registry cannot be written
+    changed = set_skill_status(home.paths, "x", "inactive");
+  }
+  ASSERT_FALSE(*changed);
+  EXPECT_TRUE(changed->error().starts_with("Failed to persist skill registry for x: Failed to write " +
+                                           home.paths.root_dir.string() + "/.skills-registry.json.tmp."))
+      << changed->error();
+  EXPECT_EQ(changed->error().find("Rollback failed"), std::string::npos);
   EXPECT_TRUE(fs::exists(home.paths.skills_dir / "x" / "SKILL.md"));
   EXPECT_FALSE(fs::exists(home.paths.inactive_skills_dir / "x"));
   EXPECT_EQ(read_text(home.paths.registry_path), before);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "skills_fixture.h"
+#include "skills_registry/registry_store.h"
 #include "skills_registry/validator.h"
 
 namespace vorendale::skills_registry {
@@ -173,6 +174,32 @@ TEST(RegistryBuilder, DependencyInfoComesFromTheRequiresKeys) {
     EXPECT_EQ(info.items, c.items);
     EXPECT_EQ(info.requires_confirmation, !c.items.empty());
   }
+}
+
+TEST(RegistryBuilder, YamlFrontMatterReachesTheEntryAndSurvivesTheRegistryFile) {
+  SkillsHome home;
+  ASSERT_TRUE(home.paths.ensure_base_dirs());
+  write_skill(
+      home.paths.skills_dir, "pdf-tools",
+      "---\nname: pdf-tools\ndescription: |-\n  Reads PDFs.\n  Use when \"PDF\" is mentioned.\n"
+      "metadata:\n  version: \"2.1\"\n  author: someone\nrequires-python-packages:\n  - pypdf\n  - pillow\n"
+      "---\n# PDF tools\n");
+  auto registry = build_registry_with_existing(home.paths, {}, nullptr, std::nullopt);
+  ASSERT_TRUE(registry) << registry.error();
+  const auto& entry = entry_of(*registry, "pdf-tools");
+  EXPECT_EQ(entry.status, "active");
+  EXPECT_EQ(entry.description, "Reads PDFs.\nUse when \"PDF\" is mentioned.");
+  EXPECT_EQ(entry.version, "2.1");
+  const json::Json packages = json::Json::array({"pypdf", "pillow"});
+  EXPECT_EQ(entry.metadata_raw["metadata"], (json::Json{{"author", "someone"}, {"version", "2.1"}}));
+  EXPECT_EQ(entry.metadata_raw["requires-python-packages"], packages);
+  EXPECT_EQ(validator::extract_dependency_info(entry.metadata_raw).items,
+            (std::vector<json::Json>{{{"type", "requires-python-packages"}, {"value", packages}}}));
+
+  ASSERT_TRUE(registry_store::write_registry_atomically(home.paths, *registry));
+  auto stored = registry_store::load_registry(home.paths);
+  ASSERT_TRUE(stored) << stored.error();
+  EXPECT_EQ(entry_of(*stored, "pdf-tools").metadata_raw, entry.metadata_raw);
 }
 
 }  // namespace

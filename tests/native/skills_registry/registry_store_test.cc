@@ -2,8 +2,11 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
+#include <optional>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -86,16 +89,26 @@ TEST(RegistryStore, LoadReportsReadAndParseFailures) {
   EXPECT_TRUE(invalid_utf8.error().starts_with("Failed to read registry ")) << invalid_utf8.error();
 }
 
-TEST(RegistryStore, WriteReplacesTheFileWholeAndReusesAStaleTemporaryFile) {
+// The names in the data folder that are not the registry itself (temporary files left behind).
+std::vector<std::string> leftovers(const SkillRuntimePaths& paths) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(paths.root_dir))
+    if (entry.is_regular_file() && entry.path() != paths.registry_path)
+      names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(RegistryStore, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   SkillsHome home;
   ASSERT_TRUE(home.paths.ensure_base_dirs());
-  write_text(home.paths.root_dir / "skills-registry.json.tmp",
-             "stale leftover that is longer than the registry");
+  const std::string stale = "stale leftover of an older version, longer than the registry";
+  write_text(home.paths.root_dir / "skills-registry.json.tmp", stale);
   write_registry(home.paths, {make_entry("a", "active", home.home(), home.paths.skills_dir)});
 
   const std::string text = read_text(home.paths.registry_path);
   EXPECT_TRUE(text.ends_with("}")) << "no line feed after the closing brace";
-  EXPECT_FALSE(fs::exists(home.paths.root_dir / "skills-registry.json.tmp"));
+  EXPECT_EQ(leftovers(home.paths), std::vector<std::string>{"skills-registry.json.tmp"});
+  EXPECT_EQ(read_text(home.paths.root_dir / "skills-registry.json.tmp"), stale);
   auto loaded = registry_store::load_registry(home.paths);
   ASSERT_TRUE(loaded) << loaded.error();
   EXPECT_EQ(codes_of(loaded->skills), std::vector<std::string>{"a"});
@@ -109,16 +122,21 @@ TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
   SkillRegistry next;
   next.updated_at = "later";
   next.skills = {make_entry("new", "active", home.home(), home.paths.skills_dir)};
-  const fs::path temp = home.paths.root_dir / "skills-registry.json.tmp";
+  // Each write has a temporary file of its own beside the registry; the messages name it.
+  const std::string temp = "(" + home.paths.root_dir.string() + "/\\.skills-registry\\.json\\.tmp\\.[^: ]+)";
 
   {
     SCOPED_TRACE("temporary file cannot be created");
-    fs::create_directories(temp / "inside");
-    auto written = registry_store::write_registry_atomically(home.paths, next);
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "Failed to create " + temp.string() + ": Is a directory");
+    std::optional<Result<void>> written;
+    {
+      vorendale::testing::DescriptorLimit limit;
+      written = registry_store::write_registry_atomically(home.paths, next);
+    }
+    ASSERT_FALSE(*written);
+    EXPECT_TRUE(
+        std::regex_match(written->error(), std::regex("Failed to create " + temp + ": Too many open files")))
+        << written->error();
     EXPECT_EQ(read_text(home.paths.registry_path), old_text);
-    fs::remove_all(temp);
   }
   {
     SCOPED_TRACE("temporary file cannot be written");
@@ -128,8 +146,10 @@ TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
       written = registry_store::write_registry_atomically(home.paths, next);
     }
     ASSERT_FALSE(*written);
-    EXPECT_EQ(written->error(), "Failed to write " + temp.string() + ": File too large");
-    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_TRUE(
+        std::regex_match(written->error(), std::regex("Failed to write " + temp + ": File too large")))
+        << written->error();
+    EXPECT_TRUE(leftovers(home.paths).empty());
     EXPECT_EQ(read_text(home.paths.registry_path), old_text);
   }
   {
@@ -139,11 +159,55 @@ TEST(RegistryStore, FailedWritesLeaveTheOldRegistryIntact) {
     write_text(folder_home.paths.registry_path / "kept", "x");
     auto written = registry_store::write_registry_atomically(folder_home.paths, next);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "Failed to replace registry " + folder_home.paths.registry_path.string() +
-                                   " with " + folder_home.paths.registry_path.string() +
-                                   ".tmp: Is a directory");
+    const std::string folder_temp =
+        "(" + folder_home.paths.root_dir.string() + "/\\.skills-registry\\.json\\.tmp\\.[^: ]+)";
+    EXPECT_TRUE(std::regex_match(
+        written.error(), std::regex("Failed to replace registry " + folder_home.paths.registry_path.string() +
+                                    " with " + folder_temp + ": Is a directory")))
+        << written.error();
     EXPECT_EQ(read_text(folder_home.paths.registry_path / "kept"), "x");
+    EXPECT_TRUE(leftovers(folder_home.paths).empty());
   }
+}
+
+TEST(RegistryStore, ParallelWritersNeverLeaveAHalfWrittenRegistry) {
+  SkillsHome home;
+  ASSERT_TRUE(home.paths.ensure_base_dirs());
+  // Two registries of clearly different sizes, so that a mix of both would not parse.
+  std::vector<SkillRegistryEntry> small{make_entry("small", "active", home.home(), home.paths.skills_dir)};
+  std::vector<SkillRegistryEntry> large;
+  for (int i = 0; i < 200; ++i)
+    large.push_back(make_entry("large-" + std::to_string(i), "active", home.home(), home.paths.skills_dir));
+  write_registry(home.paths, small);
+
+  constexpr int kWrites = 150;
+  std::atomic<int> writers_left{2};
+  std::atomic<int> failed_writes{0};
+  auto writer = [&](const std::vector<SkillRegistryEntry>& entries) {
+    SkillRegistry registry;
+    registry.updated_at = "now";
+    registry.skills = entries;
+    for (int i = 0; i < kWrites; ++i)
+      if (!registry_store::write_registry_atomically(home.paths, registry)) ++failed_writes;
+    --writers_left;
+  };
+  std::thread first(writer, std::cref(small));
+  std::thread second(writer, std::cref(large));
+  std::vector<std::string> torn;
+  int reads = 0;
+  while (writers_left > 0) {
+    auto loaded = registry_store::load_registry(home.paths);
+    ++reads;
+    if (!loaded)
+      torn.push_back(loaded.error());
+    else if (loaded->skills.size() != small.size() && loaded->skills.size() != large.size())
+      torn.push_back("a registry of " + std::to_string(loaded->skills.size()) + " entries");
+  }
+  first.join();
+  second.join();
+  EXPECT_EQ(failed_writes, 0);
+  EXPECT_TRUE(torn.empty()) << torn.size() << " of " << reads << " reads, first: " << torn.front();
+  EXPECT_TRUE(leftovers(home.paths).empty());
 }
 
 TEST(RegistryStore, TransactionLinesAreCompactWithKeysInOrder) {

@@ -26,16 +26,16 @@ TEST(FrontMatter, ReadsNamedValuesFromTheFirstAndRawFromTheLastOccurrence) {
        "a",
        std::nullopt,
        {{"description", "d"}, {"name", "b"}}},
-      {"indented lines count for named values only",
+      {"a nested value counts for a named value absent at the top",
        "---\nmetadata:\n  version: 2\n---\n",
        std::nullopt,
        "2",
-       {{"metadata", ""}}},
-      {"double quotes before single quotes",
+       {{"metadata", {{"version", "2"}}}}},
+      {"quotes are YAML's: a closing single quote inside double quotes stays",
        "---\nname: \"it's'\"\n---\n",
-       "it's",
+       "it's'",
        std::nullopt,
-       {{"name", "it's"}}},
+       {{"name", "it's'"}}},
       {"single-quoted value", "---\nname: 'a: b'\n---\n", "a: b", std::nullopt, {{"name", "a: b"}}},
       {"no closing line", "---\nname: a\nversion: 3\n", "a", "3", {{"name", "a"}, {"version", "3"}}},
       {"carriage returns",
@@ -48,11 +48,7 @@ TEST(FrontMatter, ReadsNamedValuesFromTheFirstAndRawFromTheLastOccurrence) {
        json::Json::object()},
       {"empty file", "", std::nullopt, std::nullopt, json::Json::object()},
       {"empty value is present", "---\nname:\n---\n", "", std::nullopt, {{"name", ""}}},
-      {"blank key and lines without colon",
-       "---\n: v\njust text\n\n---\n",
-       std::nullopt,
-       std::nullopt,
-       {{"", "v"}}},
+      {"blank key", "---\n: v\n\n---\n", std::nullopt, std::nullopt, {{"", "v"}}},
       {"opening line with blanks", "  ---  \nname: a\n---\n", "a", std::nullopt, {{"name", "a"}}},
   };
   for (const auto& c : cases) {
@@ -62,6 +58,38 @@ TEST(FrontMatter, ReadsNamedValuesFromTheFirstAndRawFromTheLastOccurrence) {
     EXPECT_EQ(metadata.version, c.version);
     EXPECT_EQ(metadata.raw, c.raw);
   }
+}
+
+// The same table drives the validator script's reader (front_matter_test.py), so the program and
+// the validator read one SKILL.md alike.
+TEST(FrontMatter, ReadsTheBlockAsYamlLikeTheValidator) {
+  const auto cases = json::Json::parse(read_text(
+      vorendale::testing::source_dir() / "tests/native/skills_registry/fixtures/front_matter_cases.json"));
+  const auto text = [](const json::Json& value) {
+    return value.is_null() ? std::nullopt : std::optional(value.get<std::string>());
+  };
+  ASSERT_FALSE(cases.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c["case"].get<std::string>());
+    const auto metadata = parse_skill_metadata(c["text"].get<std::string>());
+    EXPECT_EQ(metadata.name, text(c["name"]));
+    EXPECT_EQ(metadata.description, text(c["description"]));
+    EXPECT_EQ(metadata.version, text(c["version"]));
+    EXPECT_EQ(metadata.category, text(c["category"]));
+    EXPECT_EQ(metadata.raw, c["raw"]);
+  }
+}
+
+TEST(FrontMatter, ABlockYamlCannotReadMakesTheSkillBroken) {
+  SkillsHome home;
+  ASSERT_TRUE(home.paths.ensure_base_dirs());
+  write_skill(home.paths.skills_dir, "colon", "---\nname: colon\ndescription: Use when: asked\n---\n");
+  write_skill(home.paths.skills_dir, "block", "---\nname: block\ndescription: >-\n  Folded\n  text\n---\n");
+  auto scan = scanner::scan_skill_dirs(home.paths);
+  ASSERT_TRUE(scan) << scan.error();
+  ASSERT_EQ(scan->metadata_errors.size(), 1u);
+  EXPECT_EQ(scan->metadata_errors[0].code, "colon");
+  EXPECT_EQ(scan->metadata_errors[0].message, "SKILL.md frontmatter is missing or invalid");
 }
 
 TEST(FrontMatter, ReadingAFolderFailsOnlyWhenSkillMdCannotBeRead) {

@@ -73,7 +73,7 @@ std::string build_zip(const std::vector<ZipItem>& items, bool zip64_end) {
       put32(body, usize);
     }
     put32(central, 0x02014b50);
-    put16(central, 0x0300 | 45);  // made by Unix
+    put16(central, item.made_by);
     put16(central, 45);
     put16(central, flags);
     put16(central, method);

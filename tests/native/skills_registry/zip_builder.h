@@ -17,6 +17,7 @@ struct ZipItem {
   std::optional<uint32_t> crc;        // written instead of the real CRC-32
   std::optional<uint64_t> declared_size;
   uint32_t external_attributes = 0;
+  uint16_t made_by = 0x0300 | 45;  // the high byte names the system: 3 Unix, 0 MS-DOS, 19 macOS
   bool data_descriptor = false;
   bool zip64 = false;
   std::optional<size_t> same_data_as;  // the central record points at an earlier item's local header

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <map>
 
 #include "skills_registry/deflate64.h"
@@ -336,6 +339,108 @@ TEST(ZipExtract, ReportsEachFailureWithItsOwnText) {
     TempDir out;
     EXPECT_EQ(error_of(extract_zip(c.archive, out / "source", c.limit)), c.error);
   }
+}
+
+TEST(ZipReader, ReadsUnflaggedNamesAsUtf8ThenGb18030ThenCp437) {
+  constexpr uint16_t kUtf8Flag = 0x0800;
+  struct Case {
+    const char* name;
+    std::string stored;
+    uint16_t flags;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"flagged UTF-8", "技能包/SKILL.md", kUtf8Flag, "技能包/SKILL.md"},
+      {"unflagged but valid UTF-8 (Info-ZIP, Finder)", "café-skill/", 0, "café-skill/"},
+      {"GBK from Windows on a Chinese system", "\xBC\xBC\xC4\xDC\xB0\xFC/SKILL.md", 0, "技能包/SKILL.md"},
+      {"CP437 from an older Western tool", "caf\x82-skill/", 0, "café-skill/"},
+      {"CP437 before a separator and at the end", "caf\x82/r\x82", 0, "café/ré"},
+      {"flagged but ill-formed", "bad\xFF/", kUtf8Flag, "bad\xEF\xBF\xBD/"},
+      {"plain ASCII", "skill/run.sh", 0, "skill/run.sh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode_entry_name(c.stored, c.flags), c.want);
+    auto entries = read_central_directory(
+        ZipFile::from_memory(build_zip({{.name = c.stored, .data = "", .flags = c.flags}})));
+    ASSERT_TRUE(entries) << entries.error();
+    EXPECT_EQ(entries->front().name, c.want);
+  }
+}
+
+// Sets the process's umask for the guard's lifetime.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(saved_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t saved_;
+};
+
+TEST(ZipExtract, KeepsThePermissionBitsOfUnixEntriesOnly) {
+  ScopedUmask umask(022);
+  constexpr uint16_t kUnix = 0x0300 | 30, kMacOs = 0x1300 | 20, kMsDos = 0x0000 | 20;
+  struct Case {
+    const char* name;
+    uint16_t made_by;
+    uint32_t mode;  // the Unix mode as stored in the high half of the external attributes
+    unsigned want;
+  };
+  const Case cases[] = {
+      {"run.sh", kUnix, 0100755, 0755},
+      {"notes.md", kUnix, 0100644, 0644},
+      {"private.txt", kUnix, 0100600, 0600},
+      {"setuid.sh", kUnix, 0104755, 0755},  // set-id and sticky bits are never kept
+      {"sticky.sh", kUnix, 0101777, 0755},  // and the umask applies as to any new file
+      {"finder.sh", kMacOs, 0100755, 0755},
+      {"link", kUnix, 0120777, 0644},       // a link entry becomes a plain file with the default
+      {"windows.bat", kMsDos, 0x20, 0644},  // no Unix attributes: the default
+      {"no-mode.sh", kUnix, 0, 0644},
+  };
+  std::vector<ZipItem> items;
+  for (const auto& c : cases)
+    items.push_back({.name = std::string("skill/") + c.name,
+                     .data = "x",
+                     .external_attributes = c.mode << 16,
+                     .made_by = c.made_by});
+  // A later entry of the same name brings its own permissions.
+  items.push_back({.name = "skill/notes.md", .data = "y", .external_attributes = 0100640u << 16});
+  TempDir dir;
+  write_text(dir / "in.zip", build_zip(items));
+  ASSERT_TRUE(extract_zip(dir / "in.zip", dir / "out"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "out/skill" / c.name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    const unsigned want = std::string_view(c.name) == "notes.md" ? 0640 : c.want;
+    EXPECT_EQ(st.st_mode & 07777, want);
+  }
+}
+
+TEST(ZipExtract, LeavesOutTheOperatingSystemsOwnFiles) {
+  TempDir dir;
+  write_text(dir / "in.zip", build_zip({
+                                 {.name = "skill/", .data = ""},
+                                 {.name = "skill/SKILL.md", .data = kSkillMd},
+                                 {.name = "skill/.DS_Store", .data = "finder"},
+                                 {.name = "skill/scripts/._run.sh", .data = "appledouble"},
+                                 {.name = "skill/scripts/run.sh", .data = "echo"},
+                                 {.name = "__MACOSX/", .data = ""},
+                                 {.name = "__MACOSX/skill/._SKILL.md", .data = "appledouble"},
+                                 {.name = "__MACOSX/../../escape", .data = "never written"},
+                                 {.name = "skill/.env", .data = "kept: only the names above are left out"},
+                             }));
+  ASSERT_TRUE(extract_zip(dir / "in.zip", dir / "out"));
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "out"))
+    files.push_back(fs::relative(entry.path(), dir / "out").string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"skill", "skill/.env", "skill/SKILL.md", "skill/scripts",
+                                             "skill/scripts/run.sh"}));
 }
 
 }  // namespace

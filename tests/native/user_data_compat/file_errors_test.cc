@@ -46,10 +46,8 @@ TEST(MigrationFileErrors, EachStepNamesItsFileAndTheSystemsReason) {
        [](const Sandbox& box) {
          write_text(box.data() / "SOUL.md", "legacy soul");
          write_text(box.data_root() / "SOUL.md" / "kept", "x");
-         ::testing::internal::CaptureStderr();
-         auto result = run_with(box.inputs());
-         ::testing::internal::GetCapturedStderr();
-         return error_of(result);
+         vorendale::testing::CapturedOutput quiet;
+         return error_of(run_with(box.inputs()));
        },
        [](const Sandbox& box) {
          return "Failed to read " + (box.data_root() / "SOUL.md").string() + ": Is a directory";

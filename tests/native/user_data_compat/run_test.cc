@@ -1,5 +1,7 @@
 #include "user_data_compat/user_data_compat.h"
 
+#include <functional>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -200,9 +202,62 @@ TEST(MigrationRun, AFailingStepIsRecordedAndTheNextStartRunsAgain) {
   state = box.state();
   EXPECT_EQ(state["status"], "ready");
   EXPECT_TRUE(state["last_failure"].is_null());
-  EXPECT_EQ(state["completed_backups"], Json({"pre-install-20261213-144000-1"}));
+  EXPECT_EQ(state["completed_backups"], Json({"pre-install-20261213-144000"}));  // the kept backup
   EXPECT_EQ(state["completed_migrations"], Json({"knowledge", "db", "SOUL.md"}));
   EXPECT_EQ(read_text(soul), "legacy soul");
+}
+
+// A prompt document that is not text makes every start fail after the backup.
+void leave_a_migration_that_keeps_failing(const Sandbox& box) {
+  leave_legacy_data(box);
+  write_text(box.data_root() / "SOUL.md", "\xff\xfe not text");
+}
+
+TEST(MigrationRun, RetriesOfAFailingMigrationKeepOnePreInstallBackup) {
+  Sandbox box;
+  leave_a_migration_that_keeps_failing(box);
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_FALSE(quiet_run(box.inputs("1.6.14", fixed_clock(kFixedSeconds + 60 * start))));
+    EXPECT_EQ(box.state()["completed_backups"], Json({"pre-install-20261213-144000"}));
+  }
+  EXPECT_EQ(box.backups(), Names{"pre-install-20261213-144000"});
+  Names reported;
+  for (const auto& line : box.events()) {
+    if (line["event"] == "backup.completed") reported.push_back(line["data"]["backupDir"]);
+  }
+  EXPECT_EQ(reported, Names(3, "pre-install-20261213-144000"));
+
+  // The next version takes its own backup.
+  ASSERT_FALSE(quiet_run(box.inputs("1.6.15", fixed_clock(kFixedSeconds + 600))));
+  EXPECT_EQ(box.backups(), (Names{"pre-install-20261213-144000", "pre-install-20261213-145000"}));
+}
+
+TEST(MigrationRun, ABackupThatIsNotCompleteIsNeverKept) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& backup)> spoil;
+  };
+  const Case cases[] = {
+      {"cut short before its manifest", [](const fs::path& b) { fs::remove(b / "manifest.json"); }},
+      {"manifest cut short", [](const fs::path& b) { write_text(b / "manifest.json", "{\n  \"appConfig"); }},
+      {"a copy gone", [](const fs::path& b) { fs::remove(b / "legacy-db" / "vorendale.db"); }},
+      {"a copy shorter", [](const fs::path& b) { write_text(b / "legacy-db" / "vorendale.db", "db"); }},
+      {"a file missing in a copied folder",
+       [](const fs::path& b) { fs::remove(b / "legacy-knowledge" / "knowledge" / "notes" / "n.md"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    leave_a_migration_that_keeps_failing(box);
+    ASSERT_FALSE(quiet_run(box.inputs()));
+    c.spoil(box.data_root() / "backups" / "pre-install-20261213-144000");
+    ASSERT_FALSE(quiet_run(box.inputs("1.6.14", fixed_clock(kFixedSeconds + 60))));
+    EXPECT_EQ(box.state()["completed_backups"], Json({"pre-install-20261213-144100"}));
+    EXPECT_EQ(
+        read_text(box.data_root() / "backups" / "pre-install-20261213-144100" / "legacy-db" / "vorendale.db"),
+        "db v1");
+  }
 }
 
 TEST(MigrationRun, ACopyCutShortLeavesNoTruncatedDatabaseForLaterRuns) {

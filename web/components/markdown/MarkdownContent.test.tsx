@@ -33,6 +33,42 @@ describe('MarkdownContent', () => {
     return Promise.resolve().then(() => expect(open.mock.calls.length > 0).toBe(opened));
   });
 
+  describe('in the desktop shell, where the system opens what leaves the page', () => {
+    beforeEach(() => {
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      window.__VORENDALE_IPC__ = {
+        invoke: (cmd) => Promise.reject(new Error(cmd === 'opener:open_url' ? 'No browser is set' : 'refused')),
+      };
+      vi.spyOn(globalThis, 'fetch').mockImplementation(
+        async () => new Response(JSON.stringify({ success: false, error: 'No file manager is set' })),
+      );
+    });
+    afterEach(() => delete window.__VORENDALE_IPC__);
+
+    it.each([
+      [
+        'a link',
+        '[the paper](https://example.com/a)',
+        'the paper',
+        'Could not open https://example.com/a: No browser is set',
+      ],
+      [
+        'a path card',
+        '文件已保存到：~/Documents/review.pdf',
+        'Open in Folder',
+        'Could not open Documents: No file manager is set',
+      ],
+    ])('%s that fails to open says why where it was clicked, until dismissed', async (_, content, name, text) => {
+      const open = vi.spyOn(window, 'open').mockImplementation(() => null);
+      renderWithProviders(<MarkdownContent content={content} />);
+      fireEvent.click(screen.getByRole(name === 'the paper' ? 'link' : 'button', { name }));
+      expect(await screen.findByRole('alert')).toHaveTextContent(text);
+      expect(open).not.toHaveBeenCalled();
+      fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+      expect(screen.queryByRole('alert')).toBeNull();
+    });
+  });
+
   it('empties links with other schemes', () => {
     renderWithProviders(<MarkdownContent content={'[x](javascript:alert(1))'} />);
     expect(screen.getByText('x').getAttribute('href') ?? '').toBe('');

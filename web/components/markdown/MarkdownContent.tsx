@@ -3,18 +3,22 @@ import Markdown from 'react-markdown';
 import rehypeKatex from 'rehype-katex';
 import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
+import { FailureNotice, useFailureNotice, useSystemOpeners } from '../FailureNotice';
 import { withGfmIfSupported } from './markdownExtensions';
-import { openLink } from './openLink';
+import { isOpenableLink } from './openLink';
 import { collectPathReferences, removePathReferences } from './pathReferences';
 import { PathReferenceCard } from './PathReferenceCard';
 
-const components: ComponentProps<typeof Markdown>['components'] = {
+type MarkdownComponents = ComponentProps<typeof Markdown>['components'];
+
+/** Links open outside the page through `open`; tables scroll on their own. */
+const markdownComponents = (open: (href: string) => void): MarkdownComponents => ({
   a: ({ href, children }) => (
     <a
       href={href}
       onClick={(event) => {
         event.preventDefault();
-        if (href) void openLink(href);
+        if (href) open(href);
       }}
     >
       {children}
@@ -25,7 +29,7 @@ const components: ComponentProps<typeof Markdown>['components'] = {
       <table>{children}</table>
     </div>
   ),
-};
+});
 
 /** Agent text: path reference cards first, then the rest as Markdown with maths; raw HTML stays text. */
 export function MarkdownContent({ content, className }: { content: string; className?: string }) {
@@ -34,6 +38,17 @@ export function MarkdownContent({ content, className }: { content: string; class
     return { references: found, rest: found.length > 0 ? removePathReferences(content, found) : content };
   }, [content]);
   const remarkPlugins = useMemo(() => withGfmIfSupported(remarkGfm, [remarkMath]), []);
+  // A link the system cannot open says so under the text it was clicked in.
+  const notice = useFailureNotice();
+  const { openAddress } = useSystemOpeners();
+  const { run } = notice;
+  const components = useMemo(
+    () =>
+      markdownComponents((href) => {
+        if (isOpenableLink(href)) void run(() => openAddress(href));
+      }),
+    [run, openAddress],
+  );
   return (
     <div className={`markdown ${className ?? ''}`}>
       {references.length > 0 && (
@@ -48,6 +63,7 @@ export function MarkdownContent({ content, className }: { content: string; class
           {rest}
         </Markdown>
       )}
+      <FailureNotice text={notice.text} onDismiss={notice.dismiss} />
     </div>
   );
 }

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { stat } from '../../shell/fs';
 import { isDesktopShell } from '../../shell/ipc';
 import { useLanguage } from '../../i18n/useLanguage';
-import { openWithSystem } from '../../service/files';
+import { FailureNotice, useFailureNotice, useSystemOpeners } from '../FailureNotice';
 import { Icon } from '../Icon';
 import { fileKindStyle } from './fileKind';
 import { folderToOpen, formatSize, shortenPath, type PathReference } from './pathReferences';
@@ -42,34 +42,40 @@ export function PathReferenceCard({ reference }: { reference: PathReference }) {
     }
   };
 
-  const openFolder = () => openWithSystem(folderToOpen(reference, isDirectory), 'Failed to open folder:');
+  const { openPath } = useSystemOpeners();
+  const notice = useFailureNotice();
+  const openFolder = () =>
+    void notice.run(() => openPath(folderToOpen(reference, isDirectory), 'Failed to open folder:'));
 
   const kind = fileKindStyle(reference.name, isDirectory);
   return (
-    <div className="path-card">
-      <span className="path-card-kind" style={{ background: kind.color }}>
-        <Icon name={kind.icon} />
-      </span>
-      <span className="path-card-text">
-        <span>
-          {reference.name}
-          {isDirectory ? '/' : ''} {size !== null && <span className="pill">{formatSize(size)}</span>}
+    <div className="path-card-block">
+      <div className="path-card">
+        <span className="path-card-kind" style={{ background: kind.color }}>
+          <Icon name={kind.icon} />
         </span>
-        <span className="path-card-path" title={reference.path}>
-          {shortenPath(reference.path)}
+        <span className="path-card-text">
+          <span>
+            {reference.name}
+            {isDirectory ? '/' : ''} {size !== null && <span className="pill">{formatSize(size)}</span>}
+          </span>
+          <span className="path-card-path" title={reference.path}>
+            {shortenPath(reference.path)}
+          </span>
         </span>
-      </span>
-      <button
-        type="button"
-        className="icon-button"
-        aria-label={copied ? t.common.copied : t.common.copy}
-        onClick={copy}
-      >
-        <Icon name={copied ? 'check' : 'copy'} />
-      </button>
-      <button type="button" className="button" onClick={openFolder}>
-        {t.preview.openInFolder}
-      </button>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label={copied ? t.common.copied : t.common.copy}
+          onClick={copy}
+        >
+          <Icon name={copied ? 'check' : 'copy'} />
+        </button>
+        <button type="button" className="button" onClick={openFolder}>
+          {t.preview.openInFolder}
+        </button>
+      </div>
+      <FailureNotice text={notice.text} onDismiss={notice.dismiss} />
     </div>
   );
 }

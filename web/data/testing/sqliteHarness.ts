@@ -1,7 +1,10 @@
 // Test support: a real SQLite behind the `SqlDatabase` interface, with the SQL store's contract —
 // `$n` bound by name to values[n-1], the JSON value mapping, one statement per execute, `select`
 // running any statement — and the seven migrations the program registers, applied on load.
-import Database from 'better-sqlite3';
+// SQLite here is its WebAssembly build (sql.js): installing the web packages compiles nothing.
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import initSqlJs, { type BindParams, type Database, type Statement } from 'sql.js';
 import type { SqlValue } from '../../shell/sql';
 import type { SqlDatabase } from '../sqlDatabase';
 
@@ -20,7 +23,17 @@ const migrations = [
   `ALTER TABLE tasks ADD COLUMN favorite INTEGER DEFAULT 0;`,
 ];
 
-function bindValue(value: unknown): string | number | bigint | null {
+const wasm = readFileSync(createRequire(import.meta.url).resolve('sql.js/dist/sql-wasm.wasm'));
+const SQL = await initSqlJs({
+  wasmBinary: Uint8Array.from(wasm).buffer,
+  // SQLite's own functions only, as in the program's store.
+  useOldExtensionFunctions: false,
+});
+
+type Bound = string | number | bigint | null;
+
+// Integers go in as 64-bit integers: sql.js binds a plain number above 32 bits as a REAL.
+function bindValue(value: unknown): Bound {
   if (value === null || value === undefined) return null;
   if (typeof value === 'boolean') return value ? 1n : 0n;
   if (typeof value === 'number') return Number.isInteger(value) ? BigInt(value) : value;
@@ -28,45 +41,74 @@ function bindValue(value: unknown): string | number | bigint | null {
   return JSON.stringify(value);
 }
 
-function parameters(query: string, values: SqlValue[]): Record<string, unknown> {
-  const named: Record<string, unknown> = {};
+function parameters(query: string, values: SqlValue[]): Record<string, Bound> {
+  const named: Record<string, Bound> = {};
   for (const match of query.matchAll(/\$(\d+)/g)) {
     const n = Number(match[1]);
     if (n > values.length) throw new Error(`missing value for $${n}`);
-    named[match[1]] = bindValue(values[n - 1]);
+    named[match[0]] = bindValue(values[n - 1]);
   }
   return named;
 }
 
-export interface SqliteHarness {
-  database: Database.Database;
-  open: () => Promise<SqlDatabase>;
-  statements: string[];
+/** Prepares exactly one statement: none, or a second one after it, is an error. */
+function prepareOne(database: Database, query: string): Statement {
+  const statements = database.iterateStatements(query);
+  const first = statements.next();
+  if (first.done) throw new Error('The SQL text holds no statement');
+  // Advancing an iterator frees its current statement: look past the first with an iterator of its own.
+  const second = database.iterateStatements(statements.getRemainingSQL()).next();
+  if (!second.done) {
+    second.value.free();
+    first.value.free();
+    throw new Error('The SQL text holds more than one statement');
+  }
+  return first.value;
 }
 
-/** An in-memory (or file) database, migrated as the program's first load would leave it. */
-export function createSqliteHarness(file = ':memory:'): SqliteHarness {
-  const database = new Database(file);
-  database.pragma('foreign_keys = ON');
-  database.defaultSafeIntegers(false);
-  for (const migration of migrations) database.exec(migration);
+/** Runs one statement to its end and gives every row it produced, keyed by column name. */
+function runStatement<Row>(database: Database, query: string, params: Record<string, Bound> | Bound[]): Row[] {
+  const statement = prepareOne(database, query);
+  try {
+    statement.bind(params as BindParams);
+    const rows: Row[] = [];
+    while (statement.step()) rows.push(statement.getAsObject() as Row);
+    return rows;
+  } finally {
+    statement.free();
+  }
+}
+
+export interface SqliteHarness {
+  open: () => Promise<SqlDatabase>;
+  /** Every statement the code under test ran through the handle, in order. */
+  statements: string[];
+  /** Arranging and checking rows directly (not recorded): one statement, `?` bound to `params` in order. */
+  rows: <Row = Record<string, unknown>>(query: string, params?: SqlValue[]) => Row[];
+}
+
+/** An in-memory database, migrated as the program's first load would leave it. */
+export function createSqliteHarness(): SqliteHarness {
+  const database = new SQL.Database();
+  database.run('PRAGMA foreign_keys = ON');
+  for (const migration of migrations) database.run(migration);
   const statements: string[] = [];
   const handle: SqlDatabase = {
     async execute(query, values = []) {
       statements.push(query);
-      const statement = database.prepare(query);
-      const result = statement.run(parameters(query, values));
-      return { rowsAffected: result.changes, lastInsertId: Number(result.lastInsertRowid) };
+      runStatement(database, query, parameters(query, values));
+      const [{ id }] = runStatement<{ id: number }>(database, 'SELECT last_insert_rowid() AS id', []);
+      return { rowsAffected: database.getRowsModified(), lastInsertId: id };
     },
     async select<Row>(query: string, values: SqlValue[] = []) {
       statements.push(query);
-      const statement = database.prepare(query);
-      const params = parameters(query, values);
-      if (statement.reader) return statement.all(params) as Row[];
-      statement.run(params);
-      return [];
+      return runStatement<Row>(database, query, parameters(query, values));
     },
     async close() {},
   };
-  return { database, open: async () => handle, statements };
+  return {
+    open: async () => handle,
+    statements,
+    rows: (query, params = []) => runStatement(database, query, params.map(bindValue)),
+  };
 }

@@ -5,9 +5,9 @@ import { useAccountPage } from './useAccountPage';
 
 function ReadOnlyField({ label, value }: { label: string; value?: string }) {
   return (
-    <label className="settings-field">
-      <span>{label}</span>
-      <input readOnly value={value || t.empty} />
+    <label className="field">
+      <span className="field-label">{label}</span>
+      <input className="text-input" readOnly value={value || t.empty} />
     </label>
   );
 }
@@ -16,10 +16,10 @@ export function AccountSettings() {
   const page = useAccountPage();
   const { account, user } = page;
   return (
-    <div className="account-settings">
+    <div className="settings-page">
       <section className="account-profile">
         <label className="avatar-large" title={t.changeAvatar}>
-          {page.avatar ? <img src={page.avatar} alt={t.changeAvatar} /> : <Icon name="user" />}
+          {page.avatar ? <img src={page.avatar} alt={t.changeAvatar} /> : <Icon name="user" className="icon-large" />}
           <input
             type="file"
             accept="image/*"
@@ -28,50 +28,66 @@ export function AccountSettings() {
             onChange={(e) => void page.chooseAvatar(e)}
           />
         </label>
-        <label className="settings-field">
-          <span>{t.nickname}</span>
-          <input
-            value={page.nickname}
-            placeholder={t.nicknamePlaceholder}
-            onChange={(e) => page.setNickname(e.target.value)}
-          />
-        </label>
-        <ReadOnlyField label={t.account} value={user?.account} />
-        <ReadOnlyField label={t.mobile} value={user?.mobile} />
-        <button
-          type="button"
-          className="button primary"
-          disabled={!page.changed || page.saving}
-          onClick={() => void page.save()}
-        >
-          {page.saving && <span className="spinner" aria-hidden="true" />}
-          {t.save}
-        </button>
-        {page.error && <span role="alert">{page.error}</span>}
-      </section>
-      <section className="account-cards">
-        <div className="card">
-          <strong>{t.status}</strong>
-          <p>{page.statusText}</p>
+        <div className="account-profile-fields">
+          <label className="field">
+            <span className="field-label">{t.nickname}</span>
+            <input
+              className="text-input"
+              value={page.nickname}
+              placeholder={t.nicknamePlaceholder}
+              onChange={(e) => page.setNickname(e.target.value)}
+            />
+          </label>
+          <div className="field-row">
+            <ReadOnlyField label={t.account} value={user?.account} />
+            <ReadOnlyField label={t.mobile} value={user?.mobile} />
+          </div>
+          <div className="settings-actions">
+            <button
+              type="button"
+              className="button primary"
+              disabled={!page.changed || page.saving}
+              onClick={() => void page.save()}
+            >
+              {page.saving && <span className="spinner" aria-hidden="true" />}
+              {t.save}
+            </button>
+            {page.error && (
+              <span role="alert" className="field-error">
+                {page.error}
+              </span>
+            )}
+          </div>
         </div>
-        <div className="card">
-          <strong>{t.sync}</strong>
-          <button type="button" className="button" onClick={() => void account.refreshRemoteState()}>
-            {t.syncButton}
+      </section>
+      <div className="field-row">
+        <section className="settings-card">
+          <h4 className="settings-card-title">{t.status}</h4>
+          <p className="settings-card-value">{page.statusText}</p>
+        </section>
+        <section className="settings-card">
+          <h4 className="settings-card-title">{t.sync}</h4>
+          <div>
+            <button type="button" className="button" onClick={() => void account.refreshRemoteState()}>
+              {t.syncButton}
+            </button>
+          </div>
+        </section>
+      </div>
+      <section className="settings-section">
+        <h4 className="settings-section-title">{t.security}</h4>
+        <div className="settings-row">
+          <span className="settings-row-label">{t.lastLogin}</span>
+          <span>{page.lastLoginText}</span>
+        </div>
+      </section>
+      <section className="settings-section">
+        <h4 className="settings-section-title">{t.actions}</h4>
+        <div>
+          <button type="button" className="button danger" onClick={() => void account.logout()}>
+            {t.logout}
           </button>
         </div>
-      </section>
-      <section>
-        <h4>{t.security}</h4>
-        <p>
-          {t.lastLogin}: {page.lastLoginText}
-        </p>
-      </section>
-      <section>
-        <h4>{t.actions}</h4>
-        <button type="button" className="button danger" onClick={() => void account.logout()}>
-          {t.logout}
-        </button>
       </section>
     </div>
   );

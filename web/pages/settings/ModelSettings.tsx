@@ -22,9 +22,10 @@ function ModelChoice({
   onChange: (code: string) => void;
 }) {
   return (
-    <label className="settings-field">
-      <span>{label}</span>
+    <label className="field">
+      <span className="field-label">{label}</span>
       <select
+        className="select"
         value={models.length ? value : ''}
         disabled={models.length === 0}
         onChange={(e) => onChange(e.target.value)}
@@ -50,16 +51,20 @@ function ModelChoice({
 
 function ModelList({ title, models, current }: { title: string; models: ModelRecord[]; current: string }) {
   return (
-    <section>
-      <h4>{title}</h4>
+    <section className="settings-section">
+      <h4 className="settings-section-title">{title}</h4>
       {models.length === 0 ? (
-        <p>{t.emptyList}</p>
+        <p className="settings-description">{t.emptyList}</p>
       ) : (
         <ul className="model-list">
           {models.map((m) => (
-            <li key={m.model_code} className="card">
-              <span>{m.model_name}</span>
-              <span className="badge">{m.model_code === current ? t.currentDefault : t.available}</span>
+            <li key={m.model_code} className="model-row">
+              <span className="model-name">{m.model_name}</span>
+              {m.model_code === current ? (
+                <span className="badge accent">{t.currentDefault}</span>
+              ) : (
+                <span className="badge">{t.available}</span>
+              )}
             </li>
           ))}
         </ul>
@@ -73,12 +78,12 @@ export function ModelSettings({ settings, onSettingsChange }: ModelSettingsProps
   const models = bootstrap?.data?.models;
   const text = models?.groups?.text ?? [];
   const image = models?.groups?.image ?? [];
-  if (text.length === 0 && image.length === 0) return <p>{t.noModels}</p>;
+  if (text.length === 0 && image.length === 0) return <p className="settings-empty">{t.noModels}</p>;
   const textValue = settings.genTextModel || getDefaultGenTextModel()?.model_code || '';
   const imageValue = settings.genImageModel || getDefaultGenImageModel()?.model_code || '';
   return (
-    <div className="model-settings">
-      <div className="model-choices">
+    <div className="settings-page">
+      <div className="field-row">
         <ModelChoice
           label={t.defaultText}
           models={text}

@@ -1,4 +1,5 @@
-import { useEffect, useState } from 'react';
+import { type ComponentType, useEffect, useState } from 'react';
+import './settings.css';
 import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import { getDataDir, getMcpConfigPath, getSkillsDir, toHomeRelativePath } from '../../settings/paths';
 import { getSettings, saveSettings, syncSettingsWithBackend } from '../../settings/store';
@@ -25,6 +26,20 @@ async function resolveDefaultPaths(): Promise<DefaultPaths> {
   );
   return { dataDir, mcpConfigPath, skillsDir };
 }
+
+/** What every settings page receives; a page that keeps no settings ignores them. */
+export interface SettingsPageProps {
+  settings: Settings;
+  onSettingsChange: (next: Settings) => void;
+}
+
+/** The page each category shows; a category without one shows the empty text. */
+const categoryPages: Partial<Record<SettingsCategoryId, ComponentType<SettingsPageProps>>> = {
+  account: AccountSettings,
+  general: GeneralSettings,
+  workplace: WorkspaceSettings,
+  model: ModelSettings,
+};
 
 export function SettingsDialog({ open, onOpenChange, initialCategory }: SettingsDialogProps) {
   const { t } = useLanguage();
@@ -56,6 +71,7 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
   };
 
   const label = (id: SettingsCategoryId) => t.settings[id];
+  const Page = categoryPages[category];
   return (
     <Dialog
       open={open}
@@ -87,14 +103,8 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
           <header className="settings-header">
             <h3>{label(category)}</h3>
           </header>
-          {category === 'general' ? (
-            <GeneralSettings settings={settings} onSettingsChange={onSettingsChange} />
-          ) : category === 'account' ? (
-            <AccountSettings />
-          ) : category === 'workplace' ? (
-            <WorkspaceSettings settings={settings} onSettingsChange={onSettingsChange} />
-          ) : category === 'model' ? (
-            <ModelSettings settings={settings} onSettingsChange={onSettingsChange} />
+          {Page ? (
+            <Page settings={settings} onSettingsChange={onSettingsChange} />
           ) : (
             <p className="placeholder" data-testid={`settings-placeholder-${category}`}>
               {t.common.noData}

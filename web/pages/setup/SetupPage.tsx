@@ -1,4 +1,5 @@
 import './setup.css';
+import { Icon } from '../../components/Icon';
 import { useAppName, useLanguage } from '../../i18n/useLanguage';
 import type { Dependency } from '../../service/health';
 import { SETUP_ATTEMPTS, useSetupPage } from './useSetupPage';
@@ -20,23 +21,27 @@ function DependencyCard({ dep, setup }: { dep: Dependency; setup: Setup }) {
         <strong>{dep.name}</strong>
         {dep.required && !dep.installed && <span className="badge danger">{t.setup.required}</span>}
         {!dep.required && <span className="badge">{t.setup.optional}</span>}
-        {dep.installed ? (
-          <span aria-label={dep.name}>✓</span>
-        ) : (
-          <button
-            type="button"
-            className="icon-button"
-            aria-expanded={open}
-            aria-label={dep.name}
-            onClick={() => setup.setExpanded(open ? null : dep.id)}
-          >
-            {open ? '▾' : '▸'}
-          </button>
-        )}
+        <span className="setup-card-end">
+          {dep.installed ? (
+            <span className="setup-installed" role="img" aria-label={dep.name}>
+              <Icon name="check" />
+            </span>
+          ) : (
+            <button
+              type="button"
+              className="icon-button"
+              aria-expanded={open}
+              aria-label={dep.name}
+              onClick={() => setup.setExpanded(open ? null : dep.id)}
+            >
+              <Icon name={open ? 'chevronDown' : 'expand'} />
+            </button>
+          )}
+        </span>
       </div>
-      <p>{dep.description}</p>
+      <p className="setup-card-text">{dep.description}</p>
       {dep.installed && dep.version && (
-        <p>
+        <p className="setup-card-text">
           {t.setup.version}: {dep.version}
         </p>
       )}
@@ -48,12 +53,17 @@ function DependencyCard({ dep, setup }: { dep: Dependency; setup: Setup }) {
           const key = `${dep.id}:${kind}`;
           return (
             <div key={kind} className="setup-command">
-              <code>{command}</code>
+              <code className="setup-command-text">{command}</code>
               <button type="button" className="button" onClick={() => void setup.run(command)}>
                 {t.setup.run}
               </button>
-              <button type="button" className="button" onClick={() => void setup.copy(key, command)}>
-                {setup.copied === key ? '✓' : t.setup.copy}
+              <button
+                type="button"
+                className="button"
+                aria-label={t.setup.copy}
+                onClick={() => void setup.copy(key, command)}
+              >
+                {setup.copied === key ? <Icon name="check" /> : t.setup.copy}
               </button>
             </div>
           );
@@ -72,14 +82,18 @@ export function SetupPage({ onSkip }: SetupPageProps) {
   return (
     <main className="setup-page">
       <h1>{replaceAppName(t.setup.title)}</h1>
-      <p>{t.setup.subtitle}</p>
+      <p className="setup-subtitle">{t.setup.subtitle}</p>
       {setup.loading ? (
-        <p role="status">{loadingText}</p>
+        <p role="status" className="setup-loading">
+          <span className="spinner" aria-hidden="true" /> {loadingText}
+        </p>
       ) : (
         <>
           {setup.error !== null && (
             <section className="setup-warning" role="alert">
-              <strong>{t.setup.apiError}</strong>
+              <strong className="setup-warning-title">
+                <Icon name="alert" /> {t.setup.apiError}
+              </strong>
               <p>{t.setup.apiErrorHint}</p>
               <pre>{setup.error}</pre>
               <button type="button" className="button" onClick={() => void setup.reload()}>
@@ -87,7 +101,9 @@ export function SetupPage({ onSkip }: SetupPageProps) {
               </button>
             </section>
           )}
-          {setup.error === null && setup.dependencies.length === 0 && <p>{t.setup.noDeps}</p>}
+          {setup.error === null && setup.dependencies.length === 0 && (
+            <p className="setup-subtitle">{t.setup.noDeps}</p>
+          )}
           <ul className="setup-list">
             {setup.dependencies.map((dep) => (
               <DependencyCard key={dep.id} dep={dep} setup={setup} />

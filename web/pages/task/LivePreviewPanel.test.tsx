@@ -54,6 +54,20 @@ describe('LivePreviewPanel', () => {
     expect(onClose).toHaveBeenCalledOnce();
   });
 
+  it('in the desktop shell, an address the system cannot open says why in the panel', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const invoke = vi.fn().mockRejectedValue(new Error('No browser is set'));
+    window.__VORENDALE_IPC__ = { invoke };
+    try {
+      renderPanel({ status: 'running', url: URL_ });
+      fireEvent.click(screen.getByRole('button', { name: p.openInNewTab }));
+      expect(await screen.findByRole('alert')).toHaveTextContent(`Could not open ${URL_}: No browser is set`);
+      expect(invoke).toHaveBeenCalledWith('opener:open_url', { url: URL_ });
+    } finally {
+      delete window.__VORENDALE_IPC__;
+    }
+  });
+
   it('opens the address in a new browser tab outside the desktop shell', () => {
     const open = vi.spyOn(window, 'open').mockReturnValue(null);
     renderPanel({ status: 'running', url: URL_ });

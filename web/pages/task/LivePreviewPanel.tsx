@@ -2,8 +2,7 @@
 // the server while it is not running.
 import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
-import { isInsideShell } from '../../service/shellDetection';
-import { openUrl } from '../../shell/opener';
+import { FailureNotice, useFailureNotice, useSystemOpeners } from '../../components/FailureNotice';
 import type { PreviewStatus } from '../../service/preview';
 
 export interface LivePreviewPanelProps {
@@ -13,13 +12,6 @@ export interface LivePreviewPanelProps {
   onStart?: () => void;
   onStop: () => void;
   onClose: () => void;
-}
-
-/** Opens an address with the system's handler in the desktop shell, in a new browser tab otherwise. */
-export function openInNewTab(url: string): void {
-  if (isInsideShell())
-    void openUrl(url).catch((error) => console.error('[Preview] Failed to open the address:', error));
-  else window.open(url, '_blank', 'noopener,noreferrer');
 }
 
 function useReloadShortcut(enabled: boolean, reload: () => void) {
@@ -101,6 +93,9 @@ export function LivePreviewPanel(props: LivePreviewPanelProps) {
   const reload = () => setFrameKey((k) => k + 1);
   useReloadShortcut(running, reload);
   const fullscreenLabel = fullscreen ? t.preview.exitFullscreen : t.preview.fullscreen;
+  const notice = useFailureNotice();
+  const { openAddress } = useSystemOpeners();
+  const openInNewTab = (address: string) => void notice.run(() => openAddress(address));
   return (
     <section
       className={`live-preview${fullscreen ? ' live-preview-fullscreen' : ''}`}
@@ -163,6 +158,7 @@ export function LivePreviewPanel(props: LivePreviewPanelProps) {
           ×
         </button>
       </div>
+      <FailureNotice text={notice.text} onDismiss={notice.dismiss} />
       <div className="live-preview-body">
         <PreviewBody {...props} frameKey={frameKey} />
       </div>

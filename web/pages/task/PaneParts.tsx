@@ -1,6 +1,7 @@
 // Building blocks of the right pane: a section that folds, a list that shows its first entries until
 // asked for more, and a file row with its action buttons.
 import { useState, type ReactNode } from 'react';
+import { FailureNotice, useFailureNotice, type ActionOutcome } from '../../components/FailureNotice';
 import { SHOW_LESS, showMore } from './fixedTexts';
 
 export function PaneSection({
@@ -51,27 +52,29 @@ export function CappedList<T>({ items, limit, render, className = '', testId }: 
   );
 }
 
+/** A row's action; an opening that fails answers the text shown under the row. */
 export interface FileAction {
   label: string;
   icon: string;
-  run: () => void;
+  run: () => ActionOutcome;
 }
 
 interface FileRowProps {
   name: string;
   title?: string;
   selected?: boolean;
-  onOpen: () => void;
+  onOpen: () => ActionOutcome;
   actions: FileAction[];
 }
 
 export function FileRow({ name, title, selected, onOpen, actions }: FileRowProps) {
+  const notice = useFailureNotice();
   return (
     <li className={`file-entry${selected ? ' selected' : ''}`}>
       <button
         type="button"
         className="link-button file-name"
-        onClick={onOpen}
+        onClick={() => void notice.run(onOpen)}
         aria-current={selected || undefined}
         title={title ?? name}
       >
@@ -82,13 +85,14 @@ export function FileRow({ name, title, selected, onOpen, actions }: FileRowProps
           key={a.label}
           type="button"
           className="icon-button"
-          onClick={a.run}
+          onClick={() => void notice.run(a.run)}
           title={a.label}
           aria-label={`${a.label}: ${name}`}
         >
           {a.icon}
         </button>
       ))}
+      <FailureNotice text={notice.text} onDismiss={notice.dismiss} />
     </li>
   );
 }

@@ -1,6 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import type { AgentMessage } from '../../agent/events';
 import { enUS } from '../../i18n/locales/en-US';
+import { zhCN } from '../../i18n/locales/zh-CN';
 import { renderWithProviders } from '../../testing/renderWithProviders';
 import type { Artifact } from './artifacts';
 import { RightPane, type RightPaneProps } from './RightPane';
@@ -60,6 +61,36 @@ describe('RightPane', () => {
     ).toHaveLength(2);
     expect(screen.getByRole('button', { name: `${enUS.preview.openInFolder}: notes-1.txt` })).toBeInTheDocument();
   });
+
+  it.each([
+    ['en-US', enUS, 'Could not open s: No application is set for folders'],
+    ['zh-CN', zhCN, '无法打开 s：No application is set for folders'],
+  ] as const)(
+    'an opening the system refuses says why in the row that was clicked (%s)',
+    async (language, dict, text) => {
+      vi.spyOn(globalThis, 'fetch').mockImplementation(
+        async () => new Response(JSON.stringify({ success: false, error: 'No application is set for folders' })),
+      );
+      const onOpen = vi.fn().mockResolvedValue(null);
+      renderWithProviders(
+        <RightPane messages={[]} artifacts={docs.slice(0, 3)} sessionFolder="/s" onOpen={onOpen} onQuote={vi.fn()} />,
+        {
+          language,
+        },
+      );
+      const row = (name: string) => screen.getByRole('button', { name }).closest('li') as HTMLElement;
+      fireEvent.click(screen.getByRole('button', { name: `${dict.preview.openInFolder}: r1.md` }));
+      expect(await within(row('r1.md')).findByRole('alert')).toHaveTextContent(text);
+      expect(screen.getAllByRole('alert')).toHaveLength(1);
+
+      // A file the system has no application for: the row it was clicked in says so.
+      onOpen.mockResolvedValue('no application');
+      fireEvent.click(screen.getByRole('button', { name: 'r2.md' }));
+      expect(await within(row('r2.md')).findByRole('alert')).toHaveTextContent('no application');
+      fireEvent.click(within(row('r2.md')).getByRole('button', { name: dict.common.close }));
+      await waitFor(() => expect(within(row('r2.md')).queryByRole('alert')).toBeNull());
+    },
+  );
 
   it('keeps tools and skills closed, then shows tool-server calls with their input and cut output', () => {
     const messages: AgentMessage[] = [

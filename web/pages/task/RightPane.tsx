@@ -5,7 +5,7 @@ import type { AgentMessage, Attachment } from '../../agent/events';
 import { useLanguage } from '../../i18n/useLanguage';
 import { quoteAttachment } from './artifactQuote';
 import { writtenFiles, type Artifact } from './artifacts';
-import { openWithSystem } from '../../service/files';
+import { FailureNotice, useFailureNotice, useSystemOpeners, type ActionOutcome } from '../../components/FailureNotice';
 import { parentFolder } from '../../shell/path';
 import { CappedList, FileRow, PaneSection, type FileAction } from './PaneParts';
 import { SkillsSection } from './SkillsSection';
@@ -17,8 +17,8 @@ export interface RightPaneProps {
   artifacts: Artifact[];
   sessionFolder: string | null;
   selectedId?: string;
-  /** Selects a file and opens its preview. */
-  onOpen: (artifact: Artifact) => void;
+  /** Selects a file and opens its preview; an opening with the system that fails answers its text. */
+  onOpen: (artifact: Artifact) => ActionOutcome;
   /** Offers an artifact to the prompt box as an attachment. */
   onQuote: (attachment: Attachment) => void;
   children?: ReactNode;
@@ -26,9 +26,10 @@ export interface RightPaneProps {
 
 function useFolderAction() {
   const { t } = useLanguage();
+  const { openPath } = useSystemOpeners();
   return (path: string | undefined): FileAction[] => {
     const folder = path ? parentFolder(path) : '';
-    return folder ? [{ label: t.preview.openInFolder, icon: '↗', run: () => void openWithSystem(folder) }] : [];
+    return folder ? [{ label: t.preview.openInFolder, icon: '↗', run: () => openPath(folder) }] : [];
   };
 }
 
@@ -39,16 +40,19 @@ function UploadedMaterials({
 }: Pick<RightPaneProps, 'messages' | 'selectedId' | 'onOpen'>) {
   const { t } = useLanguage();
   const folderAction = useFolderAction();
+  const { openPath } = useSystemOpeners();
+  const folderNotice = useFailureNotice();
   const entries = uploadedMaterials(messages);
   const folder = sharedParentFolder(entries);
   if (entries.length === 0) return <p className="muted">{t.task.uploadedMaterialsDesc}</p>;
   return (
     <>
       {folder && (
-        <button type="button" className="link-button" onClick={() => void openWithSystem(folder)}>
+        <button type="button" className="link-button" onClick={() => void folderNotice.run(() => openPath(folder))}>
           {t.task.openInFinder}
         </button>
       )}
+      <FailureNotice text={folderNotice.text} onDismiss={folderNotice.dismiss} />
       <ul>
         {entries.map((entry) => (
           <FileRow
@@ -56,16 +60,10 @@ function UploadedMaterials({
             name={entry.name}
             title={entry.path}
             selected={entry.id === selectedId}
-            onOpen={() => void withUploadedText(entry).then(onOpen)}
+            onOpen={() => withUploadedText(entry).then(onOpen)}
             actions={[
               ...(entry.path
-                ? [
-                    {
-                      label: t.preview.openInSystemApp,
-                      icon: '⧉',
-                      run: () => void openWithSystem(entry.path as string),
-                    },
-                  ]
+                ? [{ label: t.preview.openInSystemApp, icon: '⧉', run: () => openPath(entry.path as string) }]
                 : []),
               ...folderAction(entry.path),
             ]}

@@ -2,6 +2,7 @@
 import { useEffect, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { useLanguage } from '../../i18n/useLanguage';
+import type { ActionOutcome } from '../../components/FailureNotice';
 import type { Artifact } from './artifacts';
 import type { FolderEntry } from '../../service/files';
 import { FileTree } from './FileTree';
@@ -12,7 +13,7 @@ export function SkillsSection({
   onOpen,
 }: {
   messages: AgentMessage[];
-  onOpen: (artifact: Artifact) => void;
+  onOpen: (artifact: Artifact) => ActionOutcome;
 }) {
   const { t } = useLanguage();
   const names = usedSkillNames(messages);

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
+import { fillPlaceholders } from '../../i18n/translate';
 import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import type { TaskGroup, ToolCall } from './messageGroups';
 import { ToolDialog } from './ToolDialog';
@@ -47,7 +48,7 @@ export function TaskGroupView({ group, isRunning }: { group: TaskGroup; isRunnin
         <span className={group.completed ? 'check' : 'pulse-dot'}>{group.completed ? '✓' : ''}</span> {group.title}
       </h4>
       <button type="button" className="link-button" onClick={() => setOpen(!open)}>
-        {open ? t.task.hideSteps : `${t.task.showSteps} (${group.tools.length})`}
+        {open ? t.task.hideSteps : fillPlaceholders(t.task.showSteps, { count: group.tools.length })}
       </button>
       {open && (
         <div className="group-body">

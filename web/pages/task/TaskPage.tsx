@@ -1,8 +1,9 @@
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Attachment } from '../../agent/events';
 import { useLocation, useSearchParams } from 'react-router-dom';
 import { useLanguage } from '../../i18n/useLanguage';
 import { PageFrame } from '../../components/layout/PageFrame';
+import { useSidebar } from '../../components/layout/SidebarProvider';
 import { SettingsDialogSlot } from '../../components/layout/SettingsDialogSlot';
 import { ChatInput } from '../../components/prompt-box/ChatInput';
 import { readLaunchState } from '../../agent/launchState';
@@ -14,12 +15,10 @@ import { UserBubble } from './MessageItems';
 import { MessageList } from './MessageList';
 import { PermissionCard } from './PermissionCard';
 import { QuestionForm } from './QuestionForm';
-import type { Artifact } from './artifacts';
-import { openWithSystem } from '../../service/files';
 import { SIDEBAR_TOGGLE } from './fixedTexts';
-import { LivePreviewPanel } from './LivePreviewPanel';
 import { RightPane } from './RightPane';
 import { RunningIndicator } from './RunningIndicator';
+import { TaskArtifactPreview } from './TaskArtifactPreview';
 import { TaskHeader } from './TaskHeader';
 import { useArtifactSelection } from './useArtifactSelection';
 import { paneWanted, useRightPaneShown } from './useRightPaneShown';
@@ -27,7 +26,20 @@ import { useSkillRegistryRefresh } from './useSkillRegistryRefresh';
 import { useAutoScroll } from './useAutoScroll';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
+import { useWindowMatches } from './useWindowMatches';
 import './task.css';
+
+// The left pane (18rem), a conversation of 480 px and the right pane (280 px) side by side. Below this
+// width the right pane folds first; opened by the user there, it folds the left pane instead.
+const ROOM_FOR_RIGHT_PANE = '(min-width: 1100px)';
+
+function FoldLeftPane({ when }: { when: boolean }) {
+  const { setLeftOpen } = useSidebar();
+  useEffect(() => {
+    if (when) setLeftOpen(false);
+  }, [when, setLeftOpen]);
+  return null;
+}
 
 export function TaskPage() {
   const { t } = useLanguage();
@@ -41,7 +53,13 @@ export function TaskPage() {
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
   const selection = useArtifactSelection(taskId, view.artifacts);
-  const pane = useRightPaneShown(taskId, view.loading, paneWanted(view.artifacts, live.workingDir, agent.messages));
+  const roomy = useWindowMatches(ROOM_FOR_RIGHT_PANE);
+  const pane = useRightPaneShown(
+    taskId,
+    view.loading,
+    paneWanted(view.artifacts, live.workingDir, agent.messages),
+    roomy,
+  );
   // An artifact quoted in the chat, waiting to enter the prompt box as a pending attachment.
   const [quoted, setQuoted] = useState<Attachment | null>(null);
   const quoteTaken = useCallback(() => setQuoted(null), []);
@@ -53,11 +71,6 @@ export function TaskPage() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
-  // Until the artifact preview exists, an html file opens in the live preview and any other with the system.
-  const openArtifact = (artifact: Artifact) => {
-    selection.open(artifact);
-    if (!live.shows(artifact) && artifact.path) void openWithSystem(artifact.path);
-  };
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
@@ -65,8 +78,9 @@ export function TaskPage() {
     <PageFrame
       sidebar={{ tasks: view.tasks, runningTaskIds: view.runningTaskIds, currentTaskId: taskId, ...view.handlers }}
     >
+      <FoldLeftPane when={pane.shown && !roomy} />
       <div className="task-page">
-        <div className="task-main">
+        <div className={`task-main${selection.previewOpen ? ' beside-preview' : ''}`}>
           <TaskHeader taskId={taskId} title={view.title} isRunning={agent.isRunning} onRename={view.renameTitle}>
             <button
               type="button"
@@ -144,26 +158,25 @@ export function TaskPage() {
             onPendingAttachmentConsumed={quoteTaken}
           />
         </div>
+        {selection.previewOpen && (
+          <TaskArtifactPreview
+            artifact={selection.selected}
+            artifacts={view.artifacts}
+            messages={agent.messages}
+            sessionFolder={agent.sessionFolder}
+            live={live}
+            onClose={selection.closePreview}
+          />
+        )}
         {pane.shown && (
           <RightPane
             messages={agent.messages}
             artifacts={view.artifacts}
             sessionFolder={agent.sessionFolder}
             selectedId={selection.selected?.id}
-            onOpen={openArtifact}
+            onOpen={selection.open}
             onQuote={setQuoted}
-          >
-            {selection.previewOpen && live.shows(selection.selected) && (
-              <LivePreviewPanel
-                url={live.preview.previewUrl}
-                status={live.preview.status}
-                error={live.preview.error}
-                onStart={live.start}
-                onStop={() => void live.preview.stopPreview()}
-                onClose={selection.closePreview}
-              />
-            )}
-          </RightPane>
+          />
         )}
       </div>
       <SettingsDialogSlot open={settingsOpen} onOpenChange={setSettingsOpen} initialCategory="model" />

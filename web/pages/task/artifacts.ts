@@ -3,18 +3,9 @@
 import type { AgentMessage } from '../../agent/events';
 import type { FileRecord } from '../../data/types';
 import { lowerExtension } from '../../shell/path';
+import { extensionOf, type Artifact } from '../../preview/artifact';
 
-export interface Artifact {
-  id: string;
-  name: string;
-  type: string;
-  content?: string;
-  path?: string;
-  /** Size in bytes, when known. */
-  fileSize?: number;
-  /** The text of a large file was not read. */
-  fileTooLarge?: boolean;
-}
+export { extensionOf, type Artifact };
 
 /** Kinds shared by the file kinds of written files and of files picked in the working folders. */
 export const COMMON_KINDS: Record<string, string[]> = {
@@ -35,9 +26,6 @@ const ARTIFACT_KINDS: Record<string, string[]> = {
   ...COMMON_KINDS,
   code: 'js ts py rs go java c cpp h hpp rb php swift kt sh bash sql yaml yml xml toml'.split(' '),
 };
-
-/** The lower-cased text after the last "." of a name: the whole name when it holds no dot. */
-export const extensionOf = (name: string) => name.slice(name.lastIndexOf('.') + 1).toLowerCase();
 
 /** The kind whose extensions include `ext`, else `otherwise`. */
 export function kindFromTable(ext: string, table: Record<string, string[]>, otherwise: string): string {

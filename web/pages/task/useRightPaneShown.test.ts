@@ -39,6 +39,22 @@ describe('the right pane', () => {
     expect(result.current.shown).toBe(false);
   });
 
+  it('folds first in a window without room: it waits for room to open by itself, and stays open only where the user opened it', () => {
+    const { result, rerender } = renderHook((p) => useRightPaneShown('t1', false, true, p.roomy), {
+      initialProps: { roomy: false },
+    });
+    expect(result.current.shown).toBe(false);
+    rerender({ roomy: true });
+    expect(result.current.shown).toBe(true);
+    rerender({ roomy: false });
+    expect(result.current.shown).toBe(false);
+    act(() => result.current.toggle());
+    expect(result.current.shown).toBe(true);
+    rerender({ roomy: true });
+    rerender({ roomy: false });
+    expect(result.current.shown).toBe(true);
+  });
+
   it('selects the first artifact without opening it, clears on an empty list and on a task change', () => {
     const other: Artifact = { id: 'o', name: 'o.pdf', type: 'pdf', path: '/s/o.pdf' };
     const { result, rerender } = renderHook((p) => useArtifactSelection(p.taskId, p.artifacts), {

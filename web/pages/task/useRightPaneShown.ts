@@ -17,23 +17,34 @@ export function paneWanted(artifacts: Artifact[], workingDir: string | null, mes
   );
 }
 
-export function useRightPaneShown(taskId: string | undefined, loading: boolean, wanted: boolean) {
-  const [shown, setShown] = useState(false);
+/**
+ * The pane's state. In a window without room for it beside the conversation (`roomy` false) it folds
+ * first: it does not open by itself, and a pane that was open folds, unless the user opened it there.
+ */
+export function useRightPaneShown(taskId: string | undefined, loading: boolean, wanted: boolean, roomy = true) {
+  const [open, setOpen] = useState(false);
+  // Opened by the user while the window had no room for it: it stays open there.
+  const [openedNarrow, setOpenedNarrow] = useState(false);
   // Tasks whose pane was opened by itself or toggled by the user: it is not opened by itself again.
   const settled = useRef(new Set<string>());
-
-  useEffect(() => setShown(false), [taskId]);
+  const shown = open && (roomy || openedNarrow);
 
   useEffect(() => {
-    if (loading || !taskId || !wanted || settled.current.has(taskId)) return;
+    setOpen(false);
+    setOpenedNarrow(false);
+  }, [taskId]);
+
+  useEffect(() => {
+    if (loading || !taskId || !wanted || !roomy || settled.current.has(taskId)) return;
     settled.current.add(taskId);
-    setShown(true);
-  }, [taskId, loading, wanted]);
+    setOpen(true);
+  }, [taskId, loading, wanted, roomy]);
 
   const toggle = useCallback(() => {
     if (taskId) settled.current.add(taskId);
-    setShown((s) => !s);
-  }, [taskId]);
+    setOpenedNarrow(!shown && !roomy);
+    setOpen(!shown);
+  }, [taskId, shown, roomy]);
 
   return { shown, toggle };
 }

@@ -41,6 +41,8 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
 
   const refreshTask = useCallback(
     async (id: string) => {
+      // A run that ends after the view moved on to another task must not take the screen back.
+      if (opened.current !== id) return reloadList();
       const row = await loadTask(id);
       if (row) setTask(row);
       await reloadList();

@@ -1,0 +1,105 @@
+"""History load: a vorendale.db made by the program's own migrations, then 1,000 tasks and 100,000
+messages (100 and 5,000 with --quick) with one task of 5,000 messages (500). Ours: from the click on
+the left pane's link to the library until its rows show, and from the click on the long task's row
+until its last message is in the page (whether it is also in view is noted). Baseline: the SELECT
+statements the program ran for each step (recorded in the same launch by a preloaded statement
+recorder), run again directly with sqlite3 on the same file."""
+from __future__ import annotations
+
+import json
+import sqlite3
+import time
+
+from harness.context import Context
+from harness.history_data import LAST_MESSAGE_LINK, LONG_TASK_PROMPT, fill
+from harness.launch import CpuWatch, Home
+from harness.results import Row, Series
+
+
+def _unescape(text: str) -> str:
+    return text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\")
+
+
+def _statements(trace, pid: int, begin_ms: float, end_ms: float) -> list[dict]:
+    """The statements the program with `pid` finished between two moments (epoch ms)."""
+    found = []
+    for line in trace.read_text(errors="replace").splitlines():
+        fields = line.split("\t", 5)
+        if len(fields) < 6 or int(fields[0]) != pid:
+            continue
+        start, end = int(fields[1]) / 1000, int(fields[2]) / 1000
+        if begin_ms <= start and end <= end_ms:
+            found.append({"start": start, "end": end, "inside_ms": int(fields[3]) / 1000, "rows": int(fields[4]),
+                          "sql": _unescape(fields[5])})
+    return found
+
+
+def _replay(database, statements: list[dict]) -> float:
+    """Milliseconds to run the SELECTs one after another and read all their rows."""
+    con = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+    try:
+        began = time.perf_counter()
+        for statement in statements:
+            if statement["sql"].lstrip().upper().startswith(("SELECT", "WITH")):
+                con.execute(statement["sql"]).fetchall()
+        return (time.perf_counter() - began) * 1000
+    finally:
+        con.close()
+
+
+def _launch(ctx: Context, home: Home, constants: dict, name: str, trace):
+    env = {"BENCH_SQL_TRACE": str(trace), "LD_PRELOAD": str(ctx.bench_bin / "libbench-sql-trace.so")}
+    launch = ctx.launch_ours(home, ctx.page_body("history.js", constants), name, env=env)
+    watch = CpuWatch(launch.pid)
+    try:
+        result = json.loads(launch.eval_result(1200))
+    finally:
+        watch.stop()
+    launch.wait(60)
+    if "error" in result:
+        raise RuntimeError(f"{name}: {result['error']}")
+    result["cpu"] = watch.between(result["taskClicked"] / 1000, result["lastInDom"] / 1000)
+    return launch, result
+
+
+def _summary(statements: list[dict]) -> dict:
+    selects = [s for s in statements if s["sql"].lstrip().upper().startswith(("SELECT", "WITH"))]
+    return {"statements": len(statements), "selects": len(selects), "rows read": sum(s["rows"] for s in selects),
+            "ms inside SQLite": round(sum(s["inside_ms"] for s in statements)),
+            "ms from first step to last row": round(sum(s["end"] - s["start"] for s in statements)),
+            "largest": sorted(({"sql": s["sql"][:160], "rows": s["rows"], "ms": round(s["end"] - s["start"])}
+                               for s in selects), key=lambda s: -s["ms"])[:3]}
+
+
+def run(ctx: Context) -> list[Row]:
+    tasks, messages, long_messages = (100, 5000, 500) if ctx.quick else (1000, 100000, 5000)
+    template = ctx.copy_of_signed_in_home("history/template")
+    ctx.log(f"history: {tasks} tasks, {messages} messages")
+    data = fill(template.database, tasks, messages, long_messages)
+    constants = {"LONG_TASK_ID": data["long_task_id"], "LONG_TASK_PROMPT": LONG_TASK_PROMPT, "LAST_LINK": LAST_MESSAGE_LINK}
+
+    library, library_floor = Series("vorendale"), Series("sqlite3")
+    task, task_floor = Series("vorendale"), Series("sqlite3")
+    cpu, in_view, library_sql, task_sql, rows_shown = [], [], [], [], None
+    for i in range(ctx.runs):
+        ctx.log(f"history: run {i + 1} of {ctx.runs}")
+        home = template.copy_to(ctx.work / f"history/run-{i}")
+        trace = ctx.work / f"history/statements-{i}.tsv"
+        launch, result = _launch(ctx, home, constants, f"history-{i}", trace)
+        library_sql = _statements(trace, launch.pid, result["libraryClicked"], result["libraryShown"])
+        task_sql = _statements(trace, launch.pid, result["taskClicked"], result["lastInDom"])
+        rows_shown = result["libraryRows"]
+        library.add(result["libraryShown"] - result["libraryClicked"])
+        task.add(result["lastInDom"] - result["taskClicked"])
+        in_view.append(result["lastInView"] is not None)
+        library_floor.add(_replay(home.database, library_sql))
+        task_floor.add(_replay(home.database, task_sql))
+        cpu.append(result["cpu"])
+    return [
+        Row("history: library shows its rows", library, library_floor, "ms",
+            {"data": data, "rows shown": rows_shown, "statements (last run)": _summary(library_sql)}),
+        Row("history: long task shows its last message", task, task_floor, "ms",
+            {"statements (last run)": _summary(task_sql),
+             "last message also in view within 3 s (per run)": in_view,
+             "CPU seconds by process while opening": cpu}),
+    ]

@@ -1,0 +1,118 @@
+"""Stream ingest: the stand-in's generated-events scenario (10,000 events; 100 with --quick) shown on
+the task page and stored, in the real window (rows in vorendale.db) and in Chromium (browser mode,
+IndexedDB), beside the floor: a plain client committing the same rows with sqlite3, one transaction
+per row. Events per second from the first event to the last row seen, the row count checked, and the
+gaps between animation frames during the stream."""
+from __future__ import annotations
+
+import json
+import shutil
+import subprocess
+
+from harness.context import Context
+from harness.launch import CpuWatch, Launch
+from harness.results import Row, Series
+
+
+def _rate(ctx: Context, name: str, result: dict, events: int, expected: int) -> float | None:
+    """Events per second; a run cut short by the limit counts the events its rows stand for."""
+    first = result.get("firstEventAt") or result["clickedAt"]
+    if not result.get("firstEventAt"):
+        ctx.problem(f"{name}: the stream's reply was not seen; timed from the click instead")
+    if not result["lastRowAt"] or result["rows"] == 0:
+        ctx.problem(f"{name}: no row was stored")
+        return None
+    seconds = (result["lastRowAt"] - first) / 1000
+    if not result["finished"]:
+        ctx.problem(f"{name}: stopped at the limit with {result['rows']} of {expected} rows; "
+                    f"the rate counts the events those rows stand for")
+    elif result["settled"] != expected:
+        ctx.problem(f"{name}: {result['settled']} rows stored where the stream makes {expected}")
+    return events * min(1.0, result["rows"] / expected) / seconds
+
+
+def _floor(ctx: Context, events: int, i: int) -> dict:
+    home = ctx.new_home(f"stream/floor-{i}")
+    database = ctx.work / f"stream/floor-{i}.db"
+    shutil.copy(ctx.signed_in_home().database, database)
+    launch = Launch([shutil.which("python3"), str(ctx.root / "bench/harness/stream_floor.py"),
+                     str(ctx.app_dir / "vorendale-api"), str(database), str(events)],
+                    home, ctx.folder(f"stream/floor-{i}-launch"), xvfb=False)
+    result = json.loads(launch.stdout_line("STREAM_FLOOR ", 600))
+    launch.wait(30)
+    return result
+
+
+def _window(ctx: Context, constants: dict, i: int) -> tuple[dict, dict]:
+    home = ctx.copy_of_signed_in_home(f"stream/window-{i}")
+    launch = ctx.launch_ours(home, ctx.page_body("stream.js", constants), f"stream-window-{i}")
+    watch = CpuWatch(launch.pid)
+    try:
+        result = json.loads(launch.eval_result(constants["LIMIT_MS"] / 1000 + 300))
+    finally:
+        watch.stop()
+    launch.wait(60)
+    if "error" in result:
+        raise RuntimeError(f"stream in the window: {result['error']}")
+    cpu = watch.between((result.get("firstEventAt") or result["clickedAt"]) / 1000, (result["lastRowAt"] or 0) / 1000)
+    return result, cpu
+
+
+def _profile_build(ctx: Context):
+    """The interface built again with source maps, for reading a profile by source file."""
+    dist = ctx.work / "stream/dist-with-source-maps"
+    subprocess.run([str(ctx.root / "web/node_modules/.bin/vite"), "build", "--sourcemap", "--emptyOutDir",
+                    "--outDir", str(dist)], cwd=ctx.root / "web", check=True, stdout=subprocess.DEVNULL)
+    return dist
+
+
+def _chromium(ctx: Context, constants: dict, i: int, profile: bool = False) -> dict:
+    body = ctx.folder("stream") / f"chromium-{i}.js"
+    body.write_text(ctx.page_body("stream.js", constants))
+    home = ctx.new_home(f"stream/chromium-home-{i}")
+    launch = Launch(["node", str(ctx.root / "bench/chromium/run_body.mjs"), str(body)], home,
+                    ctx.folder(f"launches/stream-chromium-{i}"), xvfb=False,
+                    env={"BENCH_PROFILE": "1", "BENCH_DIST": str(_profile_build(ctx))} if profile else None)
+    result = json.loads(launch.stdout_line("CHROMIUM_RESULT ", constants["LIMIT_MS"] / 1000 + 300))
+    launch.wait(60)
+    return result
+
+
+def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
+    events = 100 if ctx.quick else 10000
+    window, chromium = Series("real window", higher_is_better=True), Series("Chromium", higher_is_better=True)
+    floor_w, floor_c = Series("sqlite3 floor", higher_is_better=True), Series("sqlite3 floor", higher_is_better=True)
+    gap_w, gap_c, over_w, over_c = Series("real window"), Series("Chromium"), Series("real window"), Series("Chromium")
+    cpu_notes, notes = [], {"events": events, "limit seconds": limit}
+    for i in range(ctx.runs):
+        ctx.log(f"stream: run {i + 1} of {ctx.runs} ({events} events)")
+        floor = _floor(ctx, events, i)
+        floor_rate = floor["events"] / floor["seconds"]
+        # The task's rows from the stream, and the plan stored again when it is approved.
+        expected = floor["rows"] + 1
+        constants = {"EVENTS": events, "EXPECTED_ROWS": expected, "LIMIT_MS": int(limit * 1000)}
+        result, cpu = _window(ctx, constants, i)
+        window.add(_rate(ctx, f"window run {i + 1}", result, events, expected))
+        floor_w.add(floor_rate)
+        gap_w.add(result["longest"])
+        over_w.add(result["over50"])
+        cpu_notes.append(cpu)
+        result = _chromium(ctx, constants, i)
+        chromium.add(_rate(ctx, f"Chromium run {i + 1}", result, events, expected))
+        floor_c.add(floor_rate)
+        gap_c.add(result["longest"])
+        over_c.add(result["over50"])
+    notes["window CPU seconds by process during the stream"] = cpu_notes
+    profile_notes = {}
+    if profile:
+        ctx.log("stream: one more Chromium run under the profiler")
+        result = _chromium(ctx, constants, ctx.runs, profile=True)
+        profile_notes = {"Chromium profile (self time, one extra run)": result.get("profile")}
+    return [
+        Row("stream ingest, real window", window, floor_w, "events/s", notes),
+        Row("stream ingest, Chromium", chromium, floor_c, "events/s", profile_notes),
+        Row("longest frame gap, real window", gap_w, None, "ms"),
+        Row("frame gaps over 50 ms, real window", over_w, None, "gaps"),
+        Row("longest frame gap, Chromium", gap_c, None, "ms"),
+        Row("frame gaps over 50 ms, Chromium", over_c, None, "gaps"),
+    ]

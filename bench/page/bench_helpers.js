@@ -1,0 +1,64 @@
+// Page-side helpers of the benchmarks, put after the desktop tests' page helpers (until, withText,
+// typeInto, pressEnter, signInNewAccount) in front of each body. Waiting here is per animation
+// frame, so a moment is read to within one frame.
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+
+// Checks `check` once per animation frame until it gives a truthy value (returned).
+const untilFrame = async (check, what, seconds = 120) => {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = check();
+    if (value) return value;
+    if (Date.now() > deadline) {
+      const shown = document.body.innerText.replace(/\s+/g, " ").slice(0, 300);
+      throw new Error("timed out waiting for " + what + " at " + location.pathname + "; the page shows: " + shown);
+    }
+    await nextFrame();
+  }
+};
+
+const homePromptBox = () => document.querySelector(".home-page .chat-input textarea");
+
+// An element accepts input when it is enabled, laid out and nothing lies over its middle.
+const acceptsInput = (element) => {
+  if (!element || element.disabled || element.readOnly) return false;
+  const box = element.getBoundingClientRect();
+  if (box.width === 0 || box.height === 0) return false;
+  const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+  return hit === element || element.contains(hit);
+};
+
+// The page's own loading milestones, in epoch milliseconds.
+const navigationMilestones = () => {
+  const entry = performance.getEntriesByType("navigation")[0];
+  const at = (ms) => (ms ? Math.round(performance.timeOrigin + ms) : null);
+  return {
+    navigationStart: Math.round(performance.timeOrigin),
+    responseEnd: at(entry?.responseEnd),
+    domContentLoaded: at(entry?.domContentLoadedEventEnd),
+    load: at(entry?.loadEventEnd),
+  };
+};
+
+// Records the gaps between animation frames until `stop()` is called.
+const frameGaps = () => {
+  const gaps = [];
+  let last = performance.now();
+  let running = true;
+  const tick = (now) => {
+    gaps.push(now - last);
+    last = now;
+    if (running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  return {
+    stop() {
+      running = false;
+      return { frames: gaps.length, longest: Math.round(Math.max(0, ...gaps)), over50: gaps.filter((g) => g > 50).length };
+    },
+  };
+};
+
+// Writes a small file through the program's own bridge: the bench watches for it.
+const writeMarker = (path, text) => window.__VORENDALE_IPC__.invoke("fs:write_text_file", { path, contents: text, append: false });

@@ -1,0 +1,33 @@
+// The history pages with a long history: from the home page to the library until its rows show, then
+// the long task (LONG_TASK_ID) opened from its library row until its last message (the one with a link
+// to LAST_LINK) is in the page; whether it is also in view is told apart (within 3 s; a task that opens
+// at its top does not show it). Times in epoch ms.
+const inView = (element) => {
+  const box = element.getBoundingClientRect();
+  return box.height > 0 && box.bottom > 0 && box.top < innerHeight;
+};
+await untilFrame(() => acceptsInput(homePromptBox()), "the home prompt box", 180);
+// The left pane lists the tasks; then the page is left alone for a moment.
+await untilFrame(() => document.querySelector(".left-sidebar .task-row"), "the left pane's tasks", 180);
+await sleep(1000);
+
+const libraryClicked = Date.now();
+document.querySelector('.left-sidebar a[href="/library"]').click();  // the task list's "more" link
+await untilFrame(() => document.querySelector(".library-page .library-row"), "the library's rows", 300);
+const libraryShown = Date.now();
+const libraryRows = document.querySelectorAll(".library-page .library-row").length;
+await sleep(1000);
+
+const row = [...document.querySelectorAll(".library-page .library-row")]
+  .find((r) => new URLSearchParams(r.getAttribute("href")?.split("?")[1] ?? "").get("taskId") === LONG_TASK_ID || r.textContent.includes(LONG_TASK_PROMPT));
+if (!row) throw new Error("the long task is not in the library");
+const taskClicked = Date.now();
+row.click();
+const lastMessage = () => document.querySelector(`.task-page a[href="${LAST_LINK}"]`);
+await untilFrame(() => lastMessage(), "the long task's last message", 600);
+const lastInDom = Date.now();
+let lastInView = null;
+for (const until = Date.now() + 3000; lastInView === null && Date.now() < until; await nextFrame()) {
+  if (inView(lastMessage())) lastInView = Date.now();
+}
+return { libraryClicked, libraryShown, libraryRows, taskClicked, lastInDom, lastInView };
