@@ -9,10 +9,12 @@ import { AccountSettings } from './AccountSettings';
 import { ModelSettings } from './ModelSettings';
 import { WorkspaceSettings } from './WorkspaceSettings';
 import { GeneralSettings } from './GeneralSettings';
+import { ConnectorsPanel } from '../../components/connectors/ConnectorsPanel';
 import { Icon } from '../../components/Icon';
 import { Logo } from '../../components/Logo';
 import type { SettingsCategoryId, SettingsDialogProps } from '../../components/layout/SettingsDialogSlot';
 import { settingsCategories } from './settingsCategories';
+import { InstalledSkillsView } from '../../components/skills/InstalledSkillsView';
 
 export interface DefaultPaths {
   dataDir: string;
@@ -39,6 +41,8 @@ const categoryPages: Partial<Record<SettingsCategoryId, ComponentType<SettingsPa
   general: GeneralSettings,
   workplace: WorkspaceSettings,
   model: ModelSettings,
+  mcp: ConnectorsPanel,
+  skills: ({ settings }) => <InstalledSkillsView skillsEnabled={settings.skillsEnabled !== false} />,
 };
 
 export function SettingsDialog({ open, onOpenChange, initialCategory }: SettingsDialogProps) {
