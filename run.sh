@@ -6,4 +6,5 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh build run
 scripts/setup-web.sh
 scripts/build.sh app
+scripts/install-desktop-entry.sh "$PWD/build/app/vorendale"  # the launcher entry; idempotent
 exec build/app/vorendale "$@"

@@ -1,7 +1,20 @@
 import { defineConfig } from '@playwright/test';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// Port 2620 belongs to the whole machine: the run moves into a network namespace of its own where
+// the machine allows it, so the stand-in below never meets a Vorendale the user has open (see
+// tests/e2e/in_own_netns.sh; it sets VORENDALE_OWN_NETNS, which the re-run and its workers inherit).
+if (process.env.VORENDALE_OWN_NETNS === undefined) {
+  const helper = fileURLToPath(new URL('../tests/e2e/in_own_netns.sh', import.meta.url));
+  const run = spawnSync('bash', [helper, process.execPath, ...process.argv.slice(1)], {
+    stdio: 'inherit',
+  });
+  process.exit(run.status ?? 1);
+}
 
 // Browser tests drive the built page in Debian's Chromium. One worker: suites that use the API port
 // 2620 must never overlap.

@@ -1,6 +1,8 @@
 #include "common/app_handle.h"
 
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -15,6 +17,13 @@ Result<fs::path> default_resource_dir() {
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return fail(fmt::format("Failed to find the program's folder: {}", ec.message()));
   return exe.parent_path();
+}
+
+Result<void> AppHandle::open_with_system_and_wait(const std::string& path_or_url) {
+  auto outcome = std::make_shared<std::promise<Result<void>>>();
+  auto result = outcome->get_future();
+  open_with_system(path_or_url, [outcome](Result<void> opened) { outcome->set_value(std::move(opened)); });
+  return result.get();
 }
 
 }  // namespace vorendale

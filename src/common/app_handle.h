@@ -3,6 +3,7 @@
 // implements it over GTK (the main window "main", the tray, the event loop); vorendale-cli implements
 // it without a window.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "common/result.h"
@@ -30,8 +31,14 @@ class AppHandle {
   // Unminimises, shows and focuses the main window. Safe to call from any thread.
   virtual void restore_main_window() = 0;
 
-  // Hands a path or URL to the system's default handler; the error is the opener's text.
-  virtual Result<void> open_with_system(const std::string& path_or_url) = 0;
+  // Hands a path or URL to the system's default handler. `done` gets the outcome once the handler
+  // has been launched or has failed to (the error is the opener's text): in the window program on the
+  // main thread, later; without a window at once. Never waits itself.
+  virtual void open_with_system(const std::string& path_or_url, std::function<void(Result<void>)> done) = 0;
+
+  // The same, waiting for the outcome. For commands, which wait off the main thread: in the window
+  // program the launch runs on the main loop, so calling this there would never return.
+  Result<void> open_with_system_and_wait(const std::string& path_or_url);
 
   // Start-up hook steps that need the window system: the tray icon with its menu, and the main
   // window's close handler (close hides). Without a window both succeed and do nothing.

@@ -165,9 +165,9 @@ void run_output_listener(child_process::ChildEvents events) {
   using Kind = child_process::ChildEvent::Kind;
   record(LogLevel::kInfo, kShellSidecar, "sidecar.output_listener", "[API] Listening for sidecar output...",
          std::nullopt, true);
-  for (bool terminated = false; !terminated;) {
-    auto event = events.next();
-    if (!event) break;
+  // The termination is reported when the server ends; output of processes it started may follow
+  // until the pipes close, and only then the end line.
+  while (auto event = events.next()) {
     switch (event->kind) {
       case Kind::kStdout:
       case Kind::kStderr: {
@@ -188,7 +188,6 @@ void run_output_listener(child_process::ChildEvents events) {
                fmt::format("[API] ⚠️  Process terminated with status: {}",
                            child_process::describe_termination(*event)),
                std::nullopt, true);
-        terminated = true;  // nothing after the termination is waited for
         break;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include "common/console.h"
 #include "common/io.h"
 #include "common/paths.h"
 #include "lib/api_supervisor.h"
@@ -37,6 +39,8 @@ namespace {
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 constexpr std::size_t kWorkerThreads = 4;
 constexpr int kFatalExitCode = 101;
+// At exit, running asynchronous commands get this long; then the program ends without them.
+constexpr std::chrono::milliseconds kCommandGrace{2000};
 
 int fatal(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -141,8 +145,13 @@ int run() {
   if (!*context) return fatal(fmt::format("creating the generated context failed: {}", context->error()));
   const platform::AppContext& app_context = **context;
 
+  // The exit step: later launches wait for the lock from now on (this instance will not show its
+  // window again), and the API server is stopped.
   ApiSidecar api_sidecar;
-  DesktopApp app(app_context, [&api_sidecar] { stop_api_sidecar(api_sidecar); });
+  DesktopApp app(app_context, [&api_sidecar, &guard] {
+    if (*guard) (*guard)->stop_listening();
+    stop_api_sidecar(api_sidecar);
+  });
   const std::string token = platform::new_bridge_token();
   platform::IpcBridge bridge(kWorkerThreads, token, build_command_table(app, app_context.config));
 
@@ -175,17 +184,25 @@ int run() {
         },
         &app);
 
-  // When the loop is ready: the page, then the start-up hook.
+  // When the loop is ready: the page, then the start-up hook. A hook error ends the program through
+  // the same exit step as any other exit, so the API server it may have started is stopped.
   std::optional<std::string> hook_error;
   platform::post_to_main([&] {
     (*window)->load(assets::kPageUrl);  // serves the configured index.html
     if (auto ok = run_startup_hook(app, api_sidecar); !ok) {
       hook_error = ok.error();
-      gtk_main_quit();
+      app.request_exit(kFatalExitCode);
     }
   });
   gtk_main();
-  if (hook_error) return fatal(fmt::format("error while running the start-up hook: {}", *hook_error));
+  if (hook_error) fatal(fmt::format("error while running the start-up hook: {}", *hook_error));
+
+  // Commands still running are abandoned: their replies would go to a page that is gone.
+  if (!bridge.stop_commands(kCommandGrace)) {
+    console::err("[App] Exiting with asynchronous commands still running; their results are dropped");
+    std::fflush(nullptr);
+    std::_Exit(app.exit_code());
+  }
   return app.exit_code();
 }
 

@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 
+#include "common/console.h"
 #include "common/paths.h"
 #include "lib/window_events.h"
 #include "platform/event_loop.h"
@@ -31,7 +32,13 @@ void DesktopApp::request_exit(int code) {
     if (exit_requested_) return;
     exit_requested_ = true;
     exit_code_ = code;
-    on_run_event(*this, RunEvent::kExitRequested, window_visible(), on_exit_requested_);
+    const bool visible = window_visible();
+    // The window goes at once; stopping the server and the rest of the exit follow.
+    if (window_ != nullptr && window_->alive()) {
+      window_->hide();
+      gdk_display_flush(gdk_display_get_default());
+    }
+    on_run_event(*this, RunEvent::kExitRequested, visible, on_exit_requested_);
     gtk_main_quit();
   });
 }
@@ -53,16 +60,22 @@ void DesktopApp::restore_main_window() {
   });
 }
 
-Result<void> DesktopApp::open_with_system(const std::string& path_or_url) {
-  return platform::open_with_default_handler(path_or_url);
+void DesktopApp::open_with_system(const std::string& path_or_url, std::function<void(Result<void>)> done) {
+  platform::open_with_default_handler(path_or_url, std::move(done));
 }
 
 Result<void> DesktopApp::install_tray() {
   const char* cache = g_get_user_cache_dir();
   const fs::path icon_file = fs::path(cache) / paths::kAppIdentifier / "tray-icon.png";
+  // The indicator reads its image from a file. Where it cannot be written (a full or read-only
+  // cache), the program goes on without a tray icon: a second launch still shows the window.
+  if (auto written = platform::write_tray_icon(context_.icon.png, icon_file); !written) {
+    console::err(fmt::format("[Tray] {}; going on without a tray icon", written.error()));
+    return {};
+  }
   auto tray = platform::Tray::create(
-      tray_menu_items(), context_.icon.png, icon_file,
-      [this](const std::string& id) { on_menu_event(*this, id); }, [this] { on_tray_icon_click(*this); });
+      tray_menu_items(), icon_file, [this](const std::string& id) { on_menu_event(*this, id); },
+      [this] { on_tray_icon_click(*this); });
   if (!tray) return fail(tray.error());
   tray_ = std::move(*tray);
   return {};

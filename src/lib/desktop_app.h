@@ -28,7 +28,7 @@ class DesktopApp final : public AppHandle {
   void request_exit(int code) override;
   Result<void> set_always_on_top(bool always_on_top) override;
   void restore_main_window() override;
-  Result<void> open_with_system(const std::string& path_or_url) override;
+  void open_with_system(const std::string& path_or_url, std::function<void(Result<void>)> done) override;
   Result<void> install_tray() override;
   void install_close_handler() override;
 

@@ -11,7 +11,9 @@ namespace vorendale {
 
 namespace fs = std::filesystem;
 
-Result<void> HeadlessApp::open_with_system(const std::string& path_or_url) {
+namespace {
+
+Result<void> open_now(const std::string& path_or_url) {
   // Tests ask the opener to write down what it was given instead of launching anything.
   if (const char* log = std::getenv("VORENDALE_OPENER_LOG"); log != nullptr && *log != '\0') {
     if (auto logged = files::append_line(log, path_or_url); !logged)
@@ -28,6 +30,12 @@ Result<void> HeadlessApp::open_with_system(const std::string& path_or_url) {
     return fail(message);
   }
   return {};
+}
+
+}  // namespace
+
+void HeadlessApp::open_with_system(const std::string& path_or_url, std::function<void(Result<void>)> done) {
+  done(open_now(path_or_url));
 }
 
 }  // namespace vorendale

@@ -15,7 +15,8 @@ class HeadlessApp final : public AppHandle {
   void request_exit(int code) override { exit_code_ = code; }
   Result<void> set_always_on_top(bool) override { return fail("no window"); }
   void restore_main_window() override {}
-  Result<void> open_with_system(const std::string& path_or_url) override;
+  // Launches at once and answers before returning.
+  void open_with_system(const std::string& path_or_url, std::function<void(Result<void>)> done) override;
   Result<void> install_tray() override { return {}; }
   void install_close_handler() override {}
 

@@ -1,11 +1,10 @@
 #include "lib/navigation_guard.h"
 
-#include <cstdio>
-
 #include <fmt/format.h>
 #include <gio/gio.h>
 
 #include "common/ascii.h"
+#include "common/console.h"
 
 namespace vorendale {
 
@@ -35,10 +34,10 @@ NavigationTarget classify_navigation(std::string_view url) {
 
 bool guard_navigation(AppHandle& app, const std::string& url) {
   if (classify_navigation(url) == NavigationTarget::kStay) return true;
-  if (auto opened = app.open_with_system(url); !opened)
-    std::fprintf(
-        stderr, "%s\n",
-        fmt::format("[NavigationGuard] Failed to open external URL {}: {}", url, opened.error()).c_str());
+  app.open_with_system(url, [url](Result<void> opened) {
+    if (!opened)
+      console::err(fmt::format("[NavigationGuard] Failed to open external URL {}: {}", url, opened.error()));
+  });
   return false;
 }
 

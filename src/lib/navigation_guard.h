@@ -15,7 +15,8 @@ enum class NavigationTarget { kStay, kExternal };
 NavigationTarget classify_navigation(std::string_view url);
 
 // The navigation hook: true keeps the navigation; an external address is handed to the system
-// opener and refused ("[NavigationGuard] Failed to open external URL …" when the opener fails).
+// opener and refused. When the opener fails, later, standard error gets
+// "[NavigationGuard] Failed to open external URL {url}: {error}".
 bool guard_navigation(AppHandle& app, const std::string& url);
 
 }  // namespace vorendale

@@ -119,14 +119,13 @@ void register_skills_commands(platform::CommandTable& table, AppHandle& app) {
             });
 
   // The private configuration: `skillCode` first, without the bootstrap.
-  auto by_skill_code = [&](const char* name, auto operation) {
-    table.add(name, CommandKind::kSync,
-              [&app, operation](std::string_view command, const json::Json& args) -> Reply {
-                auto code = ipc::string_arg(command, args, "skillCode");
-                if (!code) return fail(std::move(code.error()));
-                return with_runtime(app, Bootstrap::kSkip,
-                                    [&](const Runtime& runtime) { return operation(runtime.paths, *code); });
-              });
+  auto by_skill_code = [&](const char* name, auto operation, CommandKind kind = CommandKind::kSync) {
+    table.add(name, kind, [&app, operation](std::string_view command, const json::Json& args) -> Reply {
+      auto code = ipc::string_arg(command, args, "skillCode");
+      if (!code) return fail(std::move(code.error()));
+      return with_runtime(app, Bootstrap::kSkip,
+                          [&](const Runtime& runtime) { return operation(runtime.paths, *code); });
+    });
   };
   by_skill_code("get_installed_skill_private_config_status", [](const auto& paths, const std::string& code) {
     return as_json(registry::get_skill_private_config_status(paths, code));
@@ -134,15 +133,18 @@ void register_skills_commands(platform::CommandTable& table, AppHandle& app) {
   by_skill_code("init_installed_skill_private_config", [](const auto& paths, const std::string& code) {
     return as_json(registry::init_skill_private_config(paths, code));
   });
-  by_skill_code("open_installed_skill_private_config",
-                [&app](const auto& paths, const std::string& code) -> Reply {
-                  auto path = registry::get_skill_private_config_open_path(paths, code);
-                  if (!path) return fail(std::move(path.error()));
-                  if (auto opened = app.open_with_system(path->string()); !opened) {
-                    return fail(fmt::format("Failed to open {}: {}", path->string(), opened.error()));
-                  }
-                  return json::Json(path->string());
-                });
+  by_skill_code(
+      "open_installed_skill_private_config",
+      [&app](const auto& paths, const std::string& code) -> Reply {
+        auto path = registry::get_skill_private_config_open_path(paths, code);
+        if (!path) return fail(std::move(path.error()));
+        if (auto opened = app.open_with_system_and_wait(path->string()); !opened) {
+          return fail(fmt::format("Failed to open {}: {}", path->string(), opened.error()));
+        }
+        return json::Json(path->string());
+      },
+      // Asynchronous: the answer is the launch's outcome, which the main loop brings.
+      CommandKind::kAsync);
   by_skill_code("get_installed_skill_private_config_form", [](const auto& paths, const std::string& code) {
     return as_json(registry::get_skill_private_config_form_data(paths, code));
   });

@@ -14,12 +14,18 @@ Result<WindowIcon> read_icon(const std::string& name) {
   if (file == nullptr) return fail(fmt::format("the window icon {} is not compiled in", name));
   auto png = embedded::contents(*file);
   if (!png) return fail(png.error());
-  g_autoptr(GInputStream) stream =
-      g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
+  // The PNG loader by name (it is built into gdk-pixbuf): no content-type sniffing, so no need of
+  // the shared MIME database or of loader modules on the machine.
   g_autoptr(GError) error = nullptr;
-  g_autoptr(GdkPixbuf) decoded = gdk_pixbuf_new_from_stream(stream, nullptr, &error);
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", &error);
+  bool read =
+      loader != nullptr &&
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png->data()), png->size(), &error);
+  if (loader != nullptr) read = gdk_pixbuf_loader_close(loader, read ? &error : nullptr) && read;
+  GdkPixbuf* decoded = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;  // owned by the loader
   if (decoded == nullptr)
-    return fail(fmt::format("the window icon {} cannot be decoded: {}", name, error->message));
+    return fail(fmt::format("the window icon {} cannot be decoded: {}", name,
+                            error != nullptr ? error->message : "no image"));
   g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0);
   WindowIcon icon{std::move(*png), gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf), {}};
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);

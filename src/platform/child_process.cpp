@@ -2,11 +2,16 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gio/gio.h>
@@ -14,6 +19,7 @@
 
 #include "common/io.h"
 #include "common/unicode.h"
+#include "common/unique_fd.h"
 
 namespace vorendale::child_process {
 
@@ -35,7 +41,14 @@ std::string debug_quote(std::string_view text) {
   return out + "\"";
 }
 
-void setup_child(gpointer) { setpgid(0, 0); }
+// In the child, between fork and exec: a process group of its own, and an end when this program
+// ends, however it ends (even by SIGKILL). The signal comes when the *thread* that forked ends, so
+// spawn only from a thread that lives as long as the program.
+void setup_child(gpointer parent) {
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != static_cast<pid_t>(GPOINTER_TO_INT(parent))) _exit(127);  // it ended already
+}
 
 }  // namespace
 
@@ -90,12 +103,47 @@ std::string describe_termination(const ChildEvent& event) {
 
 // ---- output events
 
+// The child's exit is watched beside its pipes: a waiting thread signals `exited` (an eventfd), so
+// the termination is reported when the child ends, even while a process it started still holds the
+// pipes open.
 struct ChildEvents::State {
   SubprocessRef process;
   std::array<int, 2> fds{-1, -1};  // stdout, stderr; -1 once at end
   std::array<std::string, 2> pending;
   std::vector<ChildEvent> ready;  // events found but not yet handed out (front first)
+  UniqueFd exited;
+  GCancellable* cancellable = g_cancellable_new();
+  std::thread waiter;
+  std::mutex mutex;
+  std::optional<std::string> wait_error;  // under `mutex`
+  bool terminated = false;
   bool finished = false;
+
+  ~State() {
+    g_cancellable_cancel(cancellable);
+    if (waiter.joinable()) waiter.join();
+    g_object_unref(cancellable);
+  }
+
+  // Starts the waiting thread; without an eventfd the termination is waited for once the pipes end.
+  void watch_exit() {
+    exited.reset(eventfd(0, EFD_CLOEXEC));
+    if (!exited.valid()) return;
+    waiter = std::thread([this, child = process.share()] {
+      wait_for(child.get(), cancellable);
+      const std::uint64_t one = 1;
+      (void)!::write(exited.get(), &one, sizeof one);
+    });
+  }
+
+  void wait_for(GSubprocess* child, GCancellable* cancel) {
+    GError* error = nullptr;
+    if (!g_subprocess_wait(child, cancel, &error)) {
+      std::lock_guard lock(mutex);
+      wait_error = error->message;
+      g_error_free(error);
+    }
+  }
 
   void queue_line(int stream, std::string_view bytes) {
     if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
@@ -112,39 +160,70 @@ struct ChildEvents::State {
     buf.erase(0, start);
   }
 
-  // Reads whatever is available on the open streams; returns false when both have ended.
-  bool read_some() {
-    std::array<pollfd, 2> polled{};
+  // Reads one chunk of stream `i`, queueing its lines; at the end of the stream the rest is a line.
+  void read_stream(int i) {
+    char chunk[16384];
+    ssize_t n = ::read(fds[i], chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      if (!pending[i].empty()) queue_line(i, pending[i]);
+      pending[i].clear();
+      fds[i] = -1;  // the stream object owns and closes the descriptor
+      return;
+    }
+    pending[i].append(chunk, static_cast<std::size_t>(n));
+    split_lines(i);
+  }
+
+  // Waits for output or the child's exit (`timeout_ms` -1: as long as it takes) and reads what came.
+  // Returns false when nothing came.
+  bool poll_once(int timeout_ms) {
+    std::array<pollfd, 3> polled{};
     for (int i = 0; i < 2; ++i) polled[i] = {fds[i], POLLIN, 0};
-    if (fds[0] < 0 && fds[1] < 0) return false;
-    if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) {
+    polled[2] = {terminated || !exited.valid() ? -1 : exited.get(), POLLIN, 0};
+    const int n = poll(polled.data(), polled.size(), timeout_ms);
+    if (n < 0 && errno != EINTR) {
       ready.push_back({ChildEvent::Kind::kError, fmt::format("poll failed: {}", errno_text(errno))});
       fds = {-1, -1};
+      terminated = true;
       return false;
     }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i] < 0 || polled[i].revents == 0) continue;
-      char chunk[16384];
-      ssize_t n = ::read(fds[i], chunk, sizeof chunk);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) {
-        if (!pending[i].empty()) queue_line(i, pending[i]);
-        pending[i].clear();
-        fds[i] = -1;  // the stream object owns and closes the descriptor
-        continue;
+    if (n <= 0) return false;
+    for (int i = 0; i < 2; ++i)
+      if (fds[i] >= 0 && polled[i].revents != 0) read_stream(i);
+    if (polled[2].revents != 0) {
+      terminated = true;
+      // What the child wrote before it ended comes first (a bounded drain: a helper that keeps
+      // writing does not hold the termination back).
+      for (int round = 0; round < 64 && poll_once(0); ++round) {
       }
-      pending[i].append(chunk, static_cast<std::size_t>(n));
-      split_lines(i);
+      queue_termination();
     }
     return true;
   }
 
+  // Reads on until there is news; returns false when both streams have ended and the termination
+  // has been reported.
+  bool read_some() {
+    const bool streams_open = fds[0] >= 0 || fds[1] >= 0;
+    if (!streams_open && terminated) return false;
+    if (!streams_open && !exited.valid()) {
+      wait_for(process.get(), nullptr);
+      terminated = true;
+      queue_termination();
+      return true;
+    }
+    poll_once(-1);
+    return true;
+  }
+
   void queue_termination() {
-    GError* error = nullptr;
-    if (!g_subprocess_wait(process.get(), nullptr, &error)) {
-      ready.push_back({ChildEvent::Kind::kError, error->message});
-      g_error_free(error);
-      return;
+    {
+      std::lock_guard lock(mutex);
+      if (wait_error) {
+        ready.push_back({ChildEvent::Kind::kError, *wait_error});
+        return;
+      }
     }
     ChildEvent event{ChildEvent::Kind::kTerminated, {}};
     if (g_subprocess_get_if_exited(process.get()))
@@ -160,6 +239,7 @@ ChildEvents::ChildEvents(SubprocessRef process) : state_(std::make_unique<State>
       g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(g_subprocess_get_stdout_pipe(process.get()))),
       g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(g_subprocess_get_stderr_pipe(process.get())))};
   state_->process = std::move(process);
+  state_->watch_exit();
 }
 ChildEvents::ChildEvents(ChildEvents&&) noexcept = default;
 ChildEvents& ChildEvents::operator=(ChildEvents&&) noexcept = default;
@@ -169,10 +249,7 @@ std::optional<ChildEvent> ChildEvents::next() {
   State& s = *state_;
   while (s.ready.empty()) {
     if (s.finished) return std::nullopt;
-    if (!s.read_some()) {
-      s.queue_termination();
-      s.finished = true;
-    }
+    if (!s.read_some()) s.finished = true;
   }
   ChildEvent event = std::move(s.ready.front());
   s.ready.erase(s.ready.begin());
@@ -198,7 +275,7 @@ std::expected<Spawned, SpawnError> spawn(const Command& command) {
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE));
   for (const auto& [key, value] : command.env)
     g_subprocess_launcher_setenv(launcher, key.c_str(), value.c_str(), TRUE);
-  g_subprocess_launcher_set_child_setup(launcher, setup_child, nullptr, nullptr);
+  g_subprocess_launcher_set_child_setup(launcher, setup_child, GINT_TO_POINTER(::getpid()), nullptr);
   const std::string program = command.program.string();
   const char* argv[] = {program.c_str(), nullptr};
   GError* error = nullptr;

@@ -63,8 +63,9 @@ class SubprocessRef {
   GSubprocess* process_;
 };
 
-// The child's output as events. Blocking: call next() from a worker thread. After the termination
-// event (which follows the end of both output streams) the stream is over and next() gives nullopt.
+// The child's output as events. Blocking: call next() from a worker thread. The termination event
+// comes when the child ends, after what it wrote before; output of processes it started and that
+// still hold its pipes may follow. Once both output streams have ended too, next() gives nullopt.
 class ChildEvents {
  public:
   explicit ChildEvents(SubprocessRef process);
@@ -95,7 +96,9 @@ struct Spawned {
   std::unique_ptr<Child> child;
 };
 
-// Starts the command with empty stdin, stdout and stderr piped, in a new process group.
+// Starts the command with empty stdin, stdout and stderr piped, in a new process group. The child
+// gets SIGTERM when the calling thread ends (with the program, if that is the main thread), so it
+// never outlives a program that was killed.
 std::expected<Spawned, SpawnError> spawn(const Command& command);
 
 }  // namespace vorendale::child_process

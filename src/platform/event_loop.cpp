@@ -34,6 +34,19 @@ WorkerPool::~WorkerPool() {
   for (auto& thread : threads_) thread.join();
 }
 
+bool WorkerPool::stop(std::chrono::milliseconds grace) {
+  {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+    wake_.notify_all();
+    if (!idle_.wait_for(lock, grace, [this] { return running_ == 0; })) return false;
+  }
+  for (auto& thread : threads_) thread.join();
+  threads_.clear();
+  return true;
+}
+
 void WorkerPool::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
@@ -51,8 +64,14 @@ void WorkerPool::work() {
       if (stopping_) return;
       task = std::move(queue_.front());
       queue_.pop_front();
+      ++running_;
     }
     task();
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    idle_.notify_all();
   }
 }
 

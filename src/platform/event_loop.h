@@ -1,6 +1,7 @@
 #pragma once
 // The main thread's event loop (GTK) and the small pool of worker threads beside it. Every GTK and
 // WebKit call runs on the main thread; other threads post their work there.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,12 +27,19 @@ class WorkerPool {
 
   void post(std::function<void()> task);
 
+  // At exit: drops the queued tasks and gives the running ones up to `grace` to finish. True when
+  // every thread has ended; false when some task still runs, and then the pool must outlive it: the
+  // caller ends the process rather than destroying the pool (which would wait).
+  bool stop(std::chrono::milliseconds grace);
+
  private:
   void work();
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> queue_;
+  std::size_t running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

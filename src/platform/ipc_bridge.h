@@ -8,6 +8,7 @@
 // Commands: every call goes through platform/command_dispatch.h ("family:command" names pass the
 // permission check first), then runs from the command table. Synchronous commands are answered
 // inside the dispatch on the main thread, asynchronous ones on the worker pool.
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ class IpcBridge {
 
   // Serves the "ipc" handler of `manager` for the main window's `view`.
   void attach(WebKitWebView* view, WebKitUserContentManager* manager);
+
+  // At exit, after the event loop: queued asynchronous commands are dropped and running ones get up
+  // to `grace` to finish (their replies are dropped either way). False when some still run: the
+  // caller then ends the process without destroying the bridge (see WorkerPool::stop).
+  bool stop_commands(std::chrono::milliseconds grace) { return workers_.stop(grace); }
 
  private:
   static int on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -11,9 +11,9 @@
 
 namespace vorendale::platform {
 
-// Starts opening `target` (a URL, or an absolute path). A failure to start is the result; a failure
-// found later, while the handler is launched, goes to `on_failure` on the main thread.
-Result<void> open_with_default_handler(const std::string& target,
-                                       std::function<void(const std::string& error)> on_failure = {});
+// Opens `target` (a URL, or an absolute path) on the main loop, whichever thread asks. `done` gets
+// the outcome there, once the handler has been launched or has failed to: nothing, or the opener's
+// error text.
+void open_with_default_handler(const std::string& target, std::function<void(Result<void>)> done);
 
 }  // namespace vorendale::platform

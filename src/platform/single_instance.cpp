@@ -1,6 +1,8 @@
 #include "platform/single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,24 +10,30 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
-#include <thread>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
-#include <glib-unix.h>
+#include <glib.h>
 
+#include "common/console.h"
 #include "common/io.h"
+#include "platform/event_loop.h"
 
 namespace vorendale::platform {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kConnectAttempts = 50;
-constexpr auto kConnectPause = std::chrono::milliseconds(100);
-constexpr int kReplyTimeoutSeconds = 5;
+constexpr auto kRetryPause = std::chrono::milliseconds(100);
+constexpr auto kReplyTimeout = std::chrono::seconds(5);   // a later launch waits this long for "ok"
+constexpr auto kClientTimeout = std::chrono::seconds(2);  // a client has this long to say "show"
+constexpr std::size_t kMaxLine = 64 * 1024;
 
 // The socket's address: the path itself, or an abstract name derived from it when the path is too
 // long for sun_path.
@@ -53,34 +61,35 @@ bool send_all(int fd, std::string_view text) {
   return true;
 }
 
-std::string read_line(int fd) {
+// Reads one line (without its line feed; the end of the stream also ends it) within `timeout`.
+// Nothing when the time runs out first, or when `stop_fd` (if valid) becomes readable.
+std::optional<std::string> read_line(int fd, Clock::duration timeout, int stop_fd = -1) {
+  const auto deadline = Clock::now() + timeout;
   std::string line;
-  char c;
-  while (line.size() < 64 * 1024) {
-    ssize_t n = ::recv(fd, &c, 1, 0);
+  while (line.size() < kMaxLine) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd polled[2] = {{fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    const int ready = ::poll(polled, stop_fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (stop_fd >= 0 && polled[1].revents != 0)) return std::nullopt;
+    char chunk;
+    const ssize_t n = ::recv(fd, &chunk, 1, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') break;
-    line += c;
+    if (n <= 0 || chunk == '\n') return line;
+    line += chunk;
   }
-  return line;
+  return std::nullopt;
 }
 
-// A later launch: tell the holder to show its window and wait for its answer.
+// One attempt of a later launch: tell the holder to show its window and wait for its "ok".
 bool hand_over(const fs::path& socket_path) {
   sockaddr_un address;
   socklen_t length = socket_address(socket_path, address);
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0 || ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0) return false;
   g_autofree char* cwd = g_get_current_dir();
-  for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.get() < 0) return false;
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), length) == 0) {
-      timeval timeout{kReplyTimeoutSeconds, 0};
-      setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-      return send_all(fd.get(), fmt::format("show {}\n", cwd)) && read_line(fd.get()) == "ok";
-    }
-    std::this_thread::sleep_for(kConnectPause);
-  }
-  return false;
+  return send_all(fd.get(), fmt::format("show {}\n", cwd)) && read_line(fd.get(), kReplyTimeout) == "ok";
 }
 
 }  // namespace
@@ -96,12 +105,19 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const fs::path& 
   UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.get() < 0)
     return fail(fmt::format("Failed to open {}: {}", lock_path.string(), errno_text(errno)));
-  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+  for (bool announced = false; ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0;) {
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return fail(fmt::format("Failed to lock {}: {}", lock_path.string(), errno_text(errno)));
     if (hand_over(socket_path)) {
       guard->role_ = Role::kHandedOver;
       return guard;
     }
-    return guard;  // the holder does not answer: start on our own, without a listener
+    if (!announced) {
+      console::err(fmt::format("[App] Waiting for the running instance (it holds {}) to answer...",
+                               lock_path.string()));
+      announced = true;
+    }
+    std::this_thread::sleep_for(kRetryPause);
   }
   guard->lock_fd_ = std::move(lock);
 
@@ -118,29 +134,46 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const fs::path& 
   return guard;
 }
 
-SingleInstance::~SingleInstance() {
-  if (watch_ != 0) g_source_remove(watch_);
-}
+SingleInstance::~SingleInstance() { stop_listening(); }
 
 void SingleInstance::listen(std::function<void(const std::string&)> on_second_launch) {
-  if (!socket_fd_.valid()) return;
+  if (!socket_fd_.valid() || listener_.joinable()) return;
+  stop_fd_.reset(::eventfd(0, EFD_CLOEXEC));
+  if (!stop_fd_.valid()) {
+    console::err(fmt::format("[App] Single-instance listener unavailable: {}", errno_text(errno)));
+    return;
+  }
   on_second_launch_ = std::move(on_second_launch);
-  watch_ = g_unix_fd_add(
-      socket_fd_.get(), G_IO_IN,
-      [](int fd, GIOCondition, gpointer data) -> gboolean {
-        auto* self = static_cast<SingleInstance*>(data);
-        UniqueFd client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
-        if (client.get() < 0) return G_SOURCE_CONTINUE;
-        timeval timeout{kReplyTimeoutSeconds, 0};
-        setsockopt(client.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        const std::string line = read_line(client.get());
-        if (!line.starts_with("show")) return G_SOURCE_CONTINUE;
-        send_all(client.get(), "ok\n");
-        if (self->on_second_launch_)
-          self->on_second_launch_(line.size() > 5 ? line.substr(5) : std::string());
-        return G_SOURCE_CONTINUE;
-      },
-      this);
+  listener_ = std::thread([this] { serve(); });
+}
+
+void SingleInstance::stop_listening() {
+  if (listener_.joinable()) {
+    const std::uint64_t one = 1;
+    (void)!::write(stop_fd_.get(), &one, sizeof one);
+    listener_.join();
+  }
+  socket_fd_.reset();  // later launches are refused at once and wait for the lock
+}
+
+void SingleInstance::serve() {
+  while (true) {
+    pollfd polled[2] = {{socket_fd_.get(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
+    if (::poll(polled, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (polled[1].revents != 0) return;
+    UniqueFd client(::accept4(socket_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (client.get() < 0) continue;
+    // One client at a time: a silent one holds only this thread, and only for kClientTimeout.
+    const auto line = read_line(client.get(), kClientTimeout, stop_fd_.get());
+    if (!line || !line->starts_with("show")) continue;
+    send_all(client.get(), "ok\n");
+    post_to_main([callback = on_second_launch_, working_dir = line->size() > 5 ? line->substr(5) : ""] {
+      if (callback) callback(working_dir);
+    });
+  }
 }
 
 }  // namespace vorendale::platform

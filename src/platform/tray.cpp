@@ -8,9 +8,7 @@
 
 namespace vorendale::platform {
 
-namespace {
-
-Result<void> write_icon(std::string_view png, const std::filesystem::path& file) {
+Result<void> write_tray_icon(std::string_view png, const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -19,12 +17,9 @@ Result<void> write_icon(std::string_view png, const std::filesystem::path& file)
   return {};
 }
 
-}  // namespace
-
-Result<std::unique_ptr<Tray>> Tray::create(const std::vector<TrayItem>& items, std::string_view icon_png,
+Result<std::unique_ptr<Tray>> Tray::create(const std::vector<TrayItem>& items,
                                            const std::filesystem::path& icon_file, MenuHandler on_menu_item,
                                            ClickHandler on_click) {
-  if (auto written = write_icon(icon_png, icon_file); !written) return fail(written.error());
   std::unique_ptr<Tray> tray(new Tray());
   tray->on_menu_item_ = std::move(on_menu_item);
   tray->on_click_ = std::move(on_click);

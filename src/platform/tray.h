@@ -21,13 +21,17 @@ struct TrayItem {
   std::string label;
 };
 
+// Writes the tray icon's image file (`icon_png`, the file's bytes) for the indicator, creating its
+// folder; the error names the file.
+Result<void> write_tray_icon(std::string_view icon_png, const std::filesystem::path& icon_file);
+
 class Tray {
  public:
   using MenuHandler = std::function<void(const std::string& item_id)>;
   using ClickHandler = std::function<void()>;
 
-  // `icon_png` is the image file's bytes; it is written to `icon_file` for the indicator to read.
-  static Result<std::unique_ptr<Tray>> create(const std::vector<TrayItem>& items, std::string_view icon_png,
+  // `icon_file` is the image the indicator reads (see write_tray_icon).
+  static Result<std::unique_ptr<Tray>> create(const std::vector<TrayItem>& items,
                                               const std::filesystem::path& icon_file,
                                               MenuHandler on_menu_item, ClickHandler on_click);
   ~Tray();

@@ -1,9 +1,12 @@
 #pragma once
 // The one fake application of the native tests: a chosen resource folder, and a record of what was
 // asked of it.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/app_handle.h"
@@ -22,11 +25,16 @@ class FakeApp final : public AppHandle {
   // A fake has no window to keep on top.
   Result<void> set_always_on_top(bool) override { return fail("no window"); }
   void restore_main_window() override { calls.push_back("restore"); }
-  Result<void> open_with_system(const std::string& target) override {
+  void open_with_system(const std::string& target, std::function<void(Result<void>)> done) override {
     calls.push_back("open " + target);
-    if (opener_error) return fail(*opener_error);
-    opened.push_back(target);
-    return {};
+    Result<void> outcome = opener_error ? Result<void>(fail(*opener_error)) : Result<void>();
+    if (!opener_error) opened.push_back(target);
+    if (!opener_answers_later) return done(std::move(outcome));
+    // As the window's opener does: the outcome comes later, from another thread.
+    std::thread([done = std::move(done), outcome = std::move(outcome)]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      done(std::move(outcome));
+    }).detach();
   }
   Result<void> install_tray() override {
     ++trays;
@@ -38,6 +46,7 @@ class FakeApp final : public AppHandle {
   std::optional<int> exit_code;
   std::vector<std::string> opened;
   std::optional<std::string> opener_error;  // set: opening fails with this text
+  bool opener_answers_later = false;        // the outcome comes after open_with_system returned
   int trays = 0;
   int close_handlers = 0;
 

@@ -3,7 +3,6 @@
 # skills), approve the plan, read the final text and find the task in the left pane. The run's rows land
 # in vorendale.db, the file the agent wrote lies in the session folder, and the task reopens from the
 # left pane with the same final text.
-source "$(dirname "$0")/own_netns.sh"
 source "$(dirname "$0")/lib.sh"
 # The page takes its language from the web view's locale: English here.
 export LC_ALL=C.UTF-8 LANGUAGE=

@@ -1,5 +1,6 @@
-# Shared set-up for the desktop tests: a fresh HOME and XDG folders per test, removed at exit, and the
-# program run under its own Xvfb without a session bus.
+# Shared set-up for the desktop tests: a network namespace of their own, a fresh HOME and XDG folders
+# per test, removed at exit, and the program run under its own Xvfb without a session bus.
+source "$(dirname "${BASH_SOURCE[0]}")/own_netns.sh"
 set -euo pipefail
 
 : "${VORENDALE_APP_DIR:?run through ctest}"
@@ -20,14 +21,19 @@ export APP TEST_ROOT DESKTOP_TEST_DIR
 
 # in_xvfb SCRIPT: runs a bash script inside a fresh virtual display; it may use helpers.sh. The server
 # picks its own free display number and reports it once it accepts clients, so tests running side by
-# side never race for one display.
+# side never race for one display. It never resets: by default an X server resets when its last
+# client leaves, and a client connecting meanwhile (the next launch, right after an instance and its
+# web processes have ended) is dropped or never answered. It listens only on its abstract socket, which
+# belongs to the test's network namespace: the socket file in /tmp/.X11-unix is shared by every
+# namespace, so a server there would replace (and at its end remove) the file of another display with
+# the same number, and a client could reach another test's server through it.
 in_xvfb() {
   { echo 'source "$DESKTOP_TEST_DIR/helpers.sh"'
     echo 'trap '"'"'kill -9 $(jobs -p) 2>/dev/null'"'"' EXIT'   # no program outlives its scenario
     cat "$1"; } >"$1.run"
   local number_file="$1.display" display="" status=0 xvfb
   : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>"$1.xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp -nolisten unix 3>"$number_file" >/dev/null 2>"$1.xvfb.log" &
   xvfb=$!
   for _ in $(seq 400); do
     [ "$(wc -l <"$number_file")" -ge 1 ] && { display=$(head -1 "$number_file"); break; }

@@ -81,3 +81,30 @@ tel:+4912345
 mailto:new@example.org'
 [ "$(cat "$VORENDALE_OPENER_LOG")" = "$expected" ] || fail "opener log: $(cat "$VORENDALE_OPENER_LOG")"
 echo "ok: loopback pages stay without the bridge; outside addresses and watched clicks go to the opener"
+
+# Without any application to open an address or a folder with (no applications in the data folders):
+# opener:open_url fails with the opener's error, open_installed_skill_private_config with "Failed to
+# open {path}: …", and the guard says on standard error which address it could not open.
+unset VORENDALE_OPENER_LOG
+share="$TEST_ROOT/share"
+mkdir -p "$share"
+for part in mime glib-2.0 icons fonts; do [ -e "/usr/share/$part" ] && ln -s "/usr/share/$part" "$share/$part"; done
+cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
+XDG_DATA_DIRS="$TEST_ROOT/share" eval_page '
+  const ipc = window.__VORENDALE_IPC__;
+  const r = {};
+  r.url = await settled(ipc.invoke("opener:open_url", { url: "https://example.org/nowhere" }));
+  await ipc.invoke("list_installed_skills", {});
+  r.config = await settled(ipc.invoke("open_installed_skill_private_config", { skillCode: "skill-validator" }));
+  location.href = "https://example.org/guarded";
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  return r;'
+SCENARIO
+out=$(in_xvfb "$TEST_ROOT/scenario.sh")
+json=$(sed -n 1p <<<"$out")
+[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "eval run: $out $(cat "$TEST_ROOT/stderr.log")"
+expect_json "$json" 'isinstance(r["url"], str) and len(r["url"]) > 0'
+expect_json "$json" 'isinstance(r["config"], str) and r["config"].startswith("Failed to open ") and "skill-validator" in r["config"]'
+grep -q '^\[NavigationGuard\] Failed to open external URL https://example.org/guarded: .' "$TEST_ROOT/stderr.log" ||
+  fail "no guard line: $(cat "$TEST_ROOT/stderr.log")"
+echo "ok: opener failures reach the caller and the guard's line"

@@ -1,6 +1,6 @@
-# Port 2620 is the machine's: where we may (as root, with unshare), a test re-runs itself in a network
-# namespace of its own, so that its port sweeps and those of other checkouts' tests never meet.
-# Source it first, before lib.sh.
-if [ -z "${VORENDALE_OWN_NETNS:-}" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
-  exec env VORENDALE_OWN_NETNS=1 unshare -n bash -c 'ip link set lo up && exec bash "$0"' "$0"
+# Sourced first by lib.sh: the test re-runs itself in a network namespace of its own (see
+# ../in_own_netns.sh), so that the port sweeps of the program it starts never meet a Vorendale the
+# user has open, nor the tests of other checkouts.
+if [ -z "${VORENDALE_OWN_NETNS:-}" ]; then
+  exec bash "$(dirname "${BASH_SOURCE[0]}")/../in_own_netns.sh" bash "$0" "$@"
 fi

@@ -14,6 +14,10 @@ const until = async (check, what, seconds = 30) => {
   throw new Error("timed out waiting for " + what + " at " + location.pathname + location.search + "; the page shows: " + shown);
 };
 
+// What a call's promise settles with: { resolved: value }, or the error's text.
+const settled = (promise) =>
+  promise.then((value) => ({ resolved: value }), (e) => (typeof e === "string" ? e : e.message));
+
 // The first element matching `selector` whose text matches `pattern`.
 const withText = (selector, pattern) =>
   [...document.querySelectorAll(selector)].find((e) => pattern.test(e.textContent));

@@ -2,6 +2,7 @@
 127.0.0.1, and appends the body of every POST to posted.log in that folder. Prints the port."""
 import http.server
 import socket
+import socketserver
 import sys
 import threading
 from pathlib import Path
@@ -25,14 +26,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             log.write(f"{self.command} {self.path}\n")
 
 
-class IPv6Server(http.server.ThreadingHTTPServer):
+class LoopbackServer(http.server.ThreadingHTTPServer):
+    # The base class looks its address up in DNS (getfqdn); where /etc/hosts lacks the address and no
+    # name server can be reached (a test's own network namespace) that takes many seconds.
+    def server_bind(self):
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = self.server_address[:2]
+
+
+class IPv6Server(LoopbackServer):
     address_family = socket.AF_INET6
 
 
 # One port on both loopback addresses (never on other interfaces).
 v6 = IPv6Server(("::1", 0), Handler)
 port = v6.server_address[1]
-v4 = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+v4 = LoopbackServer(("127.0.0.1", port), Handler)
 threading.Thread(target=v6.serve_forever, daemon=True).start()
 print(port, flush=True)
 v4.serve_forever()

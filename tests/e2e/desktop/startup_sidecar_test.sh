@@ -1,8 +1,8 @@
 # The start-up hook with a stand-in API server: a squatter on port 2620 is swept at start, the server
 # is started with PORT and NODE_ENV, the tray quits the program with code 0 (as does quit_application),
 # and at exit the server is killed and the port is free. Without the side program there is no tray and
-# closing the window really ends the program.
-source "$(dirname "$0")/own_netns.sh"
+# closing the window really ends the program. A tray icon that cannot be written to the cache leaves
+# the program running without a tray; a program killed outright takes its server with it.
 source "$(dirname "$0")/lib.sh"
 
 # An app folder of our own: the real resources, and a fake side program that serves the port.
@@ -73,6 +73,39 @@ server=$(cat "$TEST_ROOT/server.pid")
 [ -e "/proc/$server" ] && ! grep -q ') Z ' "/proc/$server/stat" && fail "server still running after quit_application"
 [ -z "$(lsof -ti tcp:2620 -sTCP:LISTEN 2>/dev/null)" ] || fail "port still served after quit_application"
 echo "ok: quit_application exits 0 and stops the server"
+
+# The cache cannot be written (here it is a file): no tray icon, a line saying so, and the program
+# goes on; SIGTERM ends it with 0 and stops the server.
+rm -f "$TEST_ROOT/server.pid"
+cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
+server_gone() { ! [ -e "/proc/$1" ] || grep -q ') Z ' "/proc/$1/stat"; }
+: >"$TEST_ROOT/not-a-folder"
+XDG_CACHE_HOME="$TEST_ROOT/not-a-folder" VORENDALE_RESOURCE_DIR="$RES" "$APP" >"$TEST_ROOT/out4.log" 2>&1 &
+pid=$!
+wait_for 30 main_window_up || { kill -9 $pid; fail "no window"; }
+wait_for 10 test -s "$TEST_ROOT/server.pid" || { kill -9 $pid; fail "server not started"; }
+server=$(cat "$TEST_ROOT/server.pid")
+wait_for 10 grep -q 'going on without a tray icon' "$TEST_ROOT/out4.log" || { kill -9 $pid; fail "no tray line"; }
+sleep 1
+kill -0 $pid 2>/dev/null || fail "the program ended: $(cat "$TEST_ROOT/out4.log")"
+kill -TERM $pid
+wait $pid || fail "SIGTERM without a tray: exit code $?"
+wait_for 5 server_gone "$server" || fail "server still running after exit"
+
+# Killed outright (SIGKILL, no exit step at all): the server ends with the program.
+rm -f "$TEST_ROOT/server.pid"
+VORENDALE_RESOURCE_DIR="$RES" "$APP" >"$TEST_ROOT/out5.log" 2>&1 &
+pid=$!
+wait_for 30 test -s "$TEST_ROOT/server.pid" || { kill -9 $pid; fail "server not started"; }
+server=$(cat "$TEST_ROOT/server.pid")
+wait_for 10 lsof -ti tcp:2620 -sTCP:LISTEN || { kill -9 $pid; fail "server not listening"; }
+kill -9 $pid
+wait $pid 2>/dev/null
+wait_for 5 server_gone "$server" || { kill -9 "$server"; fail "the server outlived the killed program"; }
+echo ok
+SCENARIO
+out=$(in_xvfb "$TEST_ROOT/scenario.sh") || { cat "$TEST_ROOT/out4.log" >&2; fail "$out"; }
+echo "ok: an unwritable cache leaves no tray and the program runs; a killed program takes its server along"
 
 # Without the side program: no tray, and closing the window ends the program.
 rm "$RES/vorendale-api"

@@ -1,4 +1,4 @@
-# The main window: 1200×800 with an empty title, our page from vorendale://localhost/ under its
+# The main window: 1200×800 titled with the product name, our page from vorendale://localhost/ under its
 # content security policy, and every unknown path answered with the page.
 source "$(dirname "$0")/lib.sh"
 
@@ -9,7 +9,8 @@ wait_for 30 main_window_shown || { kill -9 $pid; fail "no window"; }
 id=$(main_window_id)
 xwininfo -id "$id" | grep -q 'Width: 1200' || fail "width"
 xwininfo -id "$id" | grep -q 'Height: 800' || fail "height"
-[ "$(xprop -id "$id" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = ' ] || fail "title: $(xprop -id "$id" _NET_WM_NAME)"
+# The title carries the product name, for taskbars and window switchers.
+[ "$(xprop -id "$id" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "Vorendale"' ] || fail "title: $(xprop -id "$id" _NET_WM_NAME)"
 kill -TERM $pid
 wait $pid || fail "exit code $?"
 SCENARIO

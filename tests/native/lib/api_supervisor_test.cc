@@ -1,5 +1,6 @@
 #include "lib/api_supervisor.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -227,6 +228,36 @@ exec sleep 60
   EXPECT_EQ(std::count_if(app_log.begin(), app_log.end(),
                           [](const json::Json& l) { return l["event"] == "sidecar.cleanup"; }),
             2);
+}
+
+// A server that exits while a helper it started still holds its output pipes: the end is reported
+// when the server exits, the end of its output only once the helper lets the pipes go.
+TEST(ApiSupervisor, ReportsTheServersEndWhileAHelperHoldsItsOutput) {
+  SupervisorBox box;
+  write_script(box.sidecar(), R"(here=$(dirname "$0")
+sleep 60 &
+echo $! > "$here/helper.pid"
+exit 3
+)");
+  FakeApp app(box.resources);
+  ApiSidecar sidecar;
+  {
+    CapturedOutput quiet;
+    ASSERT_EQ(start_api_sidecar(app, sidecar, box.config), StartOutcome::kContinue);
+  }
+  const auto terminated = [&] {
+    const auto names = box.events("warn.log");
+    return std::find(names.begin(), names.end(), "sidecar.terminated") != names.end();
+  };
+  ASSERT_TRUE(eventually(terminated)) << "no termination while the helper runs";
+  EXPECT_FALSE(box.output_ended());
+  EXPECT_EQ(log_lines(box.home, "warn.log")[0]["message"],
+            "[API] ⚠️  Process terminated with status: Terminated { code: Some(3), signal: None }");
+
+  const std::string helper = read_text(box.resources / "helper.pid");
+  ::kill(std::stoi(helper), SIGKILL);
+  ASSERT_TRUE(eventually([&] { return box.output_ended(); }));
+  EXPECT_EQ(box.events("warn.log"), (std::vector<std::string>{"sidecar.terminated", "sidecar.output_ended"}));
 }
 
 // The hook around the start step: a missing side program ends it without tray and close handler; a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "common/process.h"
 #include "platform/command_dispatch.h"
@@ -44,7 +45,7 @@ const std::pair<const char*, CommandKind> kProgramCommands[] = {
     {"repair_installed_skills_registry", CommandKind::kSync},
     {"get_installed_skill_private_config_status", CommandKind::kSync},
     {"init_installed_skill_private_config", CommandKind::kSync},
-    {"open_installed_skill_private_config", CommandKind::kSync},
+    {"open_installed_skill_private_config", CommandKind::kAsync},
     {"get_installed_skill_private_config_form", CommandKind::kSync},
     {"save_installed_skill_private_config_form", CommandKind::kSync},
     {"preview_skill_import", CommandKind::kSync},
@@ -58,7 +59,7 @@ const std::pair<const char*, CommandKind> kProgramCommands[] = {
 const std::pair<const char*, CommandKind> kFamilyCommands[] = {
     {"app:name", CommandKind::kSync},
     {"app:version", CommandKind::kSync},
-    {"opener:open_url", CommandKind::kSync},
+    {"opener:open_url", CommandKind::kAsync},
     {"dialog:open", CommandKind::kSync},
     {"dialog:save", CommandKind::kSync},
     {"fs:exists", CommandKind::kAsync},
@@ -81,6 +82,17 @@ const std::pair<const char*, CommandKind> kFamilyCommands[] = {
     {"sql:select", CommandKind::kAsync},
     {"sql:close", CommandKind::kAsync},
 };
+
+// The registry of `box` with one skill, "a", that needs no private configuration.
+skills_registry::SkillRuntimePaths register_skill_a(const Sandbox& box) {
+  const auto paths = skills_registry::SkillRuntimePaths::from_home(box.home);
+  skills_registry::SkillRegistry registry;
+  registry.skills.emplace_back().code = "a";
+  registry.skills.back().install_path = "~/.vorendale/skills/a";
+  EXPECT_TRUE(paths.ensure_base_dirs());
+  EXPECT_TRUE(skills_registry::registry_store::write_registry_atomically(paths, registry));
+  return paths;
+}
 
 TEST(IpcHandler, KnowsTheTwentyOneCommandsAndTheirKinds) {
   Sandbox box;
@@ -212,12 +224,7 @@ TEST(IpcHandler, SkillsCommandsAcceptTheirArguments) {
     EXPECT_TRUE(result) << (result ? "" : result.error());
   }
   // A registered skill without private configuration: the save reaches its operation, which refuses.
-  const auto paths = skills_registry::SkillRuntimePaths::from_home(box.home);
-  skills_registry::SkillRegistry registry;
-  registry.skills.emplace_back().code = "a";
-  registry.skills.back().install_path = "~/.vorendale/skills/a";
-  ASSERT_TRUE(paths.ensure_base_dirs());
-  ASSERT_TRUE(skills_registry::registry_store::write_registry_atomically(paths, registry));
+  const auto paths = register_skill_a(box);
   auto saved = invoke_command(
       app, "save_installed_skill_private_config_form",
       json::Json::parse(R"({"skillCode":"a","values":[["f","p","v"],{"file":"f","path":"p","value":"v"}]})"));
@@ -229,6 +236,38 @@ TEST(IpcHandler, SkillsCommandsAcceptTheirArguments) {
   ASSERT_EQ(app.opened.size(), 1u);
   EXPECT_EQ(*opened, app.opened[0]);
   EXPECT_EQ(app.opened[0], (paths.skills_dir / "a/.skilldata").string());
+}
+
+// The opener's outcome comes after the launch, as in the window; the commands that open answer with
+// it, failure included.
+TEST(IpcHandler, OpeningCommandsAnswerWithTheOpenersOutcome) {
+  Sandbox box;
+  FakeApp app(box.resources);
+  app.opener_answers_later = true;
+  const auto paths = register_skill_a(box);
+  const std::string folder = (paths.skills_dir / "a/.skilldata").string();
+  struct Case {
+    const char* name;
+    std::optional<std::string> opener_error;
+    const char* command;
+    const char* args;
+    std::string want;  // the result as JSON text, or the error
+  };
+  const Case cases[] = {
+      {"url opened", std::nullopt, "opener:open_url", R"({"url":"https://example.org/"})", "null"},
+      {"url not opened", "no handler for https", "opener:open_url", R"({"url":"https://example.org/"})",
+       "no handler for https"},
+      {"folder opened", std::nullopt, "open_installed_skill_private_config", R"({"skillCode":"a"})",
+       json::Json(folder).dump()},
+      {"folder not opened", "no handler for folders", "open_installed_skill_private_config",
+       R"({"skillCode":"a"})", "Failed to open " + folder + ": no handler for folders"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.opener_error = c.opener_error;
+    auto result = invoke_command(app, c.command, json::Json::parse(c.args));
+    EXPECT_EQ(result ? result->dump() : result.error(), c.want);
+  }
 }
 
 // vorendale-cli drives the same dispatch without a window.

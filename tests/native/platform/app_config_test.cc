@@ -1,8 +1,12 @@
 #include "platform/app_config.h"
 
-#include "platform/app_context.h"
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
+
+#include "platform/app_context.h"
+#include "test_support.h"
 
 namespace vorendale {
 namespace {
@@ -16,7 +20,7 @@ TEST(AppConfig, CompiledConfigurationDeclaresTheMainWindowAndPolicy) {
   ASSERT_EQ(config->windows.size(), 1u);
   const WindowConfig& w = config->windows[0];
   EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.title, "");
+  EXPECT_EQ(w.title, "Vorendale");
   EXPECT_EQ(w.width, 1200);
   EXPECT_EQ(w.height, 800);
   EXPECT_TRUE(w.resizable && w.decorations && w.visible && w.focus && w.file_drop);
@@ -48,6 +52,23 @@ TEST(AppContext, KeepsTheDefaultWindowIconDecoded) {
   EXPECT_EQ(context->icon.height, 32);
   EXPECT_EQ(context->icon.rgba.size(), 4096u);
   EXPECT_EQ(context->permissions->entries.size(), 131u);
+}
+
+// The icon is decoded without the shared MIME database (a system without it in XDG_DATA_DIRS): the
+// context is built all the same. A fresh process of its own (not a fork), since GIO reads that
+// database once.
+TEST(AppContext, IsBuiltWithoutTheSharedMimeDatabase) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::TempDir empty;
+  EXPECT_EXIT(
+      {
+        setenv("XDG_DATA_DIRS", empty.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", empty.path().c_str(), 1);
+        auto context = platform::build_app_context();
+        if (!context) std::fprintf(stderr, "%s\n", context.error().c_str());
+        std::exit(context && context->icon.rgba.size() == 4096u ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
