@@ -79,7 +79,8 @@ http://localhost.example/
 https://example.org/ctrl
 tel:+4912345
 mailto:new@example.org'
-[ "$(cat "$VORENDALE_OPENER_LOG")" = "$expected" ] || fail "opener log: $(cat "$VORENDALE_OPENER_LOG")"
+# Each address is opened off the main loop, so links clicked one after another may be logged in either order.
+[ "$(sort "$VORENDALE_OPENER_LOG")" = "$(sort <<<"$expected")" ] || fail "opener log: $(cat "$VORENDALE_OPENER_LOG")"
 echo "ok: loopback pages stay without the bridge; outside addresses and watched clicks go to the opener"
 
 # Without any application to open an address or a folder with (no applications in the data folders):
