@@ -48,7 +48,7 @@ function AiEditDialog({
       />
       <div className="settings-actions dialog-actions">
         <button type="button" className="button" onClick={close}>
-          {s.dataCancel}
+          {t.common.cancel}
         </button>
         <button
           type="button"
