@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "platform/ipc_args.h"
+#include "platform/scripted_dialogs.h"
 
 namespace vorendale::dialogs {
 
@@ -42,7 +43,30 @@ json::Json chosen_paths(GtkFileChooser* chooser, bool multiple) {
   return paths.empty() ? json::Json(nullptr) : paths[0];
 }
 
+// The answer of VORENDALE_TEST_DIALOG in the chooser's own form.
+Result<json::Json> scripted_answer(const std::filesystem::path& file, const DialogOptions& options) {
+  auto paths = take_scripted_answer(file, dialog_options_json(options));
+  if (!paths) return fail(std::move(paths.error()));
+  if (!*paths) return json::Json(nullptr);
+  if (options.multiple) return json::Json(**paths);
+  return json::Json((*paths)->front());
+}
+
 }  // namespace
+
+json::OrderedJson dialog_options_json(const DialogOptions& options) {
+  json::OrderedJson filters = json::OrderedJson::array();
+  for (const auto& filter : options.filters)
+    filters.push_back(json::OrderedJson{{"name", filter.name}, {"extensions", filter.extensions}});
+  json::OrderedJson record{{"command", options.save ? "save" : "open"},
+                           {"title", options.title},
+                           {"defaultPath", nullptr},
+                           {"directory", options.directory},
+                           {"multiple", options.multiple},
+                           {"filters", std::move(filters)}};
+  if (options.default_path) record["defaultPath"] = *options.default_path;
+  return record;
+}
 
 Result<DialogOptions> parse_dialog_options(std::string_view command, Chooser chooser,
                                            const json::Json& args) {
@@ -122,6 +146,7 @@ void register_dialog_commands(platform::CommandTable& table) {
     return [chooser](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
       auto options = parse_dialog_options(command, chooser, args);
       if (!options) return fail(std::move(options.error()));
+      if (auto file = scripted_dialog_file()) return scripted_answer(*file, *options);
       // Without a display (vorendale-cli) GTK cannot build the chooser at all.
       if (gdk_display_get_default() == nullptr) return fail("Failed to show the file chooser: no display");
       return run_file_dialog(dialog_parent(), *options);

@@ -37,6 +37,10 @@ enum class Chooser { kOpen, kSave };
 // The options of `dialog:open` or `dialog:save` (named `command` in the argument errors).
 Result<DialogOptions> parse_dialog_options(std::string_view command, Chooser chooser, const json::Json& args);
 
+// The options as one record: {command: "open"|"save", title, defaultPath (or null), directory,
+// multiple, filters: [{name, extensions}]}.
+json::OrderedJson dialog_options_json(const DialogOptions& options);
+
 // Shows the chooser modal over `parent` and waits for the user (the main loop keeps running inside);
 // gives the answer described above. Call on the main thread.
 json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options);
@@ -45,7 +49,8 @@ json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options);
 GtkWindow* dialog_parent();
 
 // Adds `dialog:open` and `dialog:save`: synchronous, as the chooser is modal and runs the main loop
-// while it is open. Without a display they answer "Failed to show the file chooser: no display".
+// while it is open. With VORENDALE_TEST_DIALOG set they answer from that file instead (scripted_dialogs.h).
+// Without a display they answer "Failed to show the file chooser: no display".
 void register_dialog_commands(platform::CommandTable& table);
 
 }  // namespace vorendale::dialogs

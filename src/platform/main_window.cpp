@@ -1,12 +1,15 @@
 #include "platform/main_window.h"
 
+#include <cstdio>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "platform/asset_protocol.h"
+#include "platform/scripted_dialogs.h"
 
 namespace vorendale::platform {
 
@@ -20,6 +23,38 @@ WebKitWebContext* new_context(const WebViewSettings& settings) {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   assets::register_scheme(context, settings.content_security_policy);
   return context;
+}
+
+// With VORENDALE_TEST_DIALOG set, a file input's chooser takes its answer from that file as the
+// dialog commands do; the request's options are logged as {command: "file-chooser", multiple, mimeTypes}.
+void script_file_chooser(WebKitWebView* view) {
+  g_signal_connect(
+      view, "run-file-chooser",
+      G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer) -> gboolean {
+        const auto file = dialogs::scripted_dialog_file();
+        if (!file) return FALSE;
+        const bool multiple = webkit_file_chooser_request_get_select_multiple(request);
+        json::OrderedJson mime_types = json::OrderedJson::array();
+        if (const gchar* const* types = webkit_file_chooser_request_get_mime_types(request))
+          for (; *types != nullptr; ++types) mime_types.push_back(*types);
+        const auto paths = dialogs::take_scripted_answer(
+            *file,
+            {{"command", "file-chooser"}, {"multiple", multiple}, {"mimeTypes", std::move(mime_types)}});
+        if (!paths) std::fprintf(stderr, "VORENDALE_TEST_DIALOG: %s\n", paths.error().c_str());
+        if (!paths || !*paths) {
+          webkit_file_chooser_request_cancel(request);
+          return TRUE;
+        }
+        std::vector<const gchar*> chosen;
+        for (const auto& path : **paths) {
+          chosen.push_back(path.c_str());
+          if (!multiple) break;
+        }
+        chosen.push_back(nullptr);
+        webkit_file_chooser_request_select_files(request, chosen.data());
+        return TRUE;
+      }),
+      nullptr);
 }
 
 // Downloads land in the downloads folder under the name the server suggests.
@@ -106,6 +141,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowConfig& confi
   if (config.fullscreen) gtk_window_fullscreen(self->window_);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self->view_));
 
+  if (dialogs::scripted_dialog_file()) script_file_chooser(self->view_);
   g_signal_connect(self->view_, "decide-policy", G_CALLBACK(on_decide_policy), self.get());
   g_signal_connect(self->view_, "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {

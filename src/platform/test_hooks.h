@@ -10,6 +10,7 @@
 //       "script <JS>" (runs JS in the page once it has loaded, without waiting for it).
 //   VORENDALE_AUTOMATION=1 together with --automation on the command line lets WebKitWebDriver drive
 //       the main window (the driver then opens the page itself).
+//   VORENDALE_TEST_DIALOG=<file>  scripted answers for the file choosers (scripted_dialogs.h).
 #include <functional>
 #include <memory>
 #include <string>

@@ -211,7 +211,7 @@ class _Reader:
         """Whether a line's text begins a mapping entry: a key followed by ":" and a space or the end."""
         if text[:1] in ('"', "'"):
             try:
-                _, end, _ = self.quoted(text, 0, single_line=True)
+                _, end = self.quoted(text, 0, single_line=True)
             except FrontMatterError:
                 return False
             rest = text[end:].lstrip(" ")
@@ -240,7 +240,7 @@ class _Reader:
 
     def key(self, content):
         if content[:1] in ('"', "'"):
-            key, end, _ = self.quoted(content, 0, single_line=True)
+            key, end = self.quoted(content, 0, single_line=True)
             rest = content[end:].lstrip(" ")
             return key, rest[1:]
         colon = _key_colon(content)
@@ -318,9 +318,9 @@ class _Reader:
         if text[:1] in ("|", ">"):
             node = self.block_scalar(text, parent_indent)
         elif text[:1] in ('"', "'"):
-            node = self.multi_line(text, self.quoted_multi_line)
+            node = self.multi_line(text, lambda joined, start: self.quoted(joined, start, single_line=False))
         elif text[:1] in ("[", "{"):
-            node = self.multi_line(text, self.flow)
+            node = self.multi_line(text, self.flow_node)
         else:
             node = self.plain(text, parent_indent)
         return self.remember(anchor, node)
@@ -368,7 +368,7 @@ class _Reader:
         lines = 1
         while True:
             try:
-                node, end, spans = parse(joined, 0)
+                node, end = parse(joined, 0)
                 break
             except EOFError:
                 if self.i + lines >= len(self.lines):
@@ -379,10 +379,6 @@ class _Reader:
             self.error("unexpected text after a value")
         self.i += lines
         return node
-
-    def quoted_multi_line(self, text, start):
-        value, end, _ = self.quoted(text, start, single_line=False)
-        return value, end, None
 
     def quoted(self, text, start, single_line):
         quote = text[start]
@@ -435,11 +431,7 @@ class _Reader:
             current += char
             index += 1
         pieces.append(current)
-        return _fold(pieces, escaped), index + 1, None
-
-    def flow(self, text, start):
-        node, end = self.flow_node(text, start)
-        return node, end, None
+        return _fold(pieces, escaped), index + 1
 
     def flow_node(self, text, index):
         index = self.skip_flow_space(text, index)
@@ -473,7 +465,7 @@ class _Reader:
         if char in "]},":
             return None, index
         if char in ('"', "'"):
-            value, end, _ = self.quoted(text, index, single_line=False)
+            value, end = self.quoted(text, index, single_line=False)
             return value, end
         end = index
         while end < len(text) and text[end] not in ",[]{}\n":
@@ -692,13 +684,20 @@ def check_completeness(skill_dir):
     return issues, metadata
 
 
+def finding(severity, category, file, line, message, evidence):
+    """One finding as the report lists it; evidence is cut to MAX_EVIDENCE_CHARS."""
+    if evidence is not None:
+        evidence = evidence[:MAX_EVIDENCE_CHARS]
+    return {"severity": severity, "category": category, "file": file, "line": line,
+            "message": message, "evidence": evidence}
+
+
 def format_notices(skill_dir, metadata):
     """Findings of severity "info" where the front matter breaks the public skill format."""
     notices = []
 
     def notice(message, evidence):
-        notices.append({"severity": "info", "category": "completeness", "file": "SKILL.md", "line": None,
-                        "message": message, "evidence": evidence[:MAX_EVIDENCE_CHARS]})
+        notices.append(finding("info", "completeness", "SKILL.md", None, message, evidence))
 
     name, description = metadata["name"], metadata["description"]
     folder = os.path.basename(os.path.normpath(os.path.abspath(skill_dir)))
@@ -726,9 +725,8 @@ class Scan:
             self.omitted.append(severity)
             return
         if evidence is not None:
-            evidence = evidence.strip()[:MAX_EVIDENCE_CHARS]
-        self.findings.append({"severity": severity, "category": category, "file": file, "line": line,
-                              "message": message, "evidence": evidence})
+            evidence = evidence.strip()
+        self.findings.append(finding(severity, category, file, line, message, evidence))
 
     def not_read(self, what, reason):
         self.unread.append("%s: %s" % (what, reason))
@@ -736,16 +734,14 @@ class Scan:
     def closing_findings(self):
         closing = []
         if self.unread:
-            closing.append({
-                "severity": "medium", "category": "incomplete_scan", "file": ".", "line": None,
-                "message": "The skill folder was not fully scanned: %d part(s) were not checked"
-                           % len(self.unread),
-                "evidence": "; ".join(self.unread)[:MAX_EVIDENCE_CHARS]})
+            closing.append(finding(
+                "medium", "incomplete_scan", ".", None,
+                "The skill folder was not fully scanned: %d part(s) were not checked" % len(self.unread),
+                "; ".join(self.unread)))
         if self.omitted:
             worst = max(self.omitted, key=lambda severity: SEVERITY_ORDER.get(severity, 0))
-            closing.append({"severity": worst, "category": "more_findings", "file": ".", "line": None,
-                            "message": "%d more finding(s) were not listed" % len(self.omitted),
-                            "evidence": None})
+            closing.append(finding(worst, "more_findings", ".", None,
+                                   "%d more finding(s) were not listed" % len(self.omitted), None))
         return closing
 
 
