@@ -2,7 +2,8 @@
 # About shows the program's version and sends Linux to the download page; an update offered to a
 # macOS page downloads through the native HTTP client into ~/Downloads/Vorendale, opens that folder
 # and quits; a package name that is a path writes nothing; clearing tasks removes the session folders
-# and the tasks and keeps the sessions rows and the knowledge base.
+# and the tasks and keeps the sessions rows and the knowledge base; an export leaves out the account's
+# keys, an import without tasks is refused and one with an unknown language keeps the interface usable.
 source "$(dirname "$0")/own_netns.sh"
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8 LANGUAGE=
@@ -156,3 +157,47 @@ assert con.execute("SELECT id FROM sessions").fetchall() == [("s1",)]
 assert con.execute("SELECT filename FROM knowledge_docs").fetchall() == [("kept.txt",)]
 PY
 echo "ok: clearing tasks removed the session folders, tasks and messages, and kept sessions and knowledge"
+
+# 5. Export and import through the file choosers (answered by VORENDALE_TEST_DIALOG). An imported
+# language "fr" is stored as "" (detection), which the page then settles to the English of this locale.
+DIALOG="$TEST_ROOT/dialog-answers"
+printf '%s\n' "$HOME/backup.json" "$HOME/no-tasks.json" "$HOME/french.json" >"$DIALOG"
+echo '{"version":1,"settings":{"appNameEn":"Never"}}' >"$HOME/no-tasks.json"
+echo '{"version":1,"tasks":[],"settings":{"language":"fr","appNameEn":"Imported Lab"}}' >"$HOME/french.json"
+cat > "$TEST_ROOT/backup.sh" <<'SCENARIO'
+VORENDALE_TEST_DIALOG="$DIALOG" eval_page "$(cat "$SETTINGS_JS")"'
+  await openSettings("Data");
+  button(/^Export$/).click();
+  await until(() => button(/^Success$/), "the export");
+  await until(() => button(/^Export$/), "the export card back to idle", 10);
+  button(/^Import$/).click();
+  const refused = (await until(() => document.querySelector(".data-card .field-error"), "the refused import")).textContent;
+  await until(() => !document.querySelector(".data-card .field-error"), "the error state to end", 10);
+  button(/^Import$/).click();
+  await until(() => withText("button", /^Success$/), "the import");
+  return refused;'
+SCENARIO
+export DIALOG
+out=$(in_xvfb "$TEST_ROOT/backup.sh")
+[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "export and import: $out $(tail -20 "$TEST_ROOT/stderr.log")"
+expect_json "$(sed -n 1p <<<"$out")" 'r == "Invalid data format"'
+python3 - "$HOME/backup.json" <<'PY' || fail "the exported file"
+import json, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+backup = json.loads(text)
+assert backup["version"] == 1 and "tasks" in backup and "messages" in backup, list(backup)
+assert "tarnwickSession" not in backup["settings"] and "tarnwickBootstrap" not in backup["settings"]
+assert "accessToken" not in text and "access_token" not in text
+PY
+cat > "$TEST_ROOT/after-import.sh" <<'SCENARIO'
+eval_page '
+  const ready = await until(() => {
+    withText("button", /^Skip/)?.click();
+    return document.querySelector(".auth-dialog") || [...document.querySelectorAll("button")].find((b) => b.getAttribute("aria-label") === "Settings");
+  }, "the interface", 120);
+  return { shown: Boolean(ready), title: document.title, language: JSON.parse(localStorage.getItem("vorendale_settings")).language };'
+SCENARIO
+out=$(in_xvfb "$TEST_ROOT/after-import.sh")
+[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "the interface after importing language fr: $out"
+expect_json "$(sed -n 1p <<<"$out")" 'r["shown"] and r["language"] in ("", "en-US") and r["title"] == "Imported Lab"'
+echo "ok: the export leaves out the account keys; an import without tasks is refused; language fr imports as detection and the interface works"
