@@ -3,14 +3,15 @@
 #include <crypt.h>
 #include <glib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <fmt/format.h>
 
+#include "common/files.h"
+#include "common/io.h"
 #include "private_file.h"
 
 namespace vorendale::api {
@@ -32,11 +33,10 @@ AccountError wrong_credentials() { return refusal(100100, "账号或密码错误
 // The list under `key` of a state file; empty when the file is missing. A file that cannot be read
 // is moved aside first, so that the next write loses nothing it held.
 Json read_state_list(const std::filesystem::path& file, const char* key) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Json::array();
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = parse_json_text(text.str());
+  auto text = files::read_file(file);
+  if (!text && text.error().step == files::IoError::Step::kOpen && text.error().reason == errno_text(ENOENT))
+    return Json::array();
+  Result<Json> parsed = text ? parse_json_text(*text) : fail(files::read_failure(text.error()));
   if (!parsed || !parsed->is_object() || !parsed->contains(key) || !(*parsed)[key].is_array()) {
     (void)move_aside(file);
     return Json::array();

@@ -110,13 +110,15 @@ void install_debug_routes(Router& router) {
       if (auto parsed = parse_json_text(*text)) manifest = *parsed;
     }
     Json list = Json::array();
-    for (const char* name : {"debug.log", "debug.log.1", "app.log", "warn.log", "error.log", "crash.log"}) {
+    auto add = [&](const char* name) {
       std::error_code ec;
       const auto size = fs::file_size(log_dir / name, ec);
-      if (ec) continue;
+      if (ec) return;
       list.push_back(
           Json{{"name", name}, {"sizeBytes", size}, {"tail", file_tail(log_dir / name, kExportTail, size)}});
-    }
+    };
+    for (const char* name : kLevelFiles) add(name);
+    add("crash.log");
     reply_ok(res, Json{{"exportedAt", time::rfc3339_now()},
                        {"logDir", log_dir.string()},
                        {"settings", debug_settings_json(ctx.debug.get())},

@@ -1,5 +1,6 @@
 #include "generated_events.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "scripted_agent.h"
 
 namespace vorendale::api {
 
@@ -177,13 +180,11 @@ ToolCall tool_call(Draw& draw) {
 }  // namespace
 
 Result<std::size_t> generated_event_count(const std::string& prompt) {
-  const auto at = prompt.find(kDirective);
-  if (at == std::string::npos) return kGeneratedEventsDefault;
-  const char* begin = prompt.data() + at + kDirective.size();
-  const auto end_at = prompt.find_first_of(" \t\r\n", at);
-  const char* end = end_at == std::string::npos ? prompt.data() + prompt.size() : prompt.data() + end_at;
+  const auto text = directive_value(prompt, kDirective);
+  if (!text) return kGeneratedEventsDefault;
+  const char* end = text->data() + text->size();
   std::size_t count = 0;
-  auto [stop, ec] = std::from_chars(begin, end, count);
+  auto [stop, ec] = std::from_chars(text->data(), end, count);
   if (ec != std::errc() || stop != end || count < kGeneratedEventsMin || count > kGeneratedEventsMax) {
     return fail(fmt::format("#events must be a whole number from {} to {}", kGeneratedEventsMin,
                             kGeneratedEventsMax));
@@ -191,11 +192,8 @@ Result<std::size_t> generated_event_count(const std::string& prompt) {
   return count;
 }
 
-bool generate_events(std::size_t count, const std::string& session_id,
-                     const std::function<bool(const Json&)>& emit) {
+bool generate_run(std::size_t count, GeneratedRunPlayer& player) {
   Draw draw;
-  int ids = 0;
-  auto next_id = [&](std::string_view prefix) { return fmt::format("{}-{}-{}", prefix, session_id, ++ids); };
   std::size_t messages = 0;
   std::size_t tools = 0;
   // After the session event; the closing text, result and done are kept back.
@@ -203,41 +201,23 @@ bool generate_events(std::size_t count, const std::string& session_id,
   while (left > 0) {
     if (left >= 2 && draw.below(5) < 2) {
       const ToolCall call = tool_call(draw);
-      const std::string id = next_id("toolu");
-      if (!emit(Json{{"type", "tool_use"}, {"id", id}, {"name", call.name}, {"input", call.input}}) ||
-          !emit(Json{{"type", "tool_result"},
-                     {"toolUseId", id},
-                     {"output", call.output},
-                     {"isError", call.is_error}})) {
-        return false;
-      }
+      if (!player.tool(call.name, call.input, call.output, call.is_error)) return false;
       ++tools;
       left -= 2;
       continue;
     }
     const std::size_t deltas = std::min<std::size_t>(draw.between(3, 30), left - 1);
-    const std::string id = next_id("msg");
-    std::string whole;
-    for (const auto& piece : deltas > 0 ? text_pieces(draw, deltas) : std::vector<std::string>{}) {
-      whole += piece;
-      if (!emit(Json{{"type", "text_delta"}, {"messageId", id}, {"delta", piece}})) return false;
-    }
-    if (deltas == 0) whole = sentence(draw);
-    if (!emit(Json{{"type", "text_final"}, {"messageId", id}, {"content", whole}})) return false;
+    const bool played =
+        deltas > 0 ? player.streamed_text(text_pieces(draw, deltas)) : player.text(sentence(draw));
+    if (!played) return false;
     ++messages;
     left -= deltas + 1;
   }
   ++messages;  // the closing text
-  return emit(Json{{"type", "text_final"},
-                   {"messageId", next_id("msg")},
-                   {"content", fmt::format("All {} generated events were sent.", count)}}) &&
-         emit(Json{{"type", "result"},
-                   {"subtype", "success"},
-                   {"content", fmt::format("Generated {} events: {} text messages, {} tool calls", count,
-                                           messages, tools)},
-                   {"cost", 0},
-                   {"duration", 0}}) &&
-         emit(Json{{"type", "done"}});
+  return player.text(fmt::format("All {} generated events were sent.", count)) &&
+         player.result(
+             fmt::format("Generated {} events: {} text messages, {} tool calls", count, messages, tools)) &&
+         player.done();
 }
 
 }  // namespace vorendale::api

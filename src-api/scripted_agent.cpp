@@ -236,6 +236,22 @@ void play_permission(Run& run) {
   ok&& run.result("success", *approved ? "Command ran" : "Command refused") && run.done();
 }
 
+// Plays a generated run's content through a Run.
+class GeneratedRunThrough final : public GeneratedRunPlayer {
+ public:
+  explicit GeneratedRunThrough(Run& run) : run_(run) {}
+  bool streamed_text(const std::vector<std::string>& pieces) override { return run_.streamed_text(pieces); }
+  bool text(const std::string& content) override { return run_.text_final(content); }
+  bool tool(const std::string& name, const Json& input, const std::string& output, bool is_error) override {
+    return run_.tool(name, input, [&] { return std::pair<std::string, bool>{output, is_error}; });
+  }
+  bool result(const std::string& content) override { return run_.result("success", content); }
+  bool done() override { return run_.done(); }
+
+ private:
+  Run& run_;
+};
+
 // The benchmarks' long run, sent without the pause between events.
 void play_generated_events(Run& run, const std::string& prompt) {
   auto count = generated_event_count(prompt);
@@ -243,12 +259,14 @@ void play_generated_events(Run& run, const std::string& prompt) {
     run.out().emit(Json{{"type", "error"}, {"message", count.error()}}) && run.done();
     return;
   }
-  generate_events(*count, run.out().session_id(),
-                  [&run](const Json& event) { return run.out().emit(event); });
+  // Nothing before it in the stream has an id, so this Run's ids are the stream's first ones.
+  Run unpaused(run.request(), run.out(), std::chrono::milliseconds(0));
+  GeneratedRunThrough player(unpaused);
+  generate_run(*count, player);
 }
 
-void play_execution(Run& run, const std::string& scenario, const std::string& prompt) {
-  const std::string topic = topic_of(prompt);
+void play_execution(Run& run, const std::string& scenario, const std::string& prompt,
+                    const std::string& topic) {
   if (scenario == "generated-events" && run.request().test_mode) {
     play_generated_events(run, prompt);
   } else if (scenario == "direct-answer") {
@@ -324,13 +342,17 @@ AgentRequest read_agent_request(AgentEndpoint endpoint, const Json& body) {
   return request;
 }
 
-std::string scenario_name(const std::string& prompt) {
-  auto at = prompt.find(kDirective);
-  if (at == std::string::npos) return "default";
-  at += kDirective.size();
+std::optional<std::string> directive_value(const std::string& prompt, std::string_view prefix) {
+  auto at = prompt.find(prefix);
+  if (at == std::string::npos) return std::nullopt;
+  at += prefix.size();
   const auto end = prompt.find_first_of(" \t\r\n", at);
-  std::string name = prompt.substr(at, end == std::string::npos ? std::string::npos : end - at);
-  return name.empty() ? "default" : name;
+  return prompt.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::string scenario_name(const std::string& prompt) {
+  auto name = directive_value(prompt, kDirective);
+  return name && !name->empty() ? *name : "default";
 }
 
 std::optional<HttpFailure> scenario_http_failure(const std::string& scenario) {
@@ -408,7 +430,7 @@ void play_agent_scenario(const AgentRequest& request, PlanStore& plans, EventWri
                                              request.documents)}})) {
     return;
   }
-  play_execution(run, scenario, prompt);
+  play_execution(run, scenario, prompt, topic);
 }
 
 }  // namespace vorendale::api

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "event_stream.h"
 #include "http_json.h"
@@ -30,6 +31,10 @@ struct AgentRequest {
 };
 
 AgentRequest read_agent_request(AgentEndpoint endpoint, const Json& body);
+
+// The text after the first `prefix` in a prompt ("#scenario:" gives "slow" for "#scenario:slow"), up to
+// the next white space; none when the prompt does not have it.
+std::optional<std::string> directive_value(const std::string& prompt, std::string_view prefix);
 
 // The scenario named in a prompt ("#scenario:<name>"), or "default".
 std::string scenario_name(const std::string& prompt);

@@ -11,11 +11,8 @@ from pathlib import Path
 
 from .launch import Home, Launch
 
-# The desktop tests' page helpers sign in with this password (tests/e2e/desktop/page_helpers.js).
-PASSWORD = "correct horse 1"
-
 # The stand-in in test mode without pauses; access tokens short-lived, so that each launch renews its
-# session first (see session_keeper.py).
+# session first (the stand-in keeps the refresh tokens in the HOME, so a copied HOME's session renews).
 STANDIN_ENV = {
     "VORENDALE_API_TEST": "1",
     "VORENDALE_API_STEP_MS": "0",
@@ -33,7 +30,7 @@ class Context:
     quick: bool
     options: dict = field(default_factory=dict)
     problems: list[str] = field(default_factory=list)
-    _signed_in: tuple[Home, str] | None = None
+    _signed_in: Home | None = None
     _launches: int = 0
 
     @property
@@ -67,14 +64,11 @@ class Context:
         parts.append((self.root / "bench/page" / name).read_text())
         return "\n".join(parts)
 
-    def launch_ours(self, home: Home, body: str, name: str, keep_session: bool = True, env: dict | None = None) -> Launch:
-        """The program of the app folder with a page body; its session renewed when the HOME has one."""
+    def launch_ours(self, home: Home, body: str, name: str, env: dict | None = None) -> Launch:
+        """The program of the app folder with a page body."""
         self._launches += 1
-        companion = None
-        if keep_session and self._signed_in is not None:
-            companion = [sys.executable, str(self.root / "bench/harness/session_keeper.py"), self._signed_in[1], PASSWORD]
         return Launch([str(self.app_dir / "vorendale")], home, self.folder(f"launches/{self._launches:03d}-{name}"),
-                      env={**STANDIN_ENV, "VORENDALE_TEST_EVAL": body, **(env or {})}, companion=companion)
+                      env={**STANDIN_ENV, "VORENDALE_TEST_EVAL": body, **(env or {})})
 
     def launch_bare(self, home: Home, name: str, stay: bool) -> Launch:
         self._launches += 1
@@ -85,12 +79,12 @@ class Context:
         """A HOME where the program ran once and an account signed in (made once, then copied)."""
         if self._signed_in is None:
             home = self.new_home("signed-in-home")
-            launch = self.launch_ours(home, self.page_body("sign_in.js"), "sign-in", keep_session=False)
+            launch = self.launch_ours(home, self.page_body("sign_in.js"), "sign-in")
             result = json.loads(launch.eval_result(180))
             if launch.wait(60) != 0 or "account" not in result:
                 raise RuntimeError(f"signing in failed: {result} {launch.stderr_text()[-2000:]}")
-            self._signed_in = (home, result["account"])
-        return self._signed_in[0]
+            self._signed_in = home
+        return self._signed_in
 
     def copy_of_signed_in_home(self, name: str, empty_caches: bool = False) -> Home:
         """A copy of the signed-in HOME; with `empty_caches` its cache folder (shader cache, icons) emptied."""

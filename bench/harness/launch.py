@@ -4,7 +4,6 @@ so that its port sweep and its API server never meet another program or test on 
 from __future__ import annotations
 
 import os
-import shlex
 import shutil
 import signal
 import stat
@@ -55,9 +54,7 @@ class Launch:
     """One program started in its own network namespace and virtual display. The program's own pid
     and the wall-clock time just before it was executed are read from a stamp file its wrapper writes."""
 
-    def __init__(self, argv: list[str], home: Home, work: Path, env: dict | None = None, xvfb: bool = True,
-                 companion: list[str] | None = None):
-        """`companion` runs in the background in the same namespace (its output in companion.log)."""
+    def __init__(self, argv: list[str], home: Home, work: Path, env: dict | None = None, xvfb: bool = True):
         work.mkdir(parents=True, exist_ok=True)
         self.stamp = work / "stamp"
         self.stdout_path = work / "stdout.log"
@@ -65,10 +62,7 @@ class Launch:
         self.stamp.unlink(missing_ok=True)
         stamped = ["bash", "-c", 'echo "$$ $EPOCHREALTIME" >"$0" && exec "$@"', str(self.stamp), *argv]
         display = ["xvfb-run", "-a", "-s", XVFB_SCREEN] if xvfb else []
-        inside = "ip link set lo up && "
-        if companion:
-            inside += f"({shlex.join(companion)} >{shlex.quote(str(work / 'companion.log'))} 2>&1 &) && "
-        command = ["unshare", "-n", "bash", "-c", inside + 'exec "$@"', "bash", *display, *stamped]
+        command = ["unshare", "-n", "bash", "-c", 'ip link set lo up && exec "$@"', "bash", *display, *stamped]
         self._stdout = open(self.stdout_path, "wb")
         self._stderr = open(self.stderr_path, "wb")
         self.process = subprocess.Popen(

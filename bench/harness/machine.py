@@ -28,12 +28,6 @@ def _memory_mib() -> int:
     return 0
 
 
-def load() -> dict:
-    """The load averages right now."""
-    one, five, fifteen = os.getloadavg()
-    return {"load1": one, "load5": five, "load15": fifteen}
-
-
 def describe(root: Path) -> dict:
     commit = _run("git", "rev-parse", "HEAD", cwd=root)
     dirty = bool(_run("git", "status", "--porcelain", "--untracked-files=no", cwd=root))

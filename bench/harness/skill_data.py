@@ -66,14 +66,13 @@ def _registry_entry(code: str, metadata: dict) -> dict:
             "dependencyInfo": {"requiresConfirmation": False, "items": []}, "metadataRaw": metadata}
 
 
-def installed_skills(home: Path, count: int) -> list[str]:
+def installed_skills(home: Path, count: int) -> None:
     """`count` installed skills in `home`'s registry; every second one declares a private configuration
-    whose file is filled in (its state is ready). Returns the codes."""
+    whose file is filled in (its state is ready)."""
     draw = random.Random(SEED)
     skills_dir = home / ".vorendale/skills"
     registry_path = home / ".vorendale/skills-registry.json"
     registry = json.loads(registry_path.read_text()) if registry_path.exists() else {"version": 1, "skills": []}
-    codes = []
     for i in range(count):
         code = f"bench-skill-{i:03d}"
         description = " ".join(draw.choice(WORDS) for _ in range(draw.randint(6, 20)))
@@ -93,7 +92,5 @@ def installed_skills(home: Path, count: int) -> list[str]:
             (storage / "config.example.json").write_text('{"api":{"key":""},"debug":false}\n')
             (storage / "config.json").write_text(json.dumps({"api": {"key": f"key-{i}"}, "debug": False}, indent=2) + "\n")
         registry["skills"].append(_registry_entry(code, metadata))
-        codes.append(code)
     registry["updatedAt"] = "2026-01-02T03:04:05+00:00"
     registry_path.write_text(json.dumps(registry, indent=2, ensure_ascii=False) + "\n")
-    return codes

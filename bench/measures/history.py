@@ -3,11 +3,14 @@ messages (100 and 5,000 with --quick) with one task of 5,000 messages (500). Our
 the left pane's link to the library until its rows show, and from the click on the long task's row
 until its last message is in the page (whether it is also in view is noted). Baseline: the SELECT
 statements the program ran for each step (recorded in the same launch by a preloaded statement
-recorder), run again directly with sqlite3 on the same file."""
+recorder), run again directly with sqlite3 on the same file. Beside them: the library with 1,000 tasks
+against the same library empty (a copy of the HOME without tasks), and one `sql:select` of the long
+task's messages through the bridge against the sqlite3 program writing the same rows as JSON."""
 from __future__ import annotations
 
 import json
 import sqlite3
+import subprocess
 import time
 
 from harness.context import Context
@@ -47,6 +50,19 @@ def _replay(database, statements: list[dict]) -> float:
         con.close()
 
 
+# The statement the task page reads a task's messages with.
+BRIDGE_QUERY = "SELECT * FROM messages WHERE task_id = $1 ORDER BY id ASC"
+
+
+def _sqlite3_json_ms(database, task_id: str) -> float:
+    """Milliseconds for the sqlite3 program to write the long task's messages as JSON (process start
+    included), the rows the bridge passes."""
+    query = BRIDGE_QUERY.replace("$1", "'" + task_id.replace("'", "''") + "'")
+    began = time.perf_counter()
+    subprocess.run(["sqlite3", "-readonly", "-json", str(database), query], check=True, stdout=subprocess.DEVNULL)
+    return (time.perf_counter() - began) * 1000
+
+
 def _launch(ctx: Context, home: Home, constants: dict, name: str, trace):
     env = {"BENCH_SQL_TRACE": str(trace), "LD_PRELOAD": str(ctx.bench_bin / "libbench-sql-trace.so")}
     launch = ctx.launch_ours(home, ctx.page_body("history.js", constants), name, env=env)
@@ -58,7 +74,8 @@ def _launch(ctx: Context, home: Home, constants: dict, name: str, trace):
     launch.wait(60)
     if "error" in result:
         raise RuntimeError(f"{name}: {result['error']}")
-    result["cpu"] = watch.between(result["taskClicked"] / 1000, result["lastInDom"] / 1000)
+    if "taskClicked" in result:
+        result["cpu"] = watch.between(result["taskClicked"] / 1000, result["lastInDom"] / 1000)
     return launch, result
 
 
@@ -74,9 +91,12 @@ def _summary(statements: list[dict]) -> dict:
 def run(ctx: Context) -> list[Row]:
     tasks, messages, long_messages = (100, 5000, 500) if ctx.quick else (1000, 100000, 5000)
     template = ctx.copy_of_signed_in_home("history/template")
+    empty_template = ctx.copy_of_signed_in_home("history/empty-template")
     ctx.log(f"history: {tasks} tasks, {messages} messages")
     data = fill(template.database, tasks, messages, long_messages)
-    constants = {"LONG_TASK_ID": data["long_task_id"], "LONG_TASK_PROMPT": LONG_TASK_PROMPT, "LAST_LINK": LAST_MESSAGE_LINK}
+    constants = {"LONG_TASK_ID": data["long_task_id"], "LONG_TASK_PROMPT": LONG_TASK_PROMPT, "LAST_LINK": LAST_MESSAGE_LINK,
+                 "BRIDGE_QUERY": BRIDGE_QUERY, "EMPTY": False}
+    bridge, bridge_floor, empty_library, bridge_rows = Series("vorendale"), Series("sqlite3 -json"), Series("empty library"), None
 
     library, library_floor = Series("vorendale"), Series("sqlite3")
     task, task_floor = Series("vorendale"), Series("sqlite3")
@@ -95,7 +115,18 @@ def run(ctx: Context) -> list[Row]:
         library_floor.add(_replay(home.database, library_sql))
         task_floor.add(_replay(home.database, task_sql))
         cpu.append(result["cpu"])
+        bridge.add(result["bridgeMs"])
+        bridge_rows = result["bridgeRows"]
+        bridge_floor.add(_sqlite3_json_ms(home.database, data["long_task_id"]))
+        empty_home = empty_template.copy_to(ctx.work / f"history/empty-{i}")
+        _, empty = _launch(ctx, empty_home, {**constants, "EMPTY": True}, f"history-empty-{i}",
+                           ctx.work / f"history/statements-empty-{i}.tsv")
+        empty_library.add(empty["libraryShown"] - empty["libraryClicked"])
     return [
+        Row("history: library of the long history beside the empty one", Series("vorendale", library.values),
+            empty_library, "ms", {"rows shown": rows_shown}),
+        Row("history: one sql:select of the long task's messages", bridge, bridge_floor, "ms",
+            {"rows": bridge_rows, "query": BRIDGE_QUERY}),
         Row("history: library shows its rows", library, library_floor, "ms",
             {"data": data, "rows shown": rows_shown, "statements (last run)": _summary(library_sql)}),
         Row("history: long task shows its last message", task, task_floor, "ms",

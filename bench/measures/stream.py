@@ -81,25 +81,23 @@ def _chromium(ctx: Context, constants: dict, i: int, profile: bool = False) -> d
 def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     events = 100 if ctx.quick else 10000
     window, chromium = Series("real window", higher_is_better=True), Series("Chromium", higher_is_better=True)
-    floor_w, floor_c = Series("sqlite3 floor", higher_is_better=True), Series("sqlite3 floor", higher_is_better=True)
+    floor_rates = Series("sqlite3 floor", higher_is_better=True)
     gap_w, gap_c, over_w, over_c = Series("real window"), Series("Chromium"), Series("real window"), Series("Chromium")
     cpu_notes, notes = [], {"events": events, "limit seconds": limit}
     for i in range(ctx.runs):
         ctx.log(f"stream: run {i + 1} of {ctx.runs} ({events} events)")
         floor = _floor(ctx, events, i)
-        floor_rate = floor["events"] / floor["seconds"]
+        floor_rates.add(floor["events"] / floor["seconds"])
         # The task's rows from the stream, and the plan stored again when it is approved.
         expected = floor["rows"] + 1
         constants = {"EVENTS": events, "EXPECTED_ROWS": expected, "LIMIT_MS": int(limit * 1000)}
         result, cpu = _window(ctx, constants, i)
         window.add(_rate(ctx, f"window run {i + 1}", result, events, expected))
-        floor_w.add(floor_rate)
         gap_w.add(result["longest"])
         over_w.add(result["over50"])
         cpu_notes.append(cpu)
         result = _chromium(ctx, constants, i)
         chromium.add(_rate(ctx, f"Chromium run {i + 1}", result, events, expected))
-        floor_c.add(floor_rate)
         gap_c.add(result["longest"])
         over_c.add(result["over50"])
     notes["window CPU seconds by process during the stream"] = cpu_notes
@@ -109,8 +107,8 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         result = _chromium(ctx, constants, ctx.runs, profile=True)
         profile_notes = {"Chromium profile (self time, one extra run)": result.get("profile")}
     return [
-        Row("stream ingest, real window", window, floor_w, "events/s", notes),
-        Row("stream ingest, Chromium", chromium, floor_c, "events/s", profile_notes),
+        Row("stream ingest, real window", window, floor_rates, "events/s", notes),
+        Row("stream ingest, Chromium", chromium, floor_rates, "events/s", profile_notes),
         Row("longest frame gap, real window", gap_w, None, "ms"),
         Row("frame gaps over 50 ms, real window", over_w, None, "gaps"),
         Row("longest frame gap, Chromium", gap_c, None, "ms"),

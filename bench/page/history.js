@@ -1,20 +1,25 @@
 // The history pages with a long history: from the home page to the library until its rows show, then
 // the long task (LONG_TASK_ID) opened from its library row until its last message (the one with a link
 // to LAST_LINK) is in the page; whether it is also in view is told apart (within 3 s; a task that opens
-// at its top does not show it). Times in epoch ms.
+// at its top does not show it). Times in epoch ms. Then the bridge alone: the long task's messages read
+// with one `sql:select` (BRIDGE_QUERY), in ms. With EMPTY (a history without tasks) only the library
+// is opened, until its empty state shows.
 const inView = (element) => {
   const box = element.getBoundingClientRect();
   return box.height > 0 && box.bottom > 0 && box.top < innerHeight;
 };
 await untilFrame(() => acceptsInput(homePromptBox()), "the home prompt box", 180);
 // The left pane lists the tasks; then the page is left alone for a moment.
-await untilFrame(() => document.querySelector(".left-sidebar .task-row"), "the left pane's tasks", 180);
+if (!EMPTY) await untilFrame(() => document.querySelector(".left-sidebar .task-row"), "the left pane's tasks", 180);
 await sleep(1000);
 
 const libraryClicked = Date.now();
-document.querySelector('.left-sidebar a[href="/library"]').click();  // the task list's "more" link
-await untilFrame(() => document.querySelector(".library-page .library-row"), "the library's rows", 300);
+if (EMPTY) history.pushState(null, "", "/library"), dispatchEvent(new PopStateEvent("popstate"));
+else document.querySelector('.left-sidebar a[href="/library"]').click();  // the task list's "more" link
+const libraryShownAt = EMPTY ? ".library-page .empty-state" : ".library-page .library-row";
+await untilFrame(() => document.querySelector(libraryShownAt), "the library's rows", 300);
 const libraryShown = Date.now();
+if (EMPTY) return { libraryClicked, libraryShown };
 const libraryRows = document.querySelectorAll(".library-page .library-row").length;
 await sleep(1000);
 
@@ -30,4 +35,10 @@ let lastInView = null;
 for (const until = Date.now() + 3000; lastInView === null && Date.now() < until; await nextFrame()) {
   if (inView(lastMessage())) lastInView = Date.now();
 }
-return { libraryClicked, libraryShown, libraryRows, taskClicked, lastInDom, lastInView };
+await sleep(500);
+const bridgeStarted = performance.now();
+const bridgeRows = await window.__VORENDALE__.sql.select({ db: "sqlite:vorendale.db", query: BRIDGE_QUERY,
+                                                            values: [LONG_TASK_ID] });
+const bridgeMs = performance.now() - bridgeStarted;
+return { libraryClicked, libraryShown, libraryRows, taskClicked, lastInDom, lastInView, bridgeMs,
+         bridgeRows: bridgeRows.length };

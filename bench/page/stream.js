@@ -33,7 +33,7 @@ const box = await until(() => {
 }, "the home prompt box", 60);
 typeInto(box, `Stream benchmark #scenario:generated-events #events:${EVENTS}`);
 pressEnter(box);
-const start = await until(() => withText(".plan-card button", /^Start execution$/), "the plan card", 60);
+const start = await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card", 60);
 const taskId = new URLSearchParams(location.search).get("taskId");
 const rowsBefore = await countRows(taskId);
 

@@ -25,7 +25,7 @@ constexpr std::string_view kScript = R"JS((() => {
     } catch (error) {
       throw error && typeof error.message === 'string' ? error.message : String(error);
     }
-    return reply === undefined ? null : reply;
+    return typeof reply === 'string' ? JSON.parse(reply) : null;
   }
   const ipc = Object.freeze({ invoke });
   const family = (name, commands) => Object.freeze(Object.fromEntries(

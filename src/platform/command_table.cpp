@@ -10,12 +10,34 @@
 
 namespace vorendale::platform {
 
-void CommandTable::add(std::string name, CommandKind kind, CommandHandler handler) {
-  auto [it, added] = commands_.try_emplace(name, Command{name, kind, std::move(handler)});
-  if (!added) {
+namespace {
+
+void add_command(std::map<std::string, Command, std::less<>>& commands, Command command) {
+  const std::string name = command.name;
+  if (!commands.try_emplace(name, std::move(command)).second) {
     std::fprintf(stderr, "IPC command %s is registered twice\n", name.c_str());
     std::abort();
   }
+}
+
+// Runs `run` with the command's exceptions turned into its error text.
+template <class T, class Run>
+Result<T> guarded(const Command& command, Run run) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    return fail(fmt::format("Command {} failed: {}", command.name, e.what()));
+  }
+}
+
+}  // namespace
+
+void CommandTable::add(std::string name, CommandKind kind, CommandHandler handler) {
+  add_command(commands_, Command{std::move(name), kind, std::move(handler), {}});
+}
+
+void CommandTable::add_text(std::string name, CommandKind kind, TextCommandHandler handler) {
+  add_command(commands_, Command{std::move(name), kind, {}, std::move(handler)});
 }
 
 Result<const Command*> CommandTable::find(std::string_view name) const {
@@ -38,11 +60,21 @@ std::vector<std::string> CommandTable::names() const {
 }
 
 Result<json::OrderedJson> run_command(const Command& command, const json::Json& args) {
-  try {
-    return command.handler(command.name, args);
-  } catch (const std::exception& e) {
-    return fail(fmt::format("Command {} failed: {}", command.name, e.what()));
-  }
+  return guarded<json::OrderedJson>(command, [&]() -> Result<json::OrderedJson> {
+    if (command.handler) return command.handler(command.name, args);
+    auto text = command.text_handler(command.name, args);
+    if (!text) return fail(std::move(text.error()));
+    return json::OrderedJson::parse(*text);
+  });
+}
+
+Result<std::string> run_command_text(const Command& command, const json::Json& args) {
+  return guarded<std::string>(command, [&]() -> Result<std::string> {
+    if (command.text_handler) return command.text_handler(command.name, args);
+    auto value = command.handler(command.name, args);
+    if (!value) return fail(std::move(value.error()));
+    return json::dump_compact(*value);
+  });
 }
 
 }  // namespace vorendale::platform

@@ -7,7 +7,9 @@
 //   table.add("path:join", CommandKind::kSync, [](std::string_view command, const json::Json& args) {…});
 //
 // A handler takes its arguments with the texts of platform/ipc_args.h, using the `command` name it is
-// given, and answers with its JSON result or its error text. `find` is the one source of
+// given, and answers with its JSON result or its error text. A command whose results are large
+// (`sql:select`) is added with `add_text` and answers with its result already written as JSON text,
+// which the bridge hands on as it is. `find` is the one source of
 // "Unknown command: {name}": a name answers it exactly when the table holds no entry for it.
 #include <functional>
 #include <map>
@@ -26,11 +28,15 @@ enum class CommandKind { kSync, kAsync };
 
 using CommandHandler =
     std::function<Result<json::OrderedJson>(std::string_view command, const json::Json& args)>;
+using TextCommandHandler =
+    std::function<Result<std::string>(std::string_view command, const json::Json& args)>;
 
+// Exactly one of the two handlers is set.
 struct Command {
   std::string name;
   CommandKind kind = CommandKind::kSync;
   CommandHandler handler;
+  TextCommandHandler text_handler;
 };
 
 class CommandTable {
@@ -38,6 +44,7 @@ class CommandTable {
   // Adds a command. A name added a second time is a fault of the program: it ends with a message
   // naming the command, so two handlers can never share a name.
   void add(std::string name, CommandKind kind, CommandHandler handler);
+  void add_text(std::string name, CommandKind kind, TextCommandHandler handler);
 
   // The command's entry, or "Unknown command: {name}".
   Result<const Command*> find(std::string_view name) const;
@@ -55,5 +62,7 @@ class CommandTable {
 // Runs one command to completion on the calling thread. An exception escaping the handler becomes
 // "Command {name} failed: {what}".
 Result<json::OrderedJson> run_command(const Command& command, const json::Json& args);
+// The same, giving the result as compact JSON text (what the page receives).
+Result<std::string> run_command_text(const Command& command, const json::Json& args);
 
 }  // namespace vorendale::platform

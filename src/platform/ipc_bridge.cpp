@@ -28,14 +28,15 @@ struct PendingReply {
   JSCContext* context;
 };
 
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context,
-                const Result<json::OrderedJson>& result) {
+// The reply is the result's JSON text as a string, which the bridge script parses in the page:
+// the main thread only copies it, and large results (rows of the SQL store) are parsed once, where
+// they are used.
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Result<std::string>& result) {
   if (!result) {
     webkit_script_message_reply_return_error_message(reply, result.error().c_str());
     return;
   }
-  const std::string text = json::dump_compact(*result);
-  g_autoptr(JSCValue) value = jsc_value_new_from_json(context, text.c_str());
+  g_autoptr(JSCValue) value = jsc_value_new_string(context, result->c_str());
   webkit_script_message_reply_return_value(reply, value);
 }
 
@@ -105,12 +106,12 @@ void IpcBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (!command) return refuse(command.error());
 
   if ((*command)->kind == CommandKind::kSync)
-    return send_reply(reply, context, run_command(**command, message->args));
+    return send_reply(reply, context, run_command_text(**command, message->args));
   // The reply is released on the main thread only: the worker hands its reference over.
   auto pending = std::make_shared<PendingReply>(reply, context);
   workers_.post(
       [pending = std::move(pending), command = *command, args = std::move(message->args)]() mutable {
-        auto result = std::make_shared<Result<json::OrderedJson>>(run_command(*command, args));
+        auto result = std::make_shared<Result<std::string>>(run_command_text(*command, args));
         post_to_main([pending = std::move(pending), result] {
           send_reply(pending->reply, pending->context, *result);
         });

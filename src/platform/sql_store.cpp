@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "common/json_text.h"
 #include "platform/ipc_args.h"
 
 namespace vorendale::sql {
@@ -127,40 +129,92 @@ Result<void> bind_values(sqlite3* db, sqlite3_stmt* stmt, const json::Json& valu
   return {};
 }
 
-json::OrderedJson column_value(sqlite3_stmt* stmt, int column) {
-  switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-      return sqlite3_column_int64(stmt, column);
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt, column);
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+// Writes the rows of one statement as the JSON text the page reads: an array of objects keyed by
+// column name in column order. A name that several columns share appears once, where it first
+// appears, with the value of the last of them (as a parsed object would hold it).
+class RowsText {
+ public:
+  RowsText(sqlite3_stmt* stmt, std::string& out) : out_(out) {
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+      const std::string_view name = sqlite3_column_name(stmt, c);
+      auto same = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return k.name == name; });
+      if (same != keys_.end()) {
+        same->column = c;
+        continue;
+      }
+      Key key{std::string(name), c, keys_.empty() ? "{" : ","};
+      json::append_string(key.prefix, name);
+      key.prefix += ':';
+      keys_.push_back(std::move(key));
     }
-    case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
-      const int size = sqlite3_column_bytes(stmt, column);
-      json::OrderedJson array = json::OrderedJson::array();
-      for (int i = 0; i < size; ++i) array.push_back(bytes[i]);
-      return array;
-    }
-    default:
-      return nullptr;
+    out_ += '[';
   }
-}
 
-// Steps the statement to its end; with `rows`, collects every row as an object.
-Result<void> run_statement(sqlite3* db, sqlite3_stmt* stmt, json::OrderedJson* rows) {
+  void add_row(sqlite3_stmt* stmt) {
+    if (rows_++ > 0) out_ += ',';
+    for (const auto& key : keys_) {
+      out_ += key.prefix;
+      append_value(stmt, key.column);
+    }
+    out_ += keys_.empty() ? "{}" : "}";
+  }
+
+  void finish() { out_ += ']'; }
+
+ private:
+  struct Key {
+    std::string name;
+    int column;
+    std::string prefix;  // "{" or "," then the quoted name and ":"
+  };
+
+  void append_value(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+      case SQLITE_INTEGER:
+        fmt::format_to(std::back_inserter(out_), "{}", sqlite3_column_int64(stmt, column));
+        return;
+      case SQLITE_FLOAT:
+        json::append_number(out_, sqlite3_column_double(stmt, column));
+        return;
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        json::append_string(out_, {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))});
+        return;
+      }
+      case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+        const int size = sqlite3_column_bytes(stmt, column);
+        out_ += '[';
+        for (int i = 0; i < size; ++i) {
+          if (i > 0) out_ += ',';
+          fmt::format_to(std::back_inserter(out_), "{}", bytes[i]);
+        }
+        out_ += ']';
+        return;
+      }
+      default:
+        out_ += "null";
+    }
+  }
+
+  std::string& out_;
+  std::vector<Key> keys_;
+  std::size_t rows_ = 0;
+};
+
+// Steps the statement to its end; with `rows_json`, writes its rows there as JSON text.
+Result<void> run_statement(sqlite3* db, sqlite3_stmt* stmt, std::string* rows_json) {
+  std::optional<RowsText> rows;
+  if (rows_json != nullptr) rows.emplace(stmt, *rows_json);
   for (;;) {
     const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return {};
+    if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return fail(error_text(db));
-    if (rows == nullptr) continue;
-    json::OrderedJson row = json::OrderedJson::object();
-    const int columns = sqlite3_column_count(stmt);
-    for (int c = 0; c < columns; ++c) row[sqlite3_column_name(stmt, c)] = column_value(stmt, c);
-    rows->push_back(std::move(row));
+    if (rows) rows->add_row(stmt);
   }
+  if (rows) rows->finish();
+  return {};
 }
 
 // The text after the first complete statement of `sql` (SQLite's own tail is not reliable after a
@@ -297,7 +351,7 @@ Result<std::string> SqlStore::load(std::string_view url) {
 }
 
 Result<sqlite3*> SqlStore::run(std::string_view url, std::string_view query, const json::Json& values,
-                               json::OrderedJson* rows) {
+                               std::string* rows_json) {
   if (!registered_.contains(url)) return fail(fmt::format("database not allowed: {}", url));
   auto it = open_.find(url);
   if (it == open_.end()) return fail(fmt::format("database not loaded: {}", url));
@@ -305,7 +359,7 @@ Result<sqlite3*> SqlStore::run(std::string_view url, std::string_view query, con
   auto stmt = prepare_single(db, query);
   if (!stmt) return fail(std::move(stmt.error()));
   if (auto bound = bind_values(db, stmt->get(), values); !bound) return fail(std::move(bound.error()));
-  if (auto ran = run_statement(db, stmt->get(), rows); !ran) return fail(std::move(ran.error()));
+  if (auto ran = run_statement(db, stmt->get(), rows_json); !ran) return fail(std::move(ran.error()));
   return db;
 }
 
@@ -317,13 +371,20 @@ Result<ExecuteResult> SqlStore::execute(std::string_view url, std::string_view q
   return ExecuteResult{sqlite3_changes64(*db), sqlite3_last_insert_rowid(*db)};
 }
 
-Result<json::OrderedJson> SqlStore::select(std::string_view url, std::string_view query,
-                                           const json::Json& values) {
+Result<std::string> SqlStore::select_text(std::string_view url, std::string_view query,
+                                          const json::Json& values) {
   std::lock_guard lock(mutex_);
-  json::OrderedJson rows = json::OrderedJson::array();
+  std::string rows;
   auto db = run(url, query, values, &rows);
   if (!db) return fail(std::move(db.error()));
   return rows;
+}
+
+Result<json::OrderedJson> SqlStore::select(std::string_view url, std::string_view query,
+                                           const json::Json& values) {
+  auto text = select_text(url, query, values);
+  if (!text) return fail(std::move(text.error()));
+  return json::OrderedJson::parse(*text);
 }
 
 void SqlStore::close(std::optional<std::string_view> url) {
@@ -381,12 +442,12 @@ void register_sql_commands(platform::CommandTable& table, std::shared_ptr<SqlSto
               out["lastInsertId"] = done->last_insert_id;
               return out;
             });
-  table.add("sql:select", CommandKind::kAsync,
-            [store](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
-              auto call = query_args(command, args);
-              if (!call) return fail(std::move(call.error()));
-              return store->select(call->db, call->query, call->values);
-            });
+  table.add_text("sql:select", CommandKind::kAsync,
+                 [store](std::string_view command, const json::Json& args) -> Result<std::string> {
+                   auto call = query_args(command, args);
+                   if (!call) return fail(std::move(call.error()));
+                   return store->select_text(call->db, call->query, call->values);
+                 });
   table.add("sql:close", CommandKind::kAsync,
             [store](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {
               auto db = ipc::optional_string_arg(command, args, "db");

@@ -55,16 +55,20 @@ class SqlStore {
   Result<std::string> load(std::string_view url);
   // Runs exactly one statement (a tail of white space and ";" is allowed).
   Result<ExecuteResult> execute(std::string_view url, std::string_view query, const json::Json& values);
-  // Runs one statement of any kind (INSERT … RETURNING included, committed) and gives its rows.
+  // Runs one statement of any kind (INSERT … RETURNING included, committed) and gives its rows as
+  // the JSON text of the reply: written row by row as SQLite steps, never held as a tree.
+  Result<std::string> select_text(std::string_view url, std::string_view query, const json::Json& values);
+  // The same rows as values (read back from that text).
   Result<json::OrderedJson> select(std::string_view url, std::string_view query, const json::Json& values);
   // Closes one database, or all of them without a URL.
   void close(std::optional<std::string_view> url);
 
  private:
   struct Connection;
-  // Runs one statement on an open database (rows collected when `rows` is given); gives the connection.
+  // Runs one statement on an open database (rows written as JSON text when `rows_json` is given);
+  // gives the connection.
   Result<sqlite3*> run(std::string_view url, std::string_view query, const json::Json& values,
-                       json::OrderedJson* rows);
+                       std::string* rows_json);
 
   std::mutex mutex_;  // calls are served one at a time
   std::optional<fs::path> folder_;

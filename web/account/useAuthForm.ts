@@ -57,7 +57,7 @@ type Actions = Pick<
   'loginWithPhoneCode' | 'loginWithPassword' | 'registerAccount' | 'changePassword' | 'sendLoginCode'
 >;
 
-export function useAuthForm(open: boolean, actions: Actions) {
+export function useAuthForm(actions: Actions) {
   const [mode, setMode] = useState<AuthMode>('phone');
   const [fields, setFields] = useState<AuthFields>(emptyFields);
   const [message, setMessage] = useState<AuthMessage | null>(null);
@@ -71,14 +71,6 @@ export function useAuthForm(open: boolean, actions: Actions) {
     setShowPassword(false);
     setShowNew(false);
   };
-
-  useEffect(() => {
-    setMode('phone');
-    setMessage(null);
-    resetToggles();
-    setCountdown(0);
-    if (open) setFields(emptyFields());
-  }, [open]);
 
   useEffect(() => {
     if (countdown <= 0) return;

@@ -9,7 +9,7 @@ const stored = vi.hoisted(() => ({
   outcomes: [] as unknown[][],
 }));
 vi.mock('../data/services', () => ({
-  createMessage: async (m: NewMessage) => void stored.messages.push(m),
+  createMessages: async (rows: { message: NewMessage }[]) => void stored.messages.push(...rows.map((r) => r.message)),
   createFile: async (f: NewFile) => void stored.files.push(f),
   recordTaskOutcome: async (...args: unknown[]) => void stored.outcomes.push(args),
 }));
@@ -150,5 +150,36 @@ describe('processStream', () => {
     expect(fetchMock).toHaveBeenCalledWith('http://localhost:2620/agent/stop/sess-1', { method: 'POST' });
     expect(stored.messages).toEqual([]);
     fetchMock.mockRestore();
+  });
+
+  it('keeps every row received before a stop, in order, once the aborted reading ends', async () => {
+    const abort = new AbortController();
+    const encoder = new TextEncoder();
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (let i = 0; i < 300; i++) {
+          const event =
+            i % 2
+              ? { type: 'tool_result', toolUseId: `u${i}`, output: `out ${i}` }
+              : { type: 'text', content: `t ${i}` };
+          controller.enqueue(encoder.encode(`data: ${JSON.stringify(event)}\n`));
+        }
+        abort.signal.addEventListener('abort', () => controller.error(new DOMException('stopped', 'AbortError')));
+      },
+    });
+    const display = recordingDisplay();
+    const outcome = processStream(new Response(body), {
+      taskId: 't1',
+      abort,
+      retry: { attempt: 0, maxRetries: 0 },
+      display,
+      serverSessionId: () => undefined,
+    });
+    await vi.waitFor(() => expect(display.shown).toHaveLength(300));
+    abort.abort();
+    await expect(outcome).rejects.toThrow('stopped');
+    expect(stored.messages.map((m) => m.content ?? m.tool_output)).toEqual(
+      Array.from({ length: 300 }, (_, i) => (i % 2 ? `out ${i}` : `t ${i}`)),
+    );
   });
 });

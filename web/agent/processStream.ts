@@ -1,6 +1,6 @@
 // Reading an execution stream: shows its events on screen while the task is active, stores every
 // finished message, keeps the task status, records produced files and decides how the run goes on.
-import { createFile, createMessage, recordTaskOutcome } from '../data/services';
+import { createFile, recordTaskOutcome } from '../data/services';
 import { settingsText } from '../settings/settingsTexts';
 import { setBackgroundTaskRunning } from './backgroundRuns';
 import { describeAgentError } from './describeAgentError';
@@ -8,6 +8,7 @@ import type { AgentMessage, AgentStreamEvent, Question } from './events';
 import { extractFilesFromText, filesFromToolResult, type ProducedFile } from './producedFiles';
 import type { RunDisplay } from './runDisplay';
 import { stopAgentSession } from './sessionRequests';
+import { createRunWriter, type RunWriter } from './runWrites';
 import { readEvents } from './streamReader';
 
 export type StreamOutcome = { kind: 'done' } | { kind: 'auto_continue' } | { kind: 'retry'; delayMs: number };
@@ -27,30 +28,27 @@ export interface StreamContext {
 }
 
 interface StreamState {
+  writer: RunWriter;
   tools: Map<string, { name: string; input: Record<string, unknown> }>;
   finalStatus: 'completed' | 'error' | null;
   lastSubtype: string | undefined;
   meaningful: boolean;
 }
 
-async function saveFiles(taskId: string, files: ProducedFile[]): Promise<void> {
-  for (const file of files) {
-    try {
-      await createFile({ task_id: taskId, ...file });
-    } catch (error) {
-      console.error('Failed to save file:', error);
-    }
-  }
+/** Queues the produced-file records; each failure is logged. */
+function saveFiles(writer: RunWriter, taskId: string, files: ProducedFile[]): void {
+  for (const file of files) writer.step(() => createFile({ task_id: taskId, ...file }), 'Failed to save file:');
 }
 
-async function storeMessage(
+/** Queues the message's row and the task update it implies; the stream's final status follows it at once. */
+function storeMessage(
   ctx: StreamContext,
   state: StreamState,
   m: AgentMessage,
   logText = 'Failed to save message:',
-): Promise<void> {
-  try {
-    await createMessage({
+): void {
+  state.writer.message(
+    {
       task_id: ctx.taskId,
       type: m.type,
       content: m.content ?? null,
@@ -60,46 +58,45 @@ async function storeMessage(
       tool_use_id: m.type === 'tool_result' ? (m.toolUseId ?? null) : (m.id ?? null),
       subtype: m.subtype ?? null,
       error_message: m.type === 'error' ? (m.error ? JSON.stringify(m.error) : (m.message ?? null)) : null,
-    });
-  } catch (error) {
-    console.error(logText, error);
-  }
+    },
+    logText,
+  );
   if (m.type === 'result') {
     state.finalStatus = m.subtype === 'success' ? 'completed' : 'error';
     state.lastSubtype = m.subtype;
   } else if (m.type === 'error') {
     state.finalStatus = 'error';
   }
-  try {
-    await recordTaskOutcome(ctx.taskId, m.type, m.cost, m.duration, m.subtype);
-  } catch (error) {
-    console.error('Failed to update task status:', error);
-  }
+  if (m.type === 'result' || m.type === 'error')
+    state.writer.step(
+      () => recordTaskOutcome(ctx.taskId, m.type, m.cost, m.duration, m.subtype),
+      'Failed to update task status:',
+    );
 }
 
 /** The result a stream without its own gets at its end (never for an aborted request). */
-async function closeStream(ctx: StreamContext, state: StreamState): Promise<void> {
+function closeStream(ctx: StreamContext, state: StreamState): void {
   if (state.finalStatus !== null || ctx.abort.signal.aborted) return;
   const result: AgentMessage = { type: 'result', subtype: state.meaningful ? 'success' : 'error_during_execution' };
   if (ctx.display.isActive(ctx.taskId)) {
     ctx.display.clearStreaming();
     if (result.subtype !== 'success') ctx.display.append(result);
   }
-  await storeMessage(ctx, state, result, 'Failed to save synthetic result message:');
+  storeMessage(ctx, state, result, 'Failed to save synthetic result message:');
 }
 
 /**
  * A reply that stopped before its `done`: a run that already reported its result keeps it; any other
  * ends as an error saying the connection ended, so the task never stays "running".
  */
-async function endWithoutDone(ctx: StreamContext, state: StreamState): Promise<void> {
+function endWithoutDone(ctx: StreamContext, state: StreamState): void {
   if (state.finalStatus !== null || ctx.abort.signal.aborted) return;
   const error: AgentMessage = { type: 'error', message: settingsText('common.errors.streamEnded') };
   if (ctx.display.isActive(ctx.taskId)) {
     ctx.display.clearStreaming();
     ctx.display.append(error);
   }
-  await storeMessage(ctx, state, error, 'Failed to save error:');
+  storeMessage(ctx, state, error, 'Failed to save error:');
 }
 
 function normalise(event: AgentStreamEvent): AgentMessage {
@@ -120,15 +117,32 @@ function questionsOf(input: Record<string, unknown> | undefined): Question[] | n
 }
 
 /**
- * Reads one reply to its end. Returns "retry" for a retryable error while a re-send is allowed,
+ * Reads one reply to its end. Its rows are written once per frame, in order; however the reading ends
+ * (its end, a stop, a failure), it returns only after every row it received is written. Returns "retry" for a retryable error while a re-send is allowed,
  * "auto_continue" when the last result says the agent hit its turn limit, else "done".
  */
 export async function processStream(response: Response, ctx: StreamContext): Promise<StreamOutcome> {
-  const state: StreamState = { tools: new Map(), finalStatus: null, lastSubtype: undefined, meaningful: false };
+  const writer = createRunWriter();
+  try {
+    return await readStream(response, ctx, writer);
+  } finally {
+    await writer.settled();
+  }
+}
+
+async function readStream(response: Response, ctx: StreamContext, writer: RunWriter): Promise<StreamOutcome> {
+  const state: StreamState = {
+    writer,
+    tools: new Map(),
+    finalStatus: null,
+    lastSubtype: undefined,
+    meaningful: false,
+  };
   const active = () => ctx.display.isActive(ctx.taskId);
   const finish = async (sawDone: boolean): Promise<StreamOutcome> => {
-    if (sawDone) await closeStream(ctx, state);
-    else await endWithoutDone(ctx, state);
+    if (sawDone) closeStream(ctx, state);
+    else endWithoutDone(ctx, state);
+    await writer.settled();
     setBackgroundTaskRunning(ctx.taskId, false);
     if (active()) ctx.display.endRun();
     return state.lastSubtype === 'error_max_turns' ? { kind: 'auto_continue' } : { kind: 'done' };
@@ -162,8 +176,8 @@ export async function processStream(response: Response, ctx: StreamContext): Pro
             if (event.messageId) ctx.display.applyTextFinal(event.messageId, content);
             else ctx.display.append({ type: 'text', content });
           }
-          if (content) await saveFiles(ctx.taskId, extractFilesFromText(content));
-          await storeMessage(ctx, state, { type: 'text', content }, 'Failed to save final text message:');
+          if (content) saveFiles(writer, ctx.taskId, extractFilesFromText(content));
+          storeMessage(ctx, state, { type: 'text', content }, 'Failed to save final text message:');
           continue;
         }
       }
@@ -181,7 +195,7 @@ export async function processStream(response: Response, ctx: StreamContext): Pro
       }
       if (message.type === 'text' && message.content) {
         state.meaningful = true;
-        await saveFiles(ctx.taskId, extractFilesFromText(message.content));
+        saveFiles(writer, ctx.taskId, extractFilesFromText(message.content));
       }
       if (message.type === 'tool_use' && message.name) {
         state.tools.set(message.id ?? `tool_${Date.now()}`, { name: message.name, input: message.input ?? {} });
@@ -198,11 +212,11 @@ export async function processStream(response: Response, ctx: StreamContext): Pro
         state.meaningful = true;
         const tool = state.tools.get(message.toolUseId);
         if (tool) {
-          await saveFiles(ctx.taskId, filesFromToolResult(tool.name, tool.input, message.output ?? ''));
+          saveFiles(writer, ctx.taskId, filesFromToolResult(tool.name, tool.input, message.output ?? ''));
           state.tools.delete(message.toolUseId);
         }
       }
-      await storeMessage(ctx, state, message);
+      storeMessage(ctx, state, message);
     } catch (error) {
       console.warn('[stream] Skipped an event whose handling failed:', error);
     }

@@ -263,6 +263,18 @@ describe('run state', () => {
     expect(runReducer(state, action)).toBe(state);
   });
 
+  it.each<[string, RunAction]>([
+    ['a delta', { type: 'textDelta', messageId: 'm1', delta: 'b' }],
+    ['a new streaming text', { type: 'textDelta', messageId: 'm2', delta: 'b' }],
+    ['a final text', { type: 'textFinal', messageId: 'm1', content: 'ab' }],
+    ['an appended tool use', { type: 'messageAppended', message: { type: 'tool_use', name: 'Read' } }],
+  ])('%s leaves every message but the streamed one as it was, so only that one is drawn again', (_name, action) => {
+    const earlier = Array.from({ length: 50 }, (_, i): AgentMessage => ({ type: 'text', content: `t${i}` }));
+    const state = { ...initialRunState, messages: [user, ...earlier, streaming('a')] };
+    const next = runReducer(state, action).messages;
+    next.slice(0, 51).forEach((message, i) => expect(message).toBe(state.messages[i]));
+  });
+
   it('never changes the state it is given', () => {
     const deepFreeze = <T>(value: T): T => {
       if (value && typeof value === 'object') Object.values(value).forEach(deepFreeze);

@@ -16,6 +16,7 @@ vi.mock('../data/services', () => ({
   createTask: async (task: NewTask) => void db.tasks.set(task.id, { ...task }),
   updateTask: async (id: string, changes: { status?: string }) => void Object.assign(db.tasks.get(id) ?? {}, changes),
   createMessage: async (m: NewMessage) => void db.messages.push(m),
+  createMessages: async (rows: { message: NewMessage }[]) => void db.messages.push(...rows.map((r) => r.message)),
   listMessagesByTask: async () => [],
   createFile: async () => undefined,
   recordTaskOutcome: async () => undefined,

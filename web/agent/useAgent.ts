@@ -51,6 +51,7 @@ import { initialRunState, runReducer, type RunAction, type RunState } from './ru
 import { PERMISSION_REPLY, PLAN_CANCELLED, questionReply } from './runTexts';
 import { toDisplayMessages } from './storedMessages';
 import { useAgentProgress } from './useAgentProgress';
+import { atNextFrame } from './frames';
 
 export type { Phase } from './runState';
 
@@ -70,17 +71,39 @@ interface RunHandles {
   stopPolling: (() => void) | null;
 }
 
+/** Applies an action to the run state; what it changes is drawn at once, or with the next frame. */
+interface RunDispatch {
+  (action: RunAction): void;
+  /** For the stream's many small changes: drawn together once per animation frame. */
+  inFrame(action: RunAction): void;
+}
+
 /**
  * The run state with a dispatch that applies each action at once, so the actions below always read
- * the state every earlier action left, drawn or not.
+ * the state every earlier action left, drawn or not. Stream events are drawn once per frame; any
+ * other action draws everything applied before it.
  */
-function useRunState(): [RunState, (action: RunAction) => void, () => RunState] {
+function useRunState(): [RunState, RunDispatch, () => RunState] {
   const [state, setState] = useState(initialRunState);
   const latest = useRef(state);
-  const dispatch = useCallback((action: RunAction) => {
-    latest.current = runReducer(latest.current, action);
-    setState(latest.current);
-  }, []);
+  const frame = useRef<(() => void) | null>(null);
+  const [dispatch] = useState(() => {
+    const draw = () => {
+      frame.current?.();
+      frame.current = null;
+      setState(latest.current);
+    };
+    const apply = ((action: RunAction) => {
+      latest.current = runReducer(latest.current, action);
+      draw();
+    }) as RunDispatch;
+    apply.inFrame = (action) => {
+      latest.current = runReducer(latest.current, action);
+      frame.current ??= atNextFrame(draw);
+    };
+    return apply;
+  });
+  useEffect(() => () => frame.current?.(), []);
   const current = useCallback(() => latest.current, []);
   return [state, dispatch, current];
 }
@@ -98,16 +121,22 @@ async function postChecked(path: string, body: unknown, signal: AbortSignal): Pr
   return response;
 }
 
-/** One turn sent to `/agent` and read, re-sent once on a retryable error; the body is built per request. */
-function sendTurn(ctx: Omit<StreamContext, 'retry'>, prompt: string, target: RunTarget, options: RunBodyOptions) {
+/** One turn sent to `path` and read, re-sent once on a retryable error; the body is built per request. */
+function sendTurn(
+  ctx: Omit<StreamContext, 'retry'>,
+  prompt: string,
+  target: RunTarget,
+  options: RunBodyOptions,
+  path = '/agent',
+) {
   return consumeStreamWithRetry(ctx, async () =>
-    postAgent('/agent', await runBody(prompt, target, options), ctx.abort.signal),
+    postAgent(path, await runBody(prompt, target, options), ctx.abort.signal),
   );
 }
 
 /** What the run client takes from the hook; every function is stable for the hook's lifetime. */
 interface ClientWiring {
-  dispatch(action: RunAction): void;
+  dispatch: RunDispatch;
   current(): RunState;
   progress: Pick<ReturnType<typeof useAgentProgress>, 'set' | 'restart' | 'clear'>;
 }
@@ -123,10 +152,10 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
       run.serverSession = id;
     },
     setProgress: progress.set,
-    append: (message) => dispatch({ type: 'messageAppended', message }),
-    applyTextDelta: (messageId, delta) => dispatch({ type: 'textDelta', messageId, delta }),
-    applyTextFinal: (messageId, content) => dispatch({ type: 'textFinal', messageId, content }),
-    clearStreaming: () => dispatch({ type: 'streamingCleared' }),
+    append: (message) => dispatch.inFrame({ type: 'messageAppended', message }),
+    applyTextDelta: (messageId, delta) => dispatch.inFrame({ type: 'textDelta', messageId, delta }),
+    applyTextFinal: (messageId, content) => dispatch.inFrame({ type: 'textFinal', messageId, content }),
+    clearStreaming: () => dispatch.inFrame({ type: 'streamingCleared' }),
     setPendingPermission: (permission) => dispatch({ type: 'permissionRequested', permission }),
     pauseForQuestion: (question) => {
       dispatch({ type: 'questionAsked', question });
@@ -267,10 +296,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     const target = { taskId: id, workDir: await workDirOf(folder) };
     try {
       await runWithOneContinuation(
-        () =>
-          consumeStreamWithRetry(ctx, async () =>
-            postAgent('/agent/execute', await runBody(prompt, target, { planId: plan.id }), abort.signal),
-          ),
+        () => sendTurn(ctx, prompt, target, { planId: plan.id }, '/agent/execute'),
         async (next) => sendTurn(ctx, next, target, { conversation: await readStoredHistory(id, prompt) }),
       );
     } catch (error) {

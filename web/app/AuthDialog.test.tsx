@@ -8,7 +8,7 @@ import type { AccountState } from '../account/useAccountState';
 
 function renderDialog(overrides: Partial<AccountState> = {}) {
   const account = { ...signedOutAccount, ...overrides };
-  renderWithProviders(<AuthDialog open account={account} />);
+  renderWithProviders(<AuthDialog account={account} />);
   return account;
 }
 

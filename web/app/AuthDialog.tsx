@@ -8,7 +8,6 @@ import { useTarnwick } from '../account/AccountProvider';
 import type { AccountState } from '../account/useAccountState';
 
 interface AuthDialogProps {
-  open: boolean;
   account: AccountState;
 }
 
@@ -52,9 +51,9 @@ function Toggle({ shown, onToggle, show, hide }: { shown: boolean; onToggle: () 
 
 const noop = () => {};
 
-export function AuthDialog({ open, account }: AuthDialogProps) {
+export function AuthDialog({ account }: AuthDialogProps) {
   const { appName } = useAppName();
-  const form = useAuthForm(open, account);
+  const form = useAuthForm(account);
   const { mode, fields, setField } = form;
   const texts = authModeTexts[mode];
   const common = { fields, setField };
@@ -79,7 +78,7 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
         : t.passwordPlaceholder;
 
   return (
-    <Dialog open={open} onClose={noop} title={texts.title} className="auth-dialog">
+    <Dialog open onClose={noop} title={texts.title} className="auth-dialog">
       <p className="auth-brand">
         <span className="auth-brand-dot" aria-hidden="true" />
         {appName}
@@ -209,5 +208,5 @@ export function AuthDialog({ open, account }: AuthDialogProps) {
 
 /** The sign-in dialog for the account guard, which shows it while nobody is signed in. */
 export function SignInDialog() {
-  return <AuthDialog open account={useTarnwick()} />;
+  return <AuthDialog account={useTarnwick()} />;
 }

@@ -95,6 +95,26 @@ export function buildInsert(table: TableName, record: Record<string, unknown>, r
 }
 
 /**
+ * One INSERT of several rows, without RETURNING: the columns are the table's own among `columns`, each
+ * row's values taken in that order (absent ones as null). The rows are inserted, and numbered, in order.
+ */
+export function buildInsertRows(
+  table: TableName,
+  columns: readonly string[],
+  rows: readonly Record<string, unknown>[],
+): Statement {
+  const known = columns.map((c) => assertColumn(table, c));
+  if (known.length === 0 || rows.length === 0) throw new Error(`Nothing to insert into ${table}`);
+  const values: SqlValue[] = [];
+  const tuples = rows.map((row) => {
+    const start = values.length;
+    for (const column of known) values.push(toSqlValue(row[column]));
+    return `(${known.map((_, i) => `$${start + i + 1}`).join(', ')})`;
+  });
+  return { query: `INSERT INTO ${table} (${known.join(', ')}) VALUES ${tuples.join(', ')}`, values };
+}
+
+/**
  * An UPDATE of the known columns among `changes` (never `id`), WHERE id = the last placeholder.
  * With nothing to change it answers null: the caller runs no statement and the row stays as it is.
  */

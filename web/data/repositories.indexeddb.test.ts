@@ -56,6 +56,17 @@ describe('repositories over IndexedDB (browser mode)', () => {
     expect(await data.deleteMessagesByTask('t1')).toBe(0);
   });
 
+  it('appends messages in order and gives a new message its id', async () => {
+    await seedTask('t1');
+    const first = await data.createMessage({ task_id: 't1', type: 'user', content: 'ask' });
+    await data.createMessages(
+      ['a', 'b', 'c'].map((content) => ({ message: { task_id: 't1', type: 'text', content }, createdAt: 'now' })),
+    );
+    const stored = await data.listMessagesByTask('t1');
+    expect(stored.map((m) => m.content)).toEqual(['ask', 'a', 'b', 'c']);
+    expect(first).toEqual(stored[0]);
+  });
+
   it('creates, finds and deletes knowledge documents', async () => {
     const doc = await data.createKnowledgeDoc({
       filename: 'Paper.pdf',

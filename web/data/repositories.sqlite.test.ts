@@ -138,6 +138,26 @@ describe('repositories over SQLite (desktop mode)', () => {
     expect(await repo.toggleFavorite(999)).toBeNull();
   });
 
+  it('appends messages in order in one transaction: all of them, or none', async () => {
+    await seedTask('t1');
+    // More rows than one statement binds: the batch spans several statements.
+    const rows = Array.from({ length: 800 }, (_, i) => ({
+      message: { task_id: 't1', type: 'text', content: `row ${i}` },
+      createdAt: `2026-01-01T00:00:00.${String(i % 1000).padStart(3, '0')}Z`,
+    }));
+    await data.createMessages(rows);
+    const stored = await data.listMessagesByTask('t1');
+    expect(stored.map((m) => m.content)).toEqual(rows.map((r) => r.message.content));
+    expect(stored[799].created_at).toBe(rows[799].createdAt);
+
+    const broken = [
+      ...rows.slice(0, 700),
+      { message: { task_id: 't1', type: null as unknown as string }, createdAt: 'x' },
+    ];
+    await expect(data.createMessages(broken)).rejects.toThrow(/NOT NULL/);
+    expect(await data.listMessagesByTask('t1')).toHaveLength(800);
+  });
+
   it('counts and deletes a task’s messages', async () => {
     await seedTask('t1');
     await data.createMessage({ task_id: 't1', type: 'user', content: 'a' });

@@ -1,7 +1,7 @@
 // The service functions through which the pages read and write records; each takes its repository
 // from the factory per call.
 import { RepositoryFactory as F } from './RepositoryFactory';
-import type { NewFile, NewKnowledgeDoc, NewMessage, NewSession, NewTask, TaskChanges } from './types';
+import type { NewFile, NewKnowledgeDoc, NewMessage, NewSession, NewTask, TaskChanges, TaskPageRequest } from './types';
 
 export const createSession = async (input: NewSession) => (await F.createSessionsRepository()).create(input);
 export const listSessions = async () => (await F.createSessionsRepository()).getAll();
@@ -9,11 +9,15 @@ export const listSessions = async () => (await F.createSessionsRepository()).get
 export const createTask = async (input: NewTask) => (await F.createTasksRepository()).create(input);
 export const getTask = async (id: string) => (await F.createTasksRepository()).getById(id);
 export const listTasks = async () => (await F.createTasksRepository()).getAll();
+export const listTaskPage = async (request: TaskPageRequest) => (await F.createTasksRepository()).getPage(request);
 export const updateTask = async (id: string, changes: TaskChanges) =>
   (await F.createTasksRepository()).update(id, changes);
 export const deleteTask = async (id: string) => (await F.createTasksRepository()).delete(id);
 
 export const createMessage = async (input: NewMessage) => (await F.createMessagesRepository()).create(input);
+/** Appends messages in order in one transaction, each with the time it was made (see `MessagesRepository`). */
+export const createMessages = async (inputs: { message: NewMessage; createdAt: string }[]) =>
+  (await F.createMessagesRepository()).createMany(inputs);
 export const listMessagesByTask = async (taskId: string) => (await F.createMessagesRepository()).getByTaskId(taskId);
 export const deleteMessagesByTask = async (taskId: string) =>
   (await F.createMessagesRepository()).deleteByTaskId(taskId);

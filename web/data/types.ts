@@ -90,4 +90,16 @@ export type NewKnowledgeDoc = Pick<KnowledgeDocRecord, 'filename' | 'file_type' 
 };
 
 export type TaskChanges = Partial<Omit<TaskRecord, 'id'>>;
+
+/** A page of the task list: rows from `offset`, at most `limit`, of the tasks whose title matches `query`. */
+export interface TaskPageRequest {
+  offset?: number;
+  limit: number;
+  query?: string;
+}
+
+export interface TaskPage {
+  tasks: TaskRecord[];
+  total: number;
+}
 export type Row = Record<string, unknown>;

@@ -39,7 +39,7 @@ describe('the two dictionaries', () => {
     ['home', 22],
     ['task', 48],
     ['preview', 43],
-    ['settings', 435],
+    ['settings', 436],
     ['library', 27],
     ['knowledge', 27],
     ['setup', 41],
@@ -48,9 +48,9 @@ describe('the two dictionaries', () => {
     expect(keyPaths(en[section as keyof Dictionary], section)).toHaveLength(count);
   });
 
-  it('hold 742 non-empty texts each, with the same placeholders, each used at most once', () => {
+  it('hold 743 non-empty texts each, with the same placeholders, each used at most once', () => {
     const paths = keyPaths(en);
-    expect(paths).toHaveLength(742);
+    expect(paths).toHaveLength(743);
     for (const path of paths) {
       const [e, z] = [textAt(en, path), textAt(zh, path)];
       expect(e, path).not.toBe('');

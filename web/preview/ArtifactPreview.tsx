@@ -1,11 +1,13 @@
 // The pane beside the task's conversation that shows one selected artifact: a header with its actions,
 // the preview/code and static/live switches, and the drawing for its kind.
 import { useEffect, useState, type ReactNode } from 'react';
+import { CopyButton } from '../components/CopyButton';
 import { Icon } from '../components/Icon';
 import { useLanguage } from '../i18n/useLanguage';
-import { openInEditor, openPath } from '../service/files';
+import { openInEditor } from '../service/files';
 import { isNodeAvailable, type PreviewStatus } from '../service/preview';
 import type { Artifact } from './artifact';
+import { openFileWithSystem } from './Cards';
 import { CodeView } from './CodeView';
 import {
   applicationNameFor,
@@ -16,7 +18,7 @@ import {
   isEditorCapable,
   type ViewMode,
 } from './decisions';
-import { messageOf } from './loadSource';
+import { messageOf } from './messageOf';
 import { openOutside } from './openOutside';
 import { PreviewBody } from './PreviewBody';
 import { PREVIEW_TEXTS } from './texts';
@@ -27,12 +29,9 @@ export interface ArtifactPreviewProps {
   onClose?: () => void;
   /** The task's artifact list: style sheets and scripts of HTML pages are inlined from it. */
   allArtifacts?: Artifact[];
-  livePreviewUrl?: string | null;
   livePreviewStatus?: PreviewStatus;
-  livePreviewError?: string | null;
   /** Without it there is no live mode. */
   onStartLivePreview?: () => void;
-  onStopLivePreview?: () => void;
   /** The task view's live preview panel, drawn in the live mode. */
   livePanel?: ReactNode;
 }
@@ -48,14 +47,6 @@ function HeaderButton({ label, onClick, children }: { label: string; onClick: ()
     >
       {children}
     </button>
-  );
-}
-
-function openWithApplication(artifact: Artifact) {
-  // Without a path nothing opens: an agent's page never opens in a window of ours.
-  if (!artifact.path) return;
-  openPath(artifact.path).catch((error: unknown) =>
-    console.error('[ArtifactPreview] Failed to open file:', messageOf(error)),
   );
 }
 
@@ -83,21 +74,6 @@ function useNodeCheck(): boolean | null {
     };
   }, []);
   return available;
-}
-
-function useCopy(text: string) {
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return;
-    const timer = setTimeout(() => setCopied(false), 2000);
-    return () => clearTimeout(timer);
-  }, [copied]);
-  const copy = () =>
-    navigator.clipboard.writeText(text).then(
-      () => setCopied(true),
-      (error: unknown) => console.error('Failed to copy:', error),
-    );
-  return { copied, copy };
 }
 
 function NodeNotice() {
@@ -128,7 +104,6 @@ export function ArtifactPreview(props: ArtifactPreviewProps) {
   const [liveChosen, setLiveChosen] = useState(false);
   const [viewMode, setViewMode] = useState<ViewMode>(() => (artifact ? initialViewMode(artifact) : 'preview'));
   const [viewFor, setViewFor] = useState(artifact && `${artifact.id}\n${artifact.type}`);
-  const { copied, copy } = useCopy(artifact?.content ?? '');
 
   // A new artifact (by id or kind) opens in its own mode.
   const identity = artifact && `${artifact.id}\n${artifact.type}`;
@@ -183,7 +158,7 @@ export function ArtifactPreview(props: ArtifactPreviewProps) {
           {application && (
             <HeaderButton
               label={tt('preview.openInApp', { app: application })}
-              onClick={() => openWithApplication(artifact)}
+              onClick={() => openFileWithSystem(artifact.path)}
             >
               ↗
             </HeaderButton>
@@ -228,12 +203,7 @@ export function ArtifactPreview(props: ArtifactPreviewProps) {
               </button>
             </span>
           )}
-          {mode === 'code' && (
-            <button type="button" className="copy-button" onClick={() => void copy()}>
-              <Icon name={copied ? 'check' : 'copy'} />
-              {copied ? t.preview.copied : t.preview.copy}
-            </button>
-          )}
+          {mode === 'code' && <CopyButton text={artifact.content ?? ''} />}
         </div>
       )}
       {nodeAvailable === false && artifact.type === 'html' && mode === 'preview' && <NodeNotice />}

@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { extensionOf, nameWithoutExtension, type Artifact } from './artifact';
 import { PreviewCard } from './Cards';
 import { LoadedView } from './LoadedView';
-import { messageOf } from './loadSource';
+import { messageOf } from './messageOf';
 import { PREVIEW_KINDS, PREVIEW_TEXTS } from './texts';
 import { useMediaSource } from './useMediaSource';
 

@@ -1,6 +1,7 @@
-import { useMemo, useState, type ComponentProps } from 'react';
+import { useMemo, useState } from 'react';
 import Markdown from 'react-markdown';
 import remarkGfm from 'remark-gfm';
+import { linkOpenedWith } from '../components/markdown/MarkdownContent';
 import { withGfmIfSupported } from '../components/markdown/markdownExtensions';
 import { parseFrontMatter, type FrontMatterField } from './frontMatter';
 import { openOutside } from './openOutside';
@@ -8,19 +9,7 @@ import { PREVIEW_TEXTS } from './texts';
 
 const VALUE_LIMIT = 100;
 
-const components: ComponentProps<typeof Markdown>['components'] = {
-  a: ({ href, children }) => (
-    <a
-      href={href}
-      onClick={(event) => {
-        event.preventDefault();
-        if (href) openOutside(href);
-      }}
-    >
-      {children}
-    </a>
-  ),
-};
+const components = { a: linkOpenedWith(openOutside) };
 
 function FieldValue({ value }: { value: string }) {
   const [expanded, setExpanded] = useState(false);

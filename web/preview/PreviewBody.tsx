@@ -1,4 +1,5 @@
 // The body of the preview view: the drawing the decision list picks for the artifact.
+import { useMemo } from 'react';
 import type { Artifact } from './artifact';
 import { AudioPreview } from './AudioPreview';
 import { PreviewCard, TooLargeCard, openFileWithSystem } from './Cards';
@@ -16,6 +17,11 @@ import { PREVIEW_TEXTS } from './texts';
 import { VideoPreview } from './VideoPreview';
 import { WebSearchPreview } from './WebSearchPreview';
 
+function CsvTable({ artifact }: { artifact: Artifact }) {
+  const rows = useMemo(() => csvRows(artifact), [artifact]);
+  return <PreviewTable rows={rows} testId="csv-table" />;
+}
+
 export function PreviewBody({ artifact, allArtifacts }: { artifact: Artifact; allArtifacts: Artifact[] }) {
   switch (previewBodyFor(artifact)) {
     case 'too-large':
@@ -27,7 +33,7 @@ export function PreviewBody({ artifact, allArtifacts }: { artifact: Artifact; al
     case 'markdown':
       return <MarkdownPreview content={artifact.content ?? ''} />;
     case 'csv':
-      return <PreviewTable rows={csvRows(artifact)} testId="csv-table" />;
+      return <CsvTable artifact={artifact} />;
     case 'spreadsheet':
       return <ExcelPreview artifact={artifact} />;
     case 'presentation':

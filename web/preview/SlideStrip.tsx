@@ -1,10 +1,10 @@
 // A presentation handed over as strings: a page ("<..."), an image address ("data:" or "http") or text.
 import { useState } from 'react';
+import { directAddress } from './ImagePreview';
 import { SlideViewer } from './SlideViewer';
 import { PREVIEW_TEXTS } from './texts';
 
 const isPage = (slide: string) => slide.startsWith('<');
-const isImage = (slide: string) => slide.startsWith('data:') || slide.startsWith('http');
 
 /** Agent pages run their scripts without our origin (no allow-same-origin). */
 const SlidePage = ({ html, title }: { html: string; title: string }) => (
@@ -24,7 +24,7 @@ export function SlideStrip({ slides }: { slides: string[] }) {
       slide={(i) => {
         const slide = slides[i];
         if (isPage(slide)) return <SlidePage html={slide} title={title(i)} />;
-        if (isImage(slide)) return <img src={slide} alt={title(i)} />;
+        if (directAddress(slide)) return <img src={slide} alt={title(i)} />;
         return <pre className="slide-text">{slide}</pre>;
       }}
       thumbnail={(i) => {
@@ -35,7 +35,7 @@ export function SlideStrip({ slides }: { slides: string[] }) {
               <SlidePage html={slide} title={title(i)} />
             </span>
           );
-        if (isImage(slide)) return <img src={slide} alt="" />;
+        if (directAddress(slide)) return <img src={slide} alt="" />;
         return <span className="thumbnail-text">{slide.length > 50 ? `${slide.slice(0, 50)}...` : slide}</span>;
       }}
     />

@@ -2,30 +2,15 @@
 // a file of the working folders, an uploaded attachment or the output of a web search. The task view
 // builds these; the preview draws them.
 
-export type ArtifactKind =
-  | 'html'
-  | 'jsx'
-  | 'css'
-  | 'json'
-  | 'code'
-  | 'text'
-  | 'markdown'
-  | 'csv'
-  | 'pdf'
-  | 'document'
-  | 'spreadsheet'
-  | 'presentation'
-  | 'image'
-  | 'audio'
-  | 'video'
-  | 'font'
-  | 'websearch';
-
 export interface Artifact {
   /** Unique within the task's list: a path, "websearch-" and the query, or a file-row key. */
   id: string;
   name: string;
-  /** One of the kinds above (kept as text: stored rows may carry others, which draw as "not available"). */
+  /**
+   * The kind: html, jsx, css, json, code, text, markdown, csv, pdf, document, spreadsheet, presentation,
+   * image, audio, video, font or websearch (kept as text: stored rows may carry others, which draw as
+   * "not available").
+   */
   type: string;
   /** The file's text, a "data:" or "http" address for media, or the raw search output. */
   content?: string;

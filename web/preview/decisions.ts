@@ -21,6 +21,10 @@ export function csvRows(artifact: Artifact): string[][] {
   return artifact.data ?? [];
 }
 
+/** Whether a CSV artifact has rows, without parsing it: a text holds one when it is not blank. */
+const hasCsvRows = (artifact: Artifact): boolean =>
+  artifact.content ? artifact.content.trim() !== '' : Boolean(artifact.data?.length);
+
 export function hasPreview(artifact: Artifact): boolean {
   const { type, content, path, slides } = artifact;
   switch (type) {
@@ -35,7 +39,7 @@ export function hasPreview(artifact: Artifact): boolean {
     case 'websearch':
       return Boolean(content);
     case 'csv':
-      return csvRows(artifact).length > 0;
+      return hasCsvRows(artifact);
     case 'spreadsheet':
     case 'font':
     case 'document':
@@ -72,7 +76,7 @@ export function previewBodyFor(artifact: Artifact): PreviewBody {
   if (type === 'html') return 'html';
   if (type === 'image') return 'image';
   if (type === 'markdown' && content) return 'markdown';
-  if (type === 'csv' && csvRows(artifact).length > 0) return 'csv';
+  if (type === 'csv' && hasCsvRows(artifact)) return 'csv';
   if (path && (type === 'spreadsheet' || type === 'presentation' || type === 'document')) return type;
   if (type === 'presentation' && slides?.length) return 'slides';
   if (type === 'pdf' || type === 'audio' || type === 'video' || type === 'font' || type === 'websearch') return type;

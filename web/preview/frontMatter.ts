@@ -1,5 +1,5 @@
 // Front matter of a Markdown text: a block at the very start between two "---" lines, read as
-// "key: value" pairs, and the trimmed rest as the body. Prompt documents read theirs with this too.
+// "key: value" pairs, and the trimmed rest as the body. The Markdown preview shows the pairs as a table.
 
 export interface FrontMatterField {
   key: string;

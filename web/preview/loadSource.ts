@@ -12,9 +12,6 @@ export const isRemoteSource = (path: string) => REMOTE_PREFIXES.some((prefix) =>
 /** A remote path as fetched: "//" is completed to "https:". */
 export const remoteAddress = (path: string) => (path.startsWith('//') ? `https:${path}` : path);
 
-/** An error's text as the error cards show it (the shell rejects with a bare string). */
-export const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 /**
  * The bytes of a source, or the size of a local file above the limit. A remote reply that is not OK fails
  * with "Failed to fetch <word>: <status> <status text>"; a local failure with the file access's message.
@@ -22,7 +19,7 @@ export const messageOf = (error: unknown) => (error instanceof Error ? error.mes
 export async function loadSourceBytes(
   path: string,
   fetchWord: string,
-  { checkSize = true, limit = PREVIEW_SIZE_LIMIT } = {},
+  { checkSize = true } = {},
 ): Promise<SourceBytes> {
   if (isRemoteSource(path)) {
     const reply = await fetch(remoteAddress(path));
@@ -31,7 +28,7 @@ export async function loadSourceBytes(
   }
   if (checkSize) {
     const { size } = await stat(path);
-    if (size > limit) return { tooLarge: size };
+    if (size > PREVIEW_SIZE_LIMIT) return { tooLarge: size };
   }
   return { bytes: await readFile(path) };
 }

@@ -41,8 +41,7 @@ const GROUPS = {
   video: [VIDEO, 'video/mp4'],
 } as const;
 
-export function mediaTypeOf(group: 'image' | 'audio' | 'video' | 'pdf', name: string): string {
-  if (group === 'pdf') return 'application/pdf';
+export function mediaTypeOf(group: keyof typeof GROUPS, name: string): string {
   const [table, fallback] = GROUPS[group];
   return table[extensionOf(name)] ?? fallback;
 }

@@ -2,12 +2,12 @@
 // opener and only as web, mail or telephone addresses; there is no fallback window.
 import { isOpenableLink } from '../components/markdown/openLink';
 import { isDesktopShell } from '../shell/ipc';
-import { openUrl } from '../shell/opener';
+import { openAddress } from '../shell/opener';
 
 export function openOutside(href: string): void {
   if (!isOpenableLink(href) || !isDesktopShell()) {
     console.warn('[ArtifactPreview] Not opened:', href);
     return;
   }
-  openUrl(href).catch((error: unknown) => console.error('[ArtifactPreview] Failed to open address:', error));
+  void openAddress(href);
 }

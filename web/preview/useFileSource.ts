@@ -9,14 +9,13 @@ export function useFileSource<T>(
   artifact: Artifact,
   kind: LoadedKind,
   fromBytes: (bytes: Uint8Array) => Loaded<T> | Promise<Loaded<T>>,
-  { checkSize = true, key = artifact.path ?? '' } = {},
 ): LoadState<T> {
   const texts = PREVIEW_KINDS[kind];
   return useSourceLoad(
-    key,
+    artifact.path ?? '',
     async () => {
       if (!artifact.path) throw new Error(texts.missingPath);
-      const source = await loadSourceBytes(artifact.path, texts.fetchWord, { checkSize });
+      const source = await loadSourceBytes(artifact.path, texts.fetchWord);
       return 'tooLarge' in source ? source : fromBytes(source.bytes);
     },
     texts.log,

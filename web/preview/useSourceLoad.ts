@@ -2,7 +2,7 @@
 // error. Each load carries a token; a load that ends after its source changed (or the preview went) is
 // dropped and whatever it made is released at once. A shown value is released when it is replaced.
 import { useEffect, useState } from 'react';
-import { messageOf } from './loadSource';
+import { messageOf } from './messageOf';
 
 export interface Loaded<T> {
   value: T;

@@ -2,7 +2,7 @@
 // is what it runs, and what the tests call directly.
 import { read, utils, version } from '@e965/xlsx';
 import { readArchive, repackArchive } from './archive';
-import { messageOf } from './loadSource';
+import { messageOf } from './messageOf';
 
 export interface Sheet {
   name: string;

@@ -1,7 +1,7 @@
 // The local API server's /files calls: opening with the system, a file's size and text, folder
 // listings and the skills folders. Besides opening, failures read as "unknown": no size, no text, no
 // entries.
-import { readEnvelope } from './envelope';
+import { readEnvelope, type ApiEnvelope } from './envelope';
 import { apiUrl, isAbortError, jsonPost } from './localApi';
 
 export interface FolderEntry {
@@ -88,9 +88,7 @@ export async function skillsFolders(): Promise<string[]> {
 
 /** Opens a file in the user's editor; gives the editor's name, or fails with the reply's `error`. */
 export async function openInEditor(path: string): Promise<string | undefined> {
-  const reply = await fetch(apiUrl('/files/open-in-editor'), jsonPost({ path }));
-  const body = (await reply.json().catch(() => ({}))) as { success?: boolean; editor?: unknown; error?: unknown };
-  if (!reply.ok || body.success !== true)
-    throw new Error(typeof body.error === 'string' ? body.error : 'Failed to open in editor');
-  return typeof body.editor === 'string' ? body.editor : undefined;
+  const response = await fetch(apiUrl('/files/open-in-editor'), jsonPost({ path }));
+  const reply = await readEnvelope<ApiEnvelope & { editor?: unknown }>(response, 'Failed to open in editor');
+  return typeof reply.editor === 'string' ? reply.editor : undefined;
 }

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { askFromHome as ask, expect, openTask, test } from './fixtures';
-import { recordedRequests, resetStandin, STANDIN_URL } from './standin';
+import { recordedRequests, resetStandin, scriptReply } from './standin';
 
 test.beforeEach(resetStandin);
 
@@ -127,10 +127,8 @@ test('plan after plan approved at once keeps each conversation, and the steps ar
 /** Asks from the home page and approves at once; the plan reply closes a second after its plan, and the run waits. */
 async function approveWhilePlanReplyOpen(page: Page, topic: string) {
   const plan = { id: `plan-${topic}`, goal: topic, steps: [{ id: 's1', description: `Read ${topic}`, status: 'pending' }] };
-  const script = (body: unknown) =>
-    fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
-  await script({ endpoint: '/agent/plan', events: [{ type: 'session' }, { type: 'plan', plan }, { type: 'done' }], delayMs: 1000 });
-  await script({ endpoint: '/agent/execute', events: [{ type: 'session' }, { type: 'text_final', messageId: `m-${topic}`, content: `Reading ${topic}.` }], holdOpen: true });
+  await scriptReply({ endpoint: '/agent/plan', events: [{ type: 'session' }, { type: 'plan', plan }, { type: 'done' }], delayMs: 1000 });
+  await scriptReply({ endpoint: '/agent/execute', events: [{ type: 'session' }, { type: 'text_final', messageId: `m-${topic}`, content: `Reading ${topic}.` }], holdOpen: true });
   await page.getByRole('link', { name: 'New Conversation' }).click();
   const box = page.getByPlaceholder('Describe your research task...');
   await box.fill(`Survey ${topic}`);

@@ -1,10 +1,8 @@
 import type { Page } from '@playwright/test';
-import { expect, test } from './fixtures';
-import { recordedRequests, STANDIN_URL } from './standin';
+import { askFromHome, expect, test } from './fixtures';
+import { recordedRequests, resetStandin, scriptReply } from './standin';
 
-test.beforeEach(async () => {
-  await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
-});
+test.beforeEach(resetStandin);
 
 /** Runs a planned task whose execution writes the given files, then waits for its last text. */
 async function runWriting(page: Page, files: Record<string, string>, prompt: string) {
@@ -19,15 +17,8 @@ async function runWriting(page: Page, files: Record<string, string>, prompt: str
     { type: 'result', subtype: 'success', content: 'ok', cost: 0, duration: 1 },
     { type: 'done' },
   ];
-  await fetch(`${STANDIN_URL}/__test/script`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ endpoint: '/agent/execute', events }),
-  });
-  await page.goto('/');
-  const box = page.getByPlaceholder('Describe your research task...');
-  await box.fill(prompt);
-  await box.press('Enter');
+  await scriptReply({ endpoint: '/agent/execute', events });
+  await askFromHome(page, prompt);
   await page.getByRole('button', { name: 'Start execution' }).click();
   await expect(page.getByText('The files are written.')).toBeVisible();
 }

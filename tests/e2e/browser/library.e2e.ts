@@ -31,3 +31,35 @@ test('the library lists, searches and renames seeded conversations', async ({ pa
   await expect(page.getByRole('main').getByText('Conference poster')).toBeVisible();
   await expect(page.getByRole('complementary').getByText('Conference poster')).toBeVisible();
 });
+
+test('a library of many conversations reads its rows as the list scrolls, and still searches and opens', async ({
+  page,
+}) => {
+  await page.goto('/library');
+  const now = Date.now();
+  await seedTasks(
+    page,
+    Array.from({ length: 180 }, (_, i) => ({
+      id: `m${i}`,
+      prompt: `Study ${String(i).padStart(3, '0')}`,
+      created_at: new Date(now - i * 60_000).toISOString(),
+    })),
+  );
+  const list = page.getByRole('main').getByRole('list');
+  await expect(page.getByText('180 chats with Claude')).toBeVisible();
+  await expect(list.getByRole('listitem').first()).toContainText('Study 000');
+  await expect(page.getByRole('complementary').getByText('Study 009')).toBeVisible();
+  // The oldest row appears once the list has been scrolled to its end, each row once.
+  const rows = page.locator('.library-page .library-row');
+  for (let shown = 0; shown < 180; shown = await rows.count()) {
+    await rows.last().scrollIntoViewIfNeeded();
+    await expect(rows).not.toHaveCount(shown);
+  }
+  await expect(rows.last()).toContainText('Study 179');
+  await expect(rows.filter({ hasText: 'Study 100' })).toHaveCount(1);
+
+  await page.getByRole('searchbox').fill('study 17');
+  await expect(page.getByText('10 chats with Claude')).toBeVisible();
+  await rows.filter({ hasText: 'Study 175' }).click();
+  await expect(page).toHaveURL(/\/task\?taskId=m175$/);
+});

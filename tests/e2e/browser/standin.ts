@@ -11,6 +11,11 @@ export async function resetStandin(): Promise<void> {
   await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
 }
 
+/** Queues a scripted reply: `endpoint` with the `events` it streams or the `json` it answers, and its options. */
+export async function scriptReply(body: unknown): Promise<void> {
+  await fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+}
+
 async function relay<T>(request: APIRequestContext, path: string, body: unknown): Promise<T> {
   const response = await request.post(`${STANDIN_URL}/tarnwick${path}`, { data: body });
   const envelope = (await response.json()) as { code: number; message: string; data: T };

@@ -61,8 +61,9 @@ test('a permission request answered with Allow lets the run go on', async ({ pag
   await expect(page.locator('.progress-text')).toHaveText(progressTexts('thinking'));
 
   await card.getByRole('button', { name: 'Allow' }).click();
-  // The note may arrive before or after the run's next tool use, so it shows as a group title or a text.
-  await expect(page.getByText('Permission granted. Continuing...', { exact: true }).first()).toBeVisible();
+  // The note may arrive before or after the run's next tool use, so it shows as a group title (ticked once
+  // the group is done) or a text.
+  await expect(page.getByText(/^(✓ )?Permission granted\. Continuing\.\.\.$/).first()).toBeVisible();
   await expect(page.getByText('Permission granted; the command ran.')).toBeVisible();
   await expect(card).toHaveCount(0);
   const answer = (await recordedRequests()).find((r) => r.path === '/agent/permission');

@@ -1,18 +1,13 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import type { Page } from '@playwright/test';
-import { expect, test } from './fixtures';
-import { recordedRequests, STANDIN_URL } from './standin';
+import { askFromHome, expect, test } from './fixtures';
+import { recordedRequests, resetStandin, scriptReply, STANDIN_URL } from './standin';
 
-test.beforeEach(async () => {
-  await fetch(`${STANDIN_URL}/__test/reset`, { method: 'POST' });
-});
+test.beforeEach(resetStandin);
 
 async function askAndRun(page: Page, prompt: string) {
-  await page.goto('/');
-  const box = page.getByPlaceholder('Describe your research task...');
-  await box.fill(prompt);
-  await box.press('Enter');
+  await askFromHome(page, prompt);
   await page.getByRole('button', { name: 'Start Execution' }).click();
 }
 
@@ -67,7 +62,7 @@ test('many written files, a tool-server tool and a skill each get their section'
     { type: 'result', subtype: 'success', content: 'ok', cost: 0, duration: 1 },
     { type: 'done' },
   ];
-  await fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ endpoint: '/agent/execute', events }) });
+  await scriptReply({ endpoint: '/agent/execute', events });
   await askAndRun(page, 'Write the review chapters');
   await expect(page.getByText('The chapters are written.')).toBeVisible();
 
@@ -105,8 +100,7 @@ test('a folder that the system cannot open says why in the row that was clicked'
   await expect(page.getByText('Done. I wrote')).toBeVisible();
   const artifacts = page.getByRole('complementary', { name: 'Workspace' }).getByTestId('artifact-list');
   const row = artifacts.getByRole('listitem').filter({ has: page.getByRole('button', { name: 'result.md', exact: true }) });
-  const refuse = (error: string) =>
-    fetch(`${STANDIN_URL}/__test/script`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ endpoint: '/files/open', json: { success: false, error } }) });
+  const refuse = (error: string) => scriptReply({ endpoint: '/files/open', json: { success: false, error } });
 
   // The file's name opens it in the preview pane; its folder goes to the system's file manager.
   await refuse('No file manager is installed');

@@ -24,13 +24,13 @@ main_window_state() {
 main_window_shown() { [ "$(main_window_state)" = IsViewable ]; }
 main_window_hidden() { [ "$(main_window_state)" = IsUnMapped ]; }
 
-# eval_in_app BODY [ARGS...]: runs the program with VORENDALE_TEST_EVAL=BODY (for at most
-# EVAL_SECONDS, default 60) and prints the JSON
+# eval_in_app BODY [ARGS...]: runs the program with VORENDALE_TEST_EVAL=BODY and prints the JSON
 # the body returned (the program's own exit code is printed on the line after it as "exit=N").
+# The run may take EVAL_TIMEOUT seconds (60 unless set).
 eval_in_app() {
   local body=$1; shift
   local out
-  out=$(VORENDALE_TEST_EVAL="$body" timeout "${EVAL_SECONDS:-60}" "$APP" "$@" 2>>"$TEST_ROOT/stderr.log")
+  out=$(VORENDALE_TEST_EVAL="$body" timeout "${EVAL_TIMEOUT:-60}" "$APP" "$@" 2>>"$TEST_ROOT/stderr.log")
   local code=$?
   printf '%s\n' "$out" | sed -n 's/^VORENDALE_TEST_EVAL_RESULT //p'
   echo "exit=$code"

@@ -12,7 +12,7 @@ DB="$XDG_CONFIG_HOME/com.pellucast.vorendale/vorendale.db"
 export VORENDALE_OPENER_LOG="$TEST_ROOT/opener.log" VORENDALE_API_OPEN_LOG="$TEST_ROOT/files-open.log"
 export VORENDALE_API_TEST=1
 # Each scenario signs in and walks several screens: more than a minute on a busy machine.
-export EVAL_SECONDS=240
+export EVAL_TIMEOUT=240
 
 # The page steps every scenario shares: sign in, pass the setup page, open a settings category.
 cat > "$TEST_ROOT/settings.js" <<'JS'

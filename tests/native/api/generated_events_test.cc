@@ -84,14 +84,40 @@ TEST_F(GeneratedEvents, DefaultRunMixesMarkdownDeltasAndLargeToolOutputs) {
   EXPECT_TRUE(code_block && table);
 }
 
+// Records what a generated run plays, one entry for each event it makes, and stops the run once
+// `limit` entries are recorded, as a client that goes away would.
+class Recorder final : public GeneratedRunPlayer {
+ public:
+  explicit Recorder(std::size_t limit) : limit_(limit) {}
+  bool streamed_text(const std::vector<std::string>& pieces) override {
+    std::string whole;
+    for (const auto& piece : pieces) {
+      whole += piece;
+      if (!add(Json::array({"delta", piece}))) return false;
+    }
+    return add(Json::array({"text", whole}));
+  }
+  bool text(const std::string& content) override { return add(Json::array({"text", content})); }
+  bool tool(const std::string& name, const Json& input, const std::string& output, bool is_error) override {
+    return add(Json::array({"tool", name, input})) && add(Json::array({"tool result", output, is_error}));
+  }
+  bool result(const std::string& content) override { return add(Json::array({"result", content})); }
+  bool done() override { return add(Json::array({"done"})); }
+  std::vector<Json> events;
+
+ private:
+  bool add(Json entry) {
+    events.push_back(std::move(entry));
+    return events.size() < limit_;
+  }
+  std::size_t limit_;
+};
+
 TEST(GeneratedEventList, IsTheSameEveryTimeAndStopsWhenTheClientGoes) {
   auto collect = [](std::size_t limit) {
-    std::vector<Json> events;
-    const bool finished = generate_events(500, "sess-1", [&](const Json& e) {
-      events.push_back(e);
-      return events.size() < limit;
-    });
-    return std::pair{finished, events};
+    Recorder recorder(limit);
+    const bool finished = generate_run(500, recorder);
+    return std::pair{finished, recorder.events};
   };
   auto [first_finished, first] = collect(1000);
   auto [second_finished, second] = collect(1000);

@@ -177,6 +177,47 @@ TEST(SqlStoreStatements, RowsKeepColumnOrderAndTypes) {
   EXPECT_EQ(s.select("SELECT 1 AS n WHERE 0"), OrderedJson::array());
 }
 
+// The reply's text is written as SQLite steps: every type, names shared by several columns, text
+// with escapes, Unicode and ill-formed UTF-8, as the page has always received it.
+TEST(SqlStoreStatements, RowsAreWrittenAsTheReplyText) {
+  struct Case {
+    const char* name;
+    const char* query;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"integers at the ends of 64 bits",
+       "SELECT -9223372036854775808 AS lo, 9223372036854775807 AS hi, 0 AS z",
+       R"([{"lo":-9223372036854775808,"hi":9223372036854775807,"z":0}])"},
+      {"reals", "SELECT 1.5 AS a, 2.0 AS b, 1e300 AS c, 9e999 AS inf",
+       R"([{"a":1.5,"b":2.0,"c":1e+300,"inf":null}])"},
+      {"null and blobs", "SELECT NULL AS n, x'00ff10' AS b, x'' AS e",
+       R"([{"n":null,"b":[0,255,16],"e":[]}])"},
+      {"escapes", "SELECT 'a\"b\\c' || char(10, 9, 13, 8, 12, 1, 31, 127) AS t",
+       "[{\"t\":\"a\\\"b\\\\c\\n\\t\\r\\b\\f\\u0001\\u001f\x7f\"}]"},
+      {"Unicode", "SELECT 'h\xC3\xA9llo \xF0\x9F\x98\x80 \xE4\xB8\xAD' AS t",
+       "[{\"t\":\"h\xC3\xA9llo \xF0\x9F\x98\x80 \xE4\xB8\xAD\"}]"},
+      {"ill-formed UTF-8", "SELECT CAST(x'61ff62' AS TEXT) AS t",
+       "[{\"t\":" +
+           json::dump_compact(Json(std::string("a\xFF"
+                                               "b"))) +
+           "}]"},
+      {"a shared name keeps its first place and its last value", "SELECT 1 AS a, 2 AS b, 3 AS a",
+       R"([{"a":3,"b":2}])"},
+      {"a name with a quotation mark", R"(SELECT 1 AS "q""x")", R"([{"q\"x":1}])"},
+      {"several rows", "VALUES (1, 'x'), (2, NULL)",
+       R"([{"column1":1,"column2":"x"},{"column1":2,"column2":null}])"},
+      {"no rows", "SELECT 1 AS n WHERE 0", "[]"},
+  };
+  LoadedStore s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(s.store->select_text(kDatabaseUrl, c.query, Json::array()).value_or("failed"), c.want);
+  }
+  EXPECT_EQ(s.store->select_text(kDatabaseUrl, "SELECT * FROM nowhere", Json::array()).error(),
+            "no such table: nowhere");
+}
+
 TEST(SqlStoreStatements, InsertReturningThroughSelectIsCommitted) {
   LoadedStore s;
   const auto rows = s.select("INSERT INTO sessions (id, prompt) VALUES ($1, $2) RETURNING id, task_count",

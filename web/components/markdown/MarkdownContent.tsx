@@ -1,19 +1,14 @@
-import { useMemo, type ComponentProps } from 'react';
-import Markdown from 'react-markdown';
-import rehypeKatex from 'rehype-katex';
-import remarkGfm from 'remark-gfm';
-import remarkMath from 'remark-math';
+import { memo, useMemo, type ReactNode } from 'react';
 import { FailureNotice, useFailureNotice, useSystemOpeners } from '../FailureNotice';
-import { withGfmIfSupported } from './markdownExtensions';
+import { markdownTree, renderMarkdownTree, type MarkdownComponents } from './markdownRender';
 import { isOpenableLink } from './openLink';
 import { collectPathReferences, removePathReferences } from './pathReferences';
 import { PathReferenceCard } from './PathReferenceCard';
 
-type MarkdownComponents = ComponentProps<typeof Markdown>['components'];
-
-/** Links open outside the page through `open`; tables scroll on their own. */
-const markdownComponents = (open: (href: string) => void): MarkdownComponents => ({
-  a: ({ href, children }) => (
+/** The link renderer: a click opens the address through `open` instead of following it. */
+export const linkOpenedWith =
+  (open: (href: string) => void) =>
+  ({ href, children }: { href?: string; children?: ReactNode }) => (
     <a
       href={href}
       onClick={(event) => {
@@ -23,7 +18,11 @@ const markdownComponents = (open: (href: string) => void): MarkdownComponents =>
     >
       {children}
     </a>
-  ),
+  );
+
+/** Links open outside the page through `open`; tables scroll on their own. */
+const markdownComponents = (open: (href: string) => void): MarkdownComponents => ({
+  a: linkOpenedWith(open),
   table: ({ children }) => (
     <div className="table-scroll">
       <table>{children}</table>
@@ -31,13 +30,22 @@ const markdownComponents = (open: (href: string) => void): MarkdownComponents =>
   ),
 });
 
-/** Agent text: path reference cards first, then the rest as Markdown with maths; raw HTML stays text. */
-export function MarkdownContent({ content, className }: { content: string; className?: string }) {
+/**
+ * Agent text: path reference cards first, then the rest as Markdown with maths; raw HTML stays text.
+ * A text is parsed once; it is drawn again only when it changes.
+ */
+export const MarkdownContent = memo(function MarkdownContent({
+  content,
+  className,
+}: {
+  content: string;
+  className?: string;
+}) {
   const { references, rest } = useMemo(() => {
     const found = collectPathReferences(content);
     return { references: found, rest: found.length > 0 ? removePathReferences(content, found) : content };
   }, [content]);
-  const remarkPlugins = useMemo(() => withGfmIfSupported(remarkGfm, [remarkMath]), []);
+  const tree = useMemo(() => (rest.trim() ? markdownTree(rest) : null), [rest]);
   // A link the system cannot open says so under the text it was clicked in.
   const notice = useFailureNotice();
   const { openAddress } = useSystemOpeners();
@@ -58,12 +66,8 @@ export function MarkdownContent({ content, className }: { content: string; class
           ))}
         </div>
       )}
-      {rest.trim() && (
-        <Markdown remarkPlugins={remarkPlugins} rehypePlugins={[rehypeKatex]} components={components}>
-          {rest}
-        </Markdown>
-      )}
+      {tree && renderMarkdownTree(tree, components)}
       <FailureNotice text={notice.text} onDismiss={notice.dismiss} />
     </div>
   );
-}
+});

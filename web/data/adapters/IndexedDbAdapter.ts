@@ -68,6 +68,19 @@ export class IndexedDbAdapter extends DatabaseAdapter {
     return record as T;
   }
 
+  /** Adds the records in order in one transaction; gives the keys they were stored under. */
+  async insertAll(table: TableName, records: readonly Record<string, unknown>[]): Promise<IDBValidKey[]> {
+    if (records.length === 0) return [];
+    const store = this.store(table, 'readwrite');
+    const keys = records.map((record) => done(store.add(record)));
+    await new Promise<void>((resolve, reject) => {
+      store.transaction.oncomplete = () => resolve();
+      store.transaction.onerror = () => reject(store.transaction.error);
+      store.transaction.onabort = () => reject(store.transaction.error ?? new Error('Transaction aborted'));
+    });
+    return Promise.all(keys);
+  }
+
   async select(): Promise<never> {
     this.ensureConnected();
     throw new Error('IndexedDB does not support SQL queries');

@@ -1,9 +1,13 @@
 import type { SqlValue } from '../../shell/sql';
-import { assertColumn, buildInsert, buildUpdate, type TableName } from '../columns';
+import { assertColumn, buildInsert, buildInsertRows, buildUpdate, type TableName } from '../columns';
 import { openDatabase, type SqlDatabase } from '../sqlDatabase';
 import type { Row } from '../types';
 import { DatabaseAdapter } from './DatabaseAdapter';
 import { ADD_PINNED, createTableSteps, indexSteps } from './schema';
+
+/** Bound values per statement, well under SQLite's limit of 32,766 parameters (and a statement text of modest size). */
+const MAX_VALUES_PER_STATEMENT = 4_000;
+const BATCH_SAVEPOINT = 'insert_rows';
 
 /** Desktop mode: the records live in vorendale.db, reached through the shell's SQL store. */
 export class SqliteAdapter extends DatabaseAdapter {
@@ -52,6 +56,33 @@ export class SqliteAdapter extends DatabaseAdapter {
     const { query, values } = buildInsert(table, record);
     const rows = await this.handle().select<T>(query, values);
     return rows[0];
+  }
+
+  /**
+   * Inserts the rows in order in one transaction: one statement when they fit, else several inside a
+   * savepoint (which also nests in a transaction someone else has open). On failure nothing is kept.
+   */
+  async insertRows(table: TableName, columns: readonly string[], rows: readonly Record<string, unknown>[]) {
+    if (rows.length === 0) return;
+    const db = this.handle();
+    const perStatement = Math.max(1, Math.floor(MAX_VALUES_PER_STATEMENT / Math.max(1, columns.length)));
+    if (rows.length <= perStatement) {
+      const { query, values } = buildInsertRows(table, columns, rows);
+      await db.execute(query, values);
+      return;
+    }
+    await db.execute(`SAVEPOINT ${BATCH_SAVEPOINT}`);
+    try {
+      for (let start = 0; start < rows.length; start += perStatement) {
+        const { query, values } = buildInsertRows(table, columns, rows.slice(start, start + perStatement));
+        await db.execute(query, values);
+      }
+    } catch (error) {
+      await db.execute(`ROLLBACK TO ${BATCH_SAVEPOINT}`).catch(() => undefined);
+      await db.execute(`RELEASE ${BATCH_SAVEPOINT}`).catch(() => undefined);
+      throw error;
+    }
+    await db.execute(`RELEASE ${BATCH_SAVEPOINT}`);
   }
 
   async select<T = Row>(query: string, values: SqlValue[] = []): Promise<T[]> {

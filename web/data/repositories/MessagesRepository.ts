@@ -12,20 +12,37 @@ const OPTIONAL_FIELDS = [
   'attachments',
 ] as const;
 
+const COLUMNS = ['task_id', 'type', ...OPTIONAL_FIELDS, 'created_at'] as const;
+
 export class MessagesRepository extends BaseRepository {
-  /** Optional fields that are absent or empty are stored as null. */
-  async create(input: NewMessage): Promise<MessageRecord> {
+  /** The stored form of a new message: optional fields that are absent or empty become null. */
+  private recordOf(input: NewMessage, createdAt: string): Omit<MessageRecord, 'id'> {
     const record: Record<string, unknown> = { task_id: input.task_id, type: input.type };
     for (const field of OPTIONAL_FIELDS) {
       const value = input[field];
       record[field] = value === undefined || value === '' ? null : value;
     }
-    record.created_at = this.now;
+    record.created_at = createdAt;
+    return record as Omit<MessageRecord, 'id'>;
+  }
+
+  async create(input: NewMessage): Promise<MessageRecord> {
+    const record = this.recordOf(input, this.now);
     const sql = this.sql;
     if (sql) return sql.insert<MessageRecord>('messages', record);
-    await this.idb.insert('messages', record);
-    const all = await this.getByTaskId(input.task_id);
-    return all[all.length - 1];
+    const [id] = await this.idb.insertAll('messages', [record]);
+    return { ...record, id: Number(id) };
+  }
+
+  /**
+   * Appends several messages in order in one transaction, each with the time it was made; nothing is
+   * read back. On failure none of them is stored.
+   */
+  async createMany(inputs: readonly { message: NewMessage; createdAt: string }[]): Promise<void> {
+    const records = inputs.map(({ message, createdAt }) => this.recordOf(message, createdAt));
+    const sql = this.sql;
+    if (sql) await sql.insertRows('messages', COLUMNS, records);
+    else await this.idb.insertAll('messages', records);
   }
 
   async getById(id: number): Promise<MessageRecord | null> {

@@ -1,8 +1,17 @@
-import type { NewTask, Row, TaskChanges, TaskRecord } from '../types';
+import type { NewTask, Row, TaskChanges, TaskPage, TaskPageRequest, TaskRecord } from '../types';
 import { BaseRepository, withBooleans } from './BaseRepository';
 
 const FLAGS = ['favorite', 'pinned'] as const;
 const toTask = (row: Row) => withBooleans<TaskRecord>(row, FLAGS);
+
+// The list's order: pinned first, then the newest; tasks of the same second in the order they were
+// stored (the order a full sort of the table gives), so that pages never overlap.
+const LIST_ORDER = 'ORDER BY pinned DESC, created_at DESC, rowid ASC';
+
+/** True when the task's lower-cased title contains the lower-cased query (a blank query matches all). */
+export function titleMatches(prompt: string, query: string): boolean {
+  return !query.trim() || prompt.toLowerCase().includes(query.toLowerCase());
+}
 
 export class TasksRepository extends BaseRepository {
   /** A failed insert is raised to the caller: the task is never stored without its session. */
@@ -42,7 +51,7 @@ export class TasksRepository extends BaseRepository {
     console.log('[TasksRepository] Getting all tasks...');
     const sql = this.sql;
     if (sql) {
-      const tasks = (await sql.select('SELECT * FROM tasks ORDER BY pinned DESC, created_at DESC')).map(toTask);
+      const tasks = (await sql.select(`SELECT * FROM tasks ${LIST_ORDER}`)).map(toTask);
       console.log(
         '[TasksRepository] Returning tasks (SQLite):',
         tasks.map((t) => ({ id: t.id, pinned: t.pinned })),
@@ -58,6 +67,32 @@ export class TasksRepository extends BaseRepository {
       tasks.map((t) => ({ id: t.id, pinned: t.pinned })),
     );
     return tasks;
+  }
+
+  /**
+   * One page of the list in its order (`offset`, at most `limit` rows), with the number of tasks that
+   * match `query` in all. A query is matched on the titles alone; only the page's rows are read whole.
+   */
+  async getPage({ offset = 0, limit, query = '' }: TaskPageRequest): Promise<TaskPage> {
+    const sql = this.sql;
+    if (!sql) {
+      const all = (await this.getAll()).filter((t) => titleMatches(t.prompt, query));
+      return { tasks: all.slice(offset, offset + limit), total: all.length };
+    }
+    if (!query.trim()) {
+      const rows = await sql.select(`SELECT * FROM tasks ${LIST_ORDER} LIMIT $1 OFFSET $2`, [limit, offset]);
+      const [{ count }] = await sql.select<{ count: number }>('SELECT COUNT(*) AS count FROM tasks');
+      return { tasks: rows.map(toTask), total: Number(count) };
+    }
+    const titles = await sql.select<{ id: string; prompt: string }>(`SELECT id, prompt FROM tasks ${LIST_ORDER}`);
+    const found = titles.filter((t) => titleMatches(t.prompt, query)).map((t) => t.id);
+    const ids = found.slice(offset, offset + limit);
+    if (ids.length === 0) return { tasks: [], total: found.length };
+    const marks = ids.map((_, i) => `$${i + 1}`).join(', ');
+    const rows = await sql.select(`SELECT * FROM tasks WHERE id IN (${marks})`, ids);
+    const byId = new Map(rows.map((row) => [String(row.id), toTask(row)]));
+    const tasks = ids.flatMap((id) => byId.get(id) ?? []);
+    return { tasks, total: found.length };
   }
 
   async getBySessionId(sessionId: string): Promise<TaskRecord[]> {

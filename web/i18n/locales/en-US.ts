@@ -508,6 +508,7 @@ export const enUS = {
     mcpSelectServer: 'Select a server',
     mcpNoServers: 'No MCP servers configured',
     mcpLoadError: 'Failed to load MCP config',
+    mcpSaveError: 'Failed to save MCP config',
     mcpConfigured: 'Configured',
     mcpConfiguredDescription: 'Servers in your configuration',
     mcpStoreDescription: 'Connectors ready to add',

@@ -499,6 +499,7 @@ export const zhCN: Dictionary = {
     mcpSelectServer: '选择服务',
     mcpNoServers: '尚未配置 MCP 服务',
     mcpLoadError: '加载 MCP 配置失败',
+    mcpSaveError: '保存 MCP 配置失败',
     mcpConfigured: '已配置',
     mcpConfiguredDescription: '配置中的服务',
     mcpStoreDescription: '可添加的连接器',

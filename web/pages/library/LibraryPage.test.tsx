@@ -45,9 +45,10 @@ describe('LibraryPage', () => {
     renderWithProviders(<LibraryPage />, { path: '/library' });
     await waitFor(() => expect(main().getByText('3 chats with Claude')).toBeInTheDocument());
     fireEvent.change(main().getByRole('searchbox'), { target: { value: 'nothing' } });
-    expect(main().getByText('No chats found')).toBeInTheDocument();
+    await waitFor(() => expect(main().getByText('No chats found')).toBeInTheDocument());
     expect(main().getByText('Try a different search')).toBeInTheDocument();
     fireEvent.change(main().getByRole('searchbox'), { target: { value: 'graphene' } });
+    await main().findByText('Graphene survey');
     fireEvent.click(main().getByRole('button', { name: 'more...' }));
     fireEvent.click(screen.getByRole('menuitem', { name: 'Delete' }));
     await waitFor(() => expect(main().getByText('No chats found')).toBeInTheDocument());

@@ -1,28 +1,38 @@
-import { useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
+import { titleMatches } from '../../data/repositories/TasksRepository';
 import type { TaskRecord } from '../../data/types';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Icon } from '../../components/Icon';
 import { PageFrame } from '../../components/layout/PageFrame';
 import { TaskMenu } from '../../components/layout/TaskMenu';
-import { useTaskList } from '../../components/layout/useTaskList';
+import { type TaskChange, useTaskList } from '../../components/layout/useTaskList';
 import { relativeTime } from './relativeTime';
 
 export function matchesQuery(task: TaskRecord, query: string): boolean {
-  return !query.trim() || task.prompt.toLowerCase().includes(query.toLowerCase());
+  return titleMatches(task.prompt, query);
 }
+
+/** Rows read at a time; the next page is read as the end of the list comes near. */
+export const LIBRARY_PAGE = 50;
 
 /** Every conversation: search, select mode, inline rename, and the row menu acting at once. */
 export function LibraryPage() {
   const { t, tt } = useLanguage();
   const navigate = useNavigate();
-  const { tasks, loading, runningTaskIds, handlers } = useTaskList();
   const [query, setQuery] = useState('');
+  // The left pane's list and the library's own (a page at a time, by the query) follow each other's changes.
+  const followFound = useRef<((id: string, change: TaskChange) => void) | null>(null);
+  const pane = useTaskList({ onChanged: (id, change) => followFound.current?.(id, change) });
+  const found = useTaskList({ query, pageSize: LIBRARY_PAGE, onChanged: pane.follow });
+  followFound.current = found.follow;
+  const { loading, runningTaskIds, handlers } = found;
   const [selecting, setSelecting] = useState(false);
   const [marked, setMarked] = useState<Set<string>>(new Set());
   const [renamingId, setRenamingId] = useState<string | null>(null);
+  const listEnd = useNearEnd(found.loadMore, found.tasks.length);
 
-  const shown = tasks.filter((task) => matchesQuery(task, query));
+  const shown = found.tasks;
   const toggleMark = (id: string) =>
     setMarked((current) => {
       const next = new Set(current);
@@ -34,10 +44,10 @@ export function LibraryPage() {
   return (
     <PageFrame
       sidebar={{
-        tasks,
+        tasks: pane.tasks,
         runningTaskIds,
-        onDeleteTask: handlers.onDeleteTask,
-        onToggleFavorite: handlers.onToggleFavorite,
+        onDeleteTask: pane.handlers.onDeleteTask,
+        onToggleFavorite: pane.handlers.onToggleFavorite,
       }}
     >
       <div className="library-page">
@@ -60,7 +70,7 @@ export function LibraryPage() {
           <>
             <div className="library-bar">
               <span>
-                {tt(shown.length === 1 ? 'library.chatsCount' : 'library.chatsCountPlural', { count: shown.length })}
+                {tt(found.total === 1 ? 'library.chatsCount' : 'library.chatsCountPlural', { count: found.total })}
               </span>
               <button
                 type="button"
@@ -136,6 +146,7 @@ export function LibraryPage() {
                     )}
                   </li>
                 ))}
+                <li ref={listEnd} aria-hidden="true" className="library-list-end" />
               </ul>
             )}
           </>
@@ -143,6 +154,25 @@ export function LibraryPage() {
       </div>
     </PageFrame>
   );
+}
+
+/**
+ * A ref for the list's last element: `onNear` is called whenever it comes within a screen of the view,
+ * and again after the list grew to `count` rows while it is still that near.
+ */
+function useNearEnd(onNear: () => void, count: number) {
+  const [element, setElement] = useState<HTMLElement | null>(null);
+  const near = useRef(onNear);
+  near.current = onNear;
+  useEffect(() => {
+    if (!element || typeof IntersectionObserver === 'undefined') return;
+    const observer = new IntersectionObserver((entries) => entries.some((e) => e.isIntersecting) && near.current(), {
+      rootMargin: '100% 0px',
+    });
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [element, count]);
+  return setElement;
 }
 
 /** Enter or leaving the field saves a non-empty trimmed title; Escape or an empty field cancels. */

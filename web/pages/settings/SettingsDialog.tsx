@@ -12,10 +12,12 @@ import { GeneralSettings } from './GeneralSettings';
 import { AgentsSettings, SoulSettings } from './prompt-documents/PromptDocumentSettings';
 import { DataSettings } from './data/DataSettings';
 import { AboutSettings } from './about/AboutSettings';
+import { ConnectorsPanel } from '../../components/connectors/ConnectorsPanel';
 import { Icon } from '../../components/Icon';
 import { Logo } from '../../components/Logo';
 import type { SettingsCategoryId, SettingsDialogProps } from '../../components/layout/SettingsDialogSlot';
 import { settingsCategories } from './settingsCategories';
+import { InstalledSkillsView } from '../../components/skills/InstalledSkillsView';
 
 export interface DefaultPaths {
   dataDir: string;
@@ -48,6 +50,8 @@ const categoryPages: Partial<Record<SettingsCategoryId, ComponentType<SettingsPa
   agents: AgentsSettings,
   data: DataSettings,
   about: AboutSettings,
+  mcp: ConnectorsPanel,
+  skills: ({ settings }) => <InstalledSkillsView skillsEnabled={settings.skillsEnabled !== false} />,
 };
 
 export function SettingsDialog({ open, onOpenChange, initialCategory }: SettingsDialogProps) {

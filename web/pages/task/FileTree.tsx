@@ -1,6 +1,5 @@
 // Folders shown as trees: a folder opens and closes, a file is loaded (one at a time) and handed over.
 import { useCallback, useEffect, useMemo, useState, type ReactElement } from 'react';
-import { FailureNotice, useFailureNotice, type ActionOutcome } from '../../components/FailureNotice';
 import type { Artifact } from './artifacts';
 import type { FolderEntry } from '../../service/files';
 import { workingFileLoader } from './workingFiles';
@@ -9,8 +8,8 @@ const INDENT_PX = 12;
 
 interface FileTreeProps {
   roots: FolderEntry[];
-  /** Hands a loaded file over; an opening that fails answers the text shown under its row. */
-  onOpen: (artifact: Artifact) => ActionOutcome;
+  /** Hands a loaded file over. */
+  onOpen: (artifact: Artifact) => void;
 }
 
 export function FileTree({ roots, onOpen }: FileTreeProps) {
@@ -26,21 +25,15 @@ export function FileTree({ roots, onOpen }: FileTreeProps) {
       return next;
     });
 
-  const notice = useFailureNotice();
-  const [noticePath, setNoticePath] = useState<string | null>(null);
-  const { run } = notice;
   const openFile = useCallback(
-    (entry: FolderEntry) => {
+    async (entry: FolderEntry) => {
       setLoadingPath(entry.path);
-      setNoticePath(entry.path);
-      return run(async () => {
-        const artifact = await loader.load(entry.path, entry.name);
-        if (!artifact) return; // a later pick owns the spinner
-        setLoadingPath(null);
-        return onOpen(artifact);
-      });
+      const artifact = await loader.load(entry.path, entry.name);
+      if (!artifact) return; // a later pick owns the spinner
+      setLoadingPath(null);
+      onOpen(artifact);
     },
-    [loader, onOpen, run],
+    [loader, onOpen],
   );
 
   const rows = (entries: FolderEntry[], depth: number): ReactElement[] =>
@@ -63,7 +56,6 @@ export function FileTree({ roots, onOpen }: FileTreeProps) {
               {loadingPath === entry.path && <span className="spinner small" aria-hidden="true" />}
             </button>
           )}
-          {noticePath === entry.path && <FailureNotice text={notice.text} onDismiss={notice.dismiss} />}
         </li>
       );
       return open && entry.children ? [row, ...rows(entry.children, depth + 1)] : [row];

@@ -1,9 +1,9 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { memo } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { describeAgentError } from '../../agent/describeAgentError';
 import { useLanguage } from '../../i18n/useLanguage';
 import { fillPlaceholders } from '../../i18n/translate';
-import { Icon } from '../../components/Icon';
+import { CopyButton } from '../../components/CopyButton';
 import { Logo } from '../../components/Logo';
 import { MarkdownContent } from '../../components/markdown/MarkdownContent';
 import { AttachmentImage } from './AttachmentImage';
@@ -29,18 +29,23 @@ export function UserBubble({ message }: { message: AgentMessage }) {
   );
 }
 
-export function TextMessage({ message }: { message: AgentMessage }) {
+/** A text still streaming is shown as it comes, as plain text; it is read as Markdown once it settles. */
+export const TextMessage = memo(function TextMessage({ message }: { message: AgentMessage }) {
   return (
     <div className="text-message">
       <Logo className="message-logo" />
       <div>
-        <MarkdownContent content={message.content ?? ''} />
+        {message.isStreaming ? (
+          <div className="markdown streaming-text">{message.content ?? ''}</div>
+        ) : (
+          <MarkdownContent content={message.content ?? ''} />
+        )}
         {message.isStreaming && <span className="generating">{GENERATING}</span>}
         <CopyButton text={message.content ?? ''} />
       </div>
     </div>
   );
-}
+});
 
 export function ResultLine({ message }: { message: AgentMessage }) {
   const { t } = useLanguage();
@@ -67,36 +72,5 @@ export function ErrorMessage({ message, onOpenSettings }: { message: AgentMessag
         </button>
       )}
     </div>
-  );
-}
-
-const COPIED_MS = 2000;
-
-/** Copies a text to the clipboard; `copied` stays true for two seconds after a successful copy. */
-function useCopy() {
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const copy = useCallback(async (text: string) => {
-    try {
-      await navigator.clipboard.writeText(text);
-    } catch (error) {
-      console.error('Failed to copy:', error);
-      return;
-    }
-    setCopied(true);
-    clearTimeout(timer.current);
-    timer.current = setTimeout(() => setCopied(false), COPIED_MS);
-  }, []);
-  return { copied, copy };
-}
-
-function CopyButton({ text }: { text: string }) {
-  const { t } = useLanguage();
-  const { copied, copy } = useCopy();
-  return (
-    <button type="button" className="copy-button" onClick={() => void copy(text)}>
-      <Icon name={copied ? 'check' : 'copy'} /> {copied ? t.common.copied : t.common.copy}
-    </button>
   );
 }

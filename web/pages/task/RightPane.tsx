@@ -4,7 +4,7 @@ import type { ReactNode } from 'react';
 import type { AgentMessage, Attachment } from '../../agent/events';
 import { useLanguage } from '../../i18n/useLanguage';
 import { quoteAttachment } from './artifactQuote';
-import { writtenFiles, type Artifact } from './artifacts';
+import { listedFiles, type Artifact } from './artifacts';
 import { FailureNotice, useFailureNotice, useSystemOpeners, type ActionOutcome } from '../../components/FailureNotice';
 import { parentFolder } from '../../shell/path';
 import { CappedList, FileRow, PaneSection, type FileAction } from './PaneParts';
@@ -16,6 +16,8 @@ export interface RightPaneProps {
   messages: AgentMessage[];
   artifacts: Artifact[];
   sessionFolder: string | null;
+  /** The files listed under the artifacts, when the caller has them; else found from the three above. */
+  listed?: Artifact[];
   selectedId?: string;
   /** Selects a file and opens its preview; an opening with the system that fails answers its text. */
   onOpen: (artifact: Artifact) => ActionOutcome;
@@ -78,13 +80,14 @@ function Artifacts({
   messages,
   artifacts,
   sessionFolder,
+  listed,
   selectedId,
   onOpen,
   onQuote,
 }: Omit<RightPaneProps, 'children'>) {
   const { t } = useLanguage();
   const folderAction = useFolderAction();
-  const shown = artifacts.length > 0 ? artifacts : writtenFiles(messages, sessionFolder);
+  const shown = listed ?? listedFiles(artifacts, messages, sessionFolder);
   if (shown.length === 0) return <p className="muted">{t.task.noArtifacts}</p>;
   return (
     <CappedList

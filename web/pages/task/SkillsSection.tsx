@@ -2,7 +2,6 @@
 import { useEffect, useState } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import { useLanguage } from '../../i18n/useLanguage';
-import type { ActionOutcome } from '../../components/FailureNotice';
 import type { Artifact } from './artifacts';
 import type { FolderEntry } from '../../service/files';
 import { FileTree } from './FileTree';
@@ -13,7 +12,7 @@ export function SkillsSection({
   onOpen,
 }: {
   messages: AgentMessage[];
-  onOpen: (artifact: Artifact) => ActionOutcome;
+  onOpen: (artifact: Artifact) => void;
 }) {
   const { t } = useLanguage();
   const names = usedSkillNames(messages);

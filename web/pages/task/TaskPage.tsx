@@ -10,6 +10,7 @@ import { readLaunchState } from '../../agent/launchState';
 import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { ModelChooser } from '../../components/prompt-box/ModelChooser';
 import { useModelChooser } from '../../components/prompt-box/useModelChooser';
+import { listedFiles } from './artifacts';
 import { DocumentEditBanner } from './DocumentEditBanner';
 import { UserBubble } from './MessageItems';
 import { MessageList } from './MessageList';
@@ -33,6 +34,7 @@ import './task.css';
 // width the right pane folds first; opened by the user there, it folds the left pane instead.
 const ROOM_FOR_RIGHT_PANE = '(min-width: 1100px)';
 
+/** Folds the left pane each time `when` turns true. */
 function FoldLeftPane({ when }: { when: boolean }) {
   const { setLeftOpen } = useSidebar();
   useEffect(() => {
@@ -53,6 +55,10 @@ export function TaskPage() {
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
   const selection = useArtifactSelection(taskId, view.artifacts);
+  const listed = useMemo(
+    () => listedFiles(view.artifacts, agent.messages, agent.sessionFolder),
+    [view.artifacts, agent.messages, agent.sessionFolder],
+  );
   const roomy = useWindowMatches(ROOM_FOR_RIGHT_PANE);
   const pane = useRightPaneShown(
     taskId,
@@ -70,7 +76,7 @@ export function TaskPage() {
   });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
-  const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning);
+  const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning, view.loading ? null : taskId);
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
 
@@ -79,6 +85,8 @@ export function TaskPage() {
       sidebar={{ tasks: view.tasks, runningTaskIds: view.runningTaskIds, currentTaskId: taskId, ...view.handlers }}
     >
       <FoldLeftPane when={pane.shown && !roomy} />
+      {/* An open preview folds it too. */}
+      <FoldLeftPane when={selection.previewOpen} />
       <div className="task-page">
         <div className={`task-main${selection.previewOpen ? ' beside-preview' : ''}`}>
           <TaskHeader taskId={taskId} title={view.title} isRunning={agent.isRunning} onRename={view.renameTitle}>
@@ -122,6 +130,7 @@ export function TaskPage() {
                   onApprove={() => void agent.approvePlan()}
                   onReject={agent.rejectPlan}
                   onOpenSettings={() => setSettingsOpen(true)}
+                  scrollElement={conversation}
                 />
                 {agent.isRunning && <RunningIndicator messages={agent.messages} progress={agent.progress} />}
                 {agent.pendingPermission && (
@@ -161,9 +170,7 @@ export function TaskPage() {
         {selection.previewOpen && (
           <TaskArtifactPreview
             artifact={selection.selected}
-            artifacts={view.artifacts}
-            messages={agent.messages}
-            sessionFolder={agent.sessionFolder}
+            listed={listed}
             live={live}
             onClose={selection.closePreview}
           />
@@ -173,6 +180,7 @@ export function TaskPage() {
             messages={agent.messages}
             artifacts={view.artifacts}
             sessionFolder={agent.sessionFolder}
+            listed={listed}
             selectedId={selection.selected?.id}
             onOpen={selection.open}
             onQuote={setQuoted}

@@ -137,6 +137,13 @@ export function writtenFiles(messages: AgentMessage[], sessionFolder: string | n
   return written;
 }
 
+/** The files the task view lists: its artifacts, else, while it has none, the files the agent wrote. */
+export const listedFiles = (
+  artifacts: Artifact[],
+  messages: AgentMessage[],
+  sessionFolder: string | null,
+): Artifact[] => (artifacts.length > 0 ? artifacts : writtenFiles(messages, sessionFolder));
+
 /** The task's reviewable files, first seen first, each once. */
 export function buildArtifacts(
   messages: AgentMessage[],

@@ -109,3 +109,19 @@ export function groupMessages(messages: AgentMessage[], isRunning: boolean): Dis
   if (last && !isRunning) last.completed = true;
   return items;
 }
+
+const sameList = <T>(a: readonly T[], b: readonly T[], same: (x: T, y: T) => boolean = Object.is) =>
+  a.length === b.length && a.every((x, i) => same(x, b[i]));
+
+/** Whether two items show the same thing: the same messages, in groups the same texts and calls. */
+export function sameDisplayItem(a: DisplayItem, b: DisplayItem): boolean {
+  if (a.kind === 'item') return b.kind === 'item' && a.message === b.message;
+  if (b.kind === 'item') return false;
+  return (
+    a.title === b.title &&
+    a.summary === b.summary &&
+    a.completed === b.completed &&
+    sameList(a.texts, b.texts) &&
+    sameList(a.tools, b.tools, (x, y) => x.use === y.use && x.result === y.result)
+  );
+}

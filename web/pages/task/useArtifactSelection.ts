@@ -13,14 +13,17 @@ export function useArtifactSelection(taskId: string | undefined, artifacts: Arti
     setPreviewOpen(false);
   }, [taskId]);
 
+  // Keyed on the first entry, not on the list: a list rebuilt while it stays empty must not close a
+  // written file the user just opened from the fallback list.
+  const first = artifacts.at(0) ?? null;
   useEffect(() => {
-    if (artifacts.length > 0) {
-      setSelected((current) => current ?? artifacts[0]);
+    if (first) {
+      setSelected((current) => current ?? first);
       return;
     }
     setSelected(null);
     setPreviewOpen(false);
-  }, [artifacts]);
+  }, [first]);
 
   const open = useCallback((artifact: Artifact) => {
     setSelected(artifact);

@@ -8,18 +8,98 @@ import {
   type ScrollPosition,
 } from './autoScroll';
 
-/** Keeps a running conversation at its end and tells when to offer the scroll-to-bottom button. */
-export function useAutoScroll(container: RefObject<HTMLElement | null>, messageCount: number, isRunning: boolean) {
+/** Follows closer together than this jump to the end instead of scrolling smoothly (a fast stream). */
+const BURST_MS = 250;
+/** How many frames without a change of height end a scroll to the end (items near it are measured meanwhile). */
+const SETTLE_FRAMES = 60;
+/** The user's own ways of scrolling; anything else that moves the view (an item measured) is not theirs. */
+const USER_SCROLL_EVENTS = ['wheel', 'touchmove', 'keydown', 'pointerdown'] as const;
+/** How long after the user's wheel, touch, key or pointer a move of the view counts as theirs. */
+const USER_SCROLL_MS = 1000;
+
+/**
+ * Scrolls to the end and stays there for a few frames while the content settles: the windowed list
+ * learns the true heights of the items it draws only once they are drawn (the view then jumps to the
+ * new end). The user's own wheel, touch,
+ * key or pointer ends it at once.
+ */
+function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void {
+  let frame = 0;
+  let stop = false;
+  let target = element.scrollHeight;
+  let top = element.scrollTop;
+  const end = () => {
+    stop = true;
+    for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, end);
+  };
+  for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, end, { passive: true });
+  element.scrollTo({ top: target, behavior });
+  // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row, or when something else
+  // moved the view up while the height held.
+  const step = (quiet: number) => {
+    if (stop) return;
+    const held = element.scrollHeight === target;
+    if (quiet >= SETTLE_FRAMES || (held && element.scrollTop < top - 1)) return end();
+    if (!held) {
+      target = element.scrollHeight;
+      element.scrollTo({ top: target, behavior: 'instant' });
+    }
+    top = element.scrollTop;
+    frame = requestAnimationFrame(() => step(held ? quiet + 1 : 1));
+  };
+  frame = requestAnimationFrame(() => step(1));
+  return () => {
+    cancelAnimationFrame(frame);
+    end();
+  };
+}
+
+/**
+ * Keeps a running conversation at its end, opens a task at its end, and tells when to offer the
+ * scroll-to-bottom button. `openedTask` is the task once its conversation is shown (null while loading).
+ */
+export function useAutoScroll(
+  container: RefObject<HTMLElement | null>,
+  messageCount: number,
+  isRunning: boolean,
+  openedTask: string | null | undefined = null,
+) {
   const scrolledUp = useRef(false);
   const last = useRef<ScrollPosition>({ scrollTop: 0, scrollHeight: 0, clientHeight: 0 });
   const wasRunning = useRef(isRunning);
   const seenCount = useRef(messageCount);
+  const lastFollow = useRef(0);
+  const settling = useRef<(() => void) | null>(null);
+  const userScrolledAt = useRef(-Infinity);
   const [showButton, setShowButton] = useState(false);
+
+  useEffect(() => {
+    const element = container.current;
+    if (!element) return;
+    const mark = () => {
+      userScrolledAt.current = performance.now();
+    };
+    for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, mark, { passive: true });
+    return () => {
+      for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, mark);
+    };
+  }, [container]);
 
   const measure = useCallback(() => {
     const element = container.current;
     if (element) setShowButton(distanceFromEnd(element) > BUTTON_DISTANCE);
   }, [container]);
+
+  const goToEnd = useCallback(
+    (behavior: ScrollBehavior) => {
+      const element = container.current;
+      if (!element) return;
+      settling.current?.();
+      settling.current = scrollToEnd(element, behavior);
+    },
+    [container],
+  );
+  useEffect(() => () => settling.current?.(), []);
 
   const onScroll = useCallback(() => {
     const element = container.current;
@@ -29,7 +109,9 @@ export function useAutoScroll(container: RefObject<HTMLElement | null>, messageC
       scrollHeight: element.scrollHeight,
       clientHeight: element.clientHeight,
     };
-    const movedUp = movedUpByUser(last.current, now);
+    // The windowed list moves the view itself as it measures items: only the user's own moves count.
+    const byUser = performance.now() - userScrolledAt.current < USER_SCROLL_MS;
+    const movedUp = byUser && movedUpByUser(last.current, now);
     last.current = now;
     scrolledUp.current = scrolledUpAfter(scrolledUp.current, {
       isRunning,
@@ -39,10 +121,12 @@ export function useAutoScroll(container: RefObject<HTMLElement | null>, messageC
     measure();
   }, [container, isRunning, measure]);
 
-  const scrollToBottom = useCallback(() => {
-    const element = container.current;
-    element?.scrollTo({ top: element.scrollHeight, behavior: 'smooth' });
-  }, [container]);
+  const scrollToBottom = useCallback(() => goToEnd('smooth'), [goToEnd]);
+
+  // A task opens at its end: its last message in view.
+  useEffect(() => {
+    if (openedTask) goToEnd('instant');
+  }, [openedTask, goToEnd]);
 
   useEffect(() => {
     const element = container.current;
@@ -55,12 +139,17 @@ export function useAutoScroll(container: RefObject<HTMLElement | null>, messageC
       element &&
       changed &&
       followsRun({ isRunning: during, scrolledUp: scrolledUp.current, distance: distanceFromEnd(element) })
-    )
-      scrollToBottom();
+    ) {
+      // A smooth scroll for a new message now and then; a fast stream, or a long way to go, jumps.
+      const now = performance.now();
+      const far = distanceFromEnd(element) > 2 * element.clientHeight;
+      goToEnd(far || now - lastFollow.current < BURST_MS ? 'instant' : 'smooth');
+      lastFollow.current = now;
+    }
     // The end of a run resumes the following for the next one.
     if (!isRunning) scrolledUp.current = false;
     measure();
-  }, [container, isRunning, measure, messageCount, scrollToBottom]);
+  }, [container, isRunning, measure, messageCount, goToEnd]);
 
   return { onScroll, showButton, scrollToBottom };
 }

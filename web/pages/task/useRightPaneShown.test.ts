@@ -72,4 +72,14 @@ describe('the right pane', () => {
     rerender({ taskId: 't2', artifacts: [] });
     expect(result.current).toMatchObject({ selected: null, previewOpen: false });
   });
+
+  it('keeps a written file open while the list of artifacts is rebuilt empty', () => {
+    const written: Artifact = { id: '/s/index.html', name: 'index.html', type: 'html', path: '/s/index.html' };
+    const { result, rerender } = renderHook((p) => useArtifactSelection('t1', p.artifacts), {
+      initialProps: { artifacts: [] as Artifact[] },
+    });
+    act(() => result.current.open(written));
+    rerender({ artifacts: [] });
+    expect(result.current).toMatchObject({ selected: written, previewOpen: true });
+  });
 });

@@ -5,13 +5,12 @@ import { useTaskLivePreview } from './useTaskLivePreview';
 const page: Artifact = { id: 'p', name: 'index.html', type: 'html', path: '/home/u/sessions/s1/index.html' };
 const deck: Artifact = { id: 'd', name: 'deck.pptx', type: 'presentation', path: '/tmp/deck.pptx' };
 
-function fakeApi(nodeAvailable: boolean) {
+function fakeApi() {
   const calls: { path: string; body?: unknown }[] = [];
   vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
     const path = new URL(String(input)).pathname;
     calls.push({ path, body: init?.body ? JSON.parse(String(init.body)) : undefined });
-    const body = path === '/preview/node-available' ? { available: nodeAvailable } : { status: 'stopped' };
-    return new Response(JSON.stringify(body));
+    return new Response(JSON.stringify({ status: 'stopped' }));
   });
   return calls;
 }
@@ -19,19 +18,8 @@ function fakeApi(nodeAvailable: boolean) {
 describe('useTaskLivePreview', () => {
   beforeEach(() => vi.spyOn(console, 'log').mockImplementation(() => {}));
 
-  it.each([
-    ['an html artifact with Node.js available (shown)', page, true, true],
-    ['an html artifact without Node.js', page, false, false],
-    ['another kind of artifact', deck, true, false],
-  ])('decides whether the panel shows for %s', async (_, artifact, available, shown) => {
-    const calls = fakeApi(available);
-    const { result } = renderHook(() => useTaskLivePreview('t1', null, [artifact]));
-    await waitFor(() => expect(calls.some((c) => c.path === '/preview/node-available')).toBe(true));
-    await waitFor(() => expect(result.current.shows(artifact)).toBe(shown));
-  });
-
   it('starts in the working folder found in the artifact paths and offers no start without one', async () => {
-    const calls = fakeApi(true);
+    const calls = fakeApi();
     const { result, rerender } = renderHook(({ artifacts }) => useTaskLivePreview('t1', null, artifacts), {
       initialProps: { artifacts: [page] },
     });
@@ -44,7 +32,7 @@ describe('useTaskLivePreview', () => {
   });
 
   it('stops the server of the task the user leaves', async () => {
-    const calls = fakeApi(true);
+    const calls = fakeApi();
     const { rerender } = renderHook(({ taskId }) => useTaskLivePreview(taskId, null, [page]), {
       initialProps: { taskId: 't1' },
     });

@@ -1,19 +1,14 @@
-// The task view's live preview: the working folder the preview server runs in, whether the machine can
-// run one, and the server of a task the user leaves within the page stopped.
-import { useCallback, useEffect, useRef, useState } from 'react';
+// The task view's live preview: the working folder the preview server runs in, and the server of a task
+// the user leaves within the page stopped.
+import { useCallback, useEffect, useRef } from 'react';
 import type { Artifact } from './artifacts';
-import { isNodeAvailable, stopPreviewServer } from '../../service/preview';
+import { stopPreviewServer } from '../../service/preview';
 import { previewWorkingDir } from './livePreviewFolder';
 import { useVitePreview } from './useVitePreview';
 
 export function useTaskLivePreview(taskId: string | undefined, sessionFolder: string | null, artifacts: Artifact[]) {
   const preview = useVitePreview(taskId);
-  const [nodeAvailable, setNodeAvailable] = useState(false);
   const previousTask = useRef(taskId);
-
-  useEffect(() => {
-    void isNodeAvailable().then(setNodeAvailable);
-  }, []);
 
   useEffect(() => {
     const previous = previousTask.current;
@@ -41,8 +36,6 @@ export function useTaskLivePreview(taskId: string | undefined, sessionFolder: st
   return {
     preview,
     workingDir,
-    /** Whether an artifact opens in the live preview: an html file, on a machine that can run its server. */
-    shows: (artifact: Artifact | null) => artifact?.type === 'html' && nodeAvailable,
     start: workingDir ? start : undefined,
   };
 }

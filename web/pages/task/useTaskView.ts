@@ -33,6 +33,8 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
   const agent = useAgent();
   const list = useTaskList({ reloadOnPin: true });
   const [task, setTask] = useState<TaskRecord | null>(null);
+  // Whether `task` is the stored row (or a stand-in shown until the run stores it).
+  const [stored, setStored] = useState(false);
   const [loading, setLoading] = useState(true);
   const [files, setFiles] = useState<FileRecord[]>([]);
   const opened = useRef<string | null>(null);
@@ -44,7 +46,10 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
       // A run that ends after the view moved on to another task must not take the screen back.
       if (opened.current !== id) return reloadList();
       const row = await loadTask(id);
-      if (row) setTask(row);
+      if (row) {
+        setTask(row);
+        setStored(true);
+      }
       await reloadList();
     },
     [loadTask, reloadList],
@@ -59,10 +64,12 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     opened.current = taskId;
     setLoading(true);
     setTask(null);
+    setStored(false);
     void (async () => {
       const row = await loadTask(taskId);
       if (row) {
         setTask(row);
+        setStored(true);
         await loadMessages(taskId);
         setLoading(false);
         return;
@@ -126,9 +133,11 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     [reloadList, taskId],
   );
 
+  // The pane reads only its first rows: a stored task may lie beyond them, and only a task not yet
+  // stored is put in front.
   const tasks = useMemo(
-    () => (task && !list.tasks.some((t) => t.id === task.id) ? [task, ...list.tasks] : list.tasks),
-    [list.tasks, task],
+    () => (task && !stored && !list.tasks.some((t) => t.id === task.id) ? [task, ...list.tasks] : list.tasks),
+    [list.tasks, task, stored],
   );
   const runningTaskIds = useMemo(() => {
     const ids = runningTaskIdsOf(agent.backgroundTasks);

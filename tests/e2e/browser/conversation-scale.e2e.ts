@@ -1,0 +1,171 @@
+// The conversation at real scale: a long stream shown and stored whole, and a long task opened at its end.
+import type { Page } from "@playwright/test";
+import { askFromHome as ask, expect, seedTasks, test } from "./fixtures";
+import { STANDIN_URL, resetStandin } from "./standin";
+
+test.beforeEach(resetStandin);
+
+const EVENTS = 10_000;
+const PROMPT = `Scale run #scenario:generated-events #events:${EVENTS}`;
+
+interface Row {
+  type: string;
+  content: string | null;
+  tool_name: string | null;
+  tool_output: string | null;
+}
+
+/** The stored rows of a task in the order they were written (browser mode: IndexedDB). */
+function storedRows(page: Page, taskId: string): Promise<Row[]> {
+  return page.evaluate(async (id) => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open("vorendale");
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const rows = await new Promise<(Row & { id: number })[]>(
+      (resolve, reject) => {
+        const request = db
+          .transaction("messages")
+          .objectStore("messages")
+          .index("task_id")
+          .getAll(id);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      },
+    );
+    db.close();
+    return rows.sort((a, b) => a.id - b.id);
+  }, taskId);
+}
+
+/** What each stored row of the stream says, in stream order, read from the stand-in's own reply. */
+async function rowsTheStreamMakes(): Promise<string[]> {
+  const modelConfig = {
+    apiKey: "k",
+    baseUrl: "http://localhost",
+    model: "claude",
+  };
+  const events = async (path: string, body: unknown) => {
+    const reply = await fetch(`${STANDIN_URL}${path}`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify(body),
+    });
+    return (await reply.text())
+      .split("\n")
+      .filter((line) => line.startsWith("data: "))
+      .map((line) => JSON.parse(line.slice(6)) as Record<string, unknown>);
+  };
+  const plan = (
+    await events("/agent/plan", { prompt: PROMPT, modelConfig })
+  ).find((e) => e.type === "plan")?.plan as { id: string };
+  const rows: string[] = [];
+  for (const e of await events("/agent/execute", {
+    prompt: PROMPT,
+    planId: plan.id,
+    modelConfig,
+  })) {
+    if (e.type === "text_final") rows.push(`text ${e.content}`);
+    else if (e.type === "tool_use") rows.push(`tool_use ${e.name}`);
+    else if (e.type === "tool_result") rows.push(`tool_result ${e.output}`);
+    else if (e.type === "result") rows.push(`result ${e.subtype}`);
+  }
+  return rows;
+}
+
+const describeRow = (r: Row) =>
+  r.type === "tool_use"
+    ? `tool_use ${r.tool_name}`
+    : r.type === "tool_result"
+      ? `tool_result ${r.tool_output}`
+      : `${r.type} ${r.content}`;
+
+test(`a stream of ${EVENTS} events is shown and every row is stored, in order`, async ({
+  page,
+}) => {
+  test.setTimeout(240_000);
+  await ask(page, PROMPT);
+  await page.getByRole("button", { name: "Start Execution" }).click();
+  await expect(
+    page.getByText(`All ${EVENTS} generated events were sent.`),
+  ).toBeVisible({ timeout: 180_000 });
+  await expect(page.getByRole("button", { name: "Stop" })).toHaveCount(0, {
+    timeout: 60_000,
+  });
+  const taskId = new URL(page.url()).searchParams.get("taskId") ?? "";
+
+  const rows = await storedRows(page, taskId);
+  // The user's request and the plan (as received, then as approved) come first.
+  expect(rows.slice(0, 3).map((r) => r.type)).toEqual(["user", "plan", "plan"]);
+  const stream = rows.slice(3).map(describeRow);
+  const want = await rowsTheStreamMakes();
+  expect(stream.length).toBe(want.length);
+  expect(stream).toEqual(want);
+});
+
+test("a task of 5,000 messages opens at its last message, and its first is reached by scrolling", async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  await page.goto("/");
+  await page.getByRole("complementary").waitFor();
+  await page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open("vorendale", 3);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const tx = db.transaction("messages", "readwrite");
+    for (let i = 0; i < 5000; i++) {
+      const created_at = new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString();
+      const base = {
+        task_id: "long",
+        created_at,
+        tool_name: null,
+        tool_input: null,
+        tool_output: null,
+      };
+      tx.objectStore("messages").add(
+        i % 2
+          ? {
+              ...base,
+              type: "text",
+              content: `Answer number ${i}\n\n- a point\n- another point`,
+            }
+          : { ...base, type: "user", content: `Question number ${i}` },
+      );
+    }
+    await new Promise((resolve, reject) => {
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+  });
+  await seedTasks(page, [
+    {
+      id: "long",
+      prompt: "A long conversation",
+      created_at: "2026-01-01T00:00:00.000Z",
+    },
+  ]);
+  await page.goto("/task?taskId=long");
+
+  await expect(
+    page.getByText("Answer number 4999", { exact: true }),
+  ).toBeInViewport();
+  // Only the items near the visible part are drawn.
+  expect(await page.locator(".message-list-item").count()).toBeLessThan(100);
+
+  // The user scrolls up with the wheel until the first message is drawn.
+  await page.locator(".conversation").hover();
+  await expect
+    .poll(async () => {
+      await page.mouse.wheel(0, -200_000);
+      return page.getByText("Question number 0", { exact: true }).isVisible();
+    })
+    .toBe(true);
+  await expect(
+    page.getByText("Question number 0", { exact: true }),
+  ).toBeInViewport();
+});

@@ -1,0 +1,166 @@
+# The artifact preview in the real window, where only WebKitGTK draws it: a page the agent wrote runs in
+# its frame but the frame's message to the IPC handler is refused; then a PDF is painted onto a canvas,
+# a workbook's sheet comes back from the worker, a picture loads, and a PDF one byte over the preview
+# limit shows the too-large card, whose button asks the local API server to open the file.
+source "$(dirname "$0")/own_netns.sh"
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8 LANGUAGE=
+# The stand-in the program starts plays queued runs and only logs what it is asked to open.
+export VORENDALE_API_TEST=1 VORENDALE_API_STEP_MS=0 VORENDALE_API_OPEN_LOG="$TEST_ROOT/opened.log"
+# Sign-in, two runs and five previews in one launch: longer than one page check.
+export EVAL_TIMEOUT=270
+export WORK="$HOME/work"
+mkdir -p "$WORK"
+
+python3 - "$WORK" <<'PY'
+import struct, sys, zipfile, zlib
+work = sys.argv[1]
+
+# One page with a filled blue square.
+drawing = b"0 0 1 rg 20 20 160 160 re f"
+objects = [b"<</Type/Catalog/Pages 2 0 R>>", b"<</Type/Pages/Kids[3 0 R]/Count 1>>",
+           b"<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R/Resources<<>>>>",
+           b"<</Length %d>>stream\n%s\nendstream" % (len(drawing), drawing)]
+pdf, offsets = bytearray(b"%PDF-1.4\n"), []
+for number, body in enumerate(objects, 1):
+    offsets.append(len(pdf))
+    pdf += b"%d 0 obj\n%s\nendobj\n" % (number, body)
+xref = len(pdf)
+pdf += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+pdf += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+pdf += b"trailer\n<</Size %d/Root 1 0 R>>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+open(f"{work}/chart.pdf", "wb").write(pdf)
+
+# Past the preview limit (50 MiB) by one byte, without writing the bytes.
+with open(f"{work}/big.pdf", "wb") as f:
+    f.truncate(52428801)
+
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PKG = "http://schemas.openxmlformats.org/package/2006/relationships"
+with zipfile.ZipFile(f"{work}/table.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("[Content_Types].xml",
+               '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+               '<Default Extension="xml" ContentType="application/xml"/>'
+               '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+               '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+               '</Types>')
+    z.writestr("_rels/.rels", f'<Relationships xmlns="{PKG}"><Relationship Id="rId1" '
+               f'Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    z.writestr("xl/workbook.xml", f'<workbook xmlns="{MAIN}" xmlns:r="{REL}"><sheets>'
+               '<sheet name="Cells" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", f'<Relationships xmlns="{PKG}"><Relationship Id="rId1" '
+               f'Type="{REL}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    cell = lambda ref, text: f'<c r="{ref}" t="inlineStr"><is><t>{text}</t></is></c>'
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet xmlns="{MAIN}"><sheetData>'
+               f'<row r="1">{cell("A1", "Material")}{cell("B1", "Efficiency")}</row>'
+               f'<row r="2">{cell("A2", "Perovskite")}<c r="B2"><v>25.7</v></c></row>'
+               '</sheetData></worksheet>')
+
+# A 3×2 red picture.
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + b"\xff\0\0" * 3 for _ in range(2))
+png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 2, 0, 0, 0))
+       + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+open(f"{work}/photo.png", "wb").write(png)
+PY
+
+cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
+eval_page "const work = \"$WORK\";"'
+  const homeBox = () => document.querySelector("textarea[placeholder=\"Describe your research task...\"]");
+  const fileRow = (name) => [...document.querySelectorAll(".right-pane .file-name")].find((b) => b.textContent === name);
+  const script = (events) => fetch("http://localhost:2620/__test/script", {
+    method: "POST", headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ endpoint: "/agent/execute", events: [{ type: "session" }, ...events,
+      { type: "text_final", messageId: "m-end", content: "The files are ready." },
+      { type: "result", subtype: "success", content: "ok", cost: 0, duration: 1 }, { type: "done" }] }),
+  });
+  const run = async (prompt) => {
+    const box = await until(() => {
+      withText(".setup-page button", /^Skip/)?.click();
+      return homeBox();
+    }, "the home prompt box");
+    typeInto(box, prompt);
+    pressEnter(box);
+    (await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card")).click();
+    await until(() => document.querySelector(".task-page")?.innerText.includes("The files are ready."), "the final text");
+  };
+  const open = async (name) => (await until(() => fileRow(name), name + " in the right pane")).click();
+  const r = {};
+
+  // The agent page reports what the IPC handler answered its frame.
+  let probe = null;
+  addEventListener("message", (e) => { if (e.data && e.data.probe) probe = e.data.probe; });
+  const page = `<!doctype html><p>Probe</p><script>
+    (async () => {
+      const out = { bridge: typeof window.__VORENDALE_IPC__ };
+      try {
+        out.reply = await window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({ cmd: "greet", args: { name: "frame" } }));
+      } catch (e) { out.error = e.message; }
+      parent.postMessage({ probe: out }, "*");
+    })();
+  <\/script>`;
+  // The environment check asks the server to probe its programs, which a busy machine makes slow.
+  await until(() => {
+    withText(".setup-page button", /^Skip/)?.click();
+    return document.querySelector(".auth-dialog");
+  }, "the sign-in dialog", 150);
+  await signInNewAccount();
+  await script([
+    { type: "tool_use", id: "w1", name: "Write", input: { file_path: work + "/page.html", content: page } },
+    { type: "tool_result", toolUseId: "w1", output: "File created successfully", isError: false },
+  ]);
+  await run("Write a probe page");
+  await open("page.html");
+  r.sandbox = (await until(() => document.querySelector("iframe.html-frame"), "the page frame")).getAttribute("sandbox");
+  r.probe = await until(() => probe, "the frame to report");
+
+  // A second task names the files; each opens in the preview.
+  const named = ["chart.pdf", "table.xlsx", "photo.png", "big.pdf"].map((n) => "`" + work + "/" + n + "`").join(", ");
+  await script([{ type: "text_final", messageId: "m-files", content: "Made " + named + "." }]);
+  document.querySelector("a.nav-entry[aria-label=\"New Conversation\"]").click();
+  await run("Chart the cell efficiencies");
+
+  await open("chart.pdf");
+  const painted = (canvas) => {
+    if (!canvas || canvas.width === 0) return false;
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] < 100 && pixels[i + 2] > 200) return true;
+    return false;
+  };
+  r.pdfPainted = await until(() => painted(document.querySelector(".pdf-preview canvas.pdf-page")), "the PDF page drawn", 60);
+
+  await open("table.xlsx");
+  r.sheet = (await until(() => withText(".excel-preview .preview-table", /Perovskite/), "the sheet", 60)).innerText;
+
+  await open("photo.png");
+  const picture = await until(() => {
+    const img = document.querySelector(".image-preview img");
+    return img?.complete && img.naturalWidth > 0 && img;
+  }, "the picture");
+  r.picture = [picture.naturalWidth, picture.naturalHeight];
+
+  await open("big.pdf");
+  const card = await until(() => document.querySelector("[data-testid=too-large-card]"), "the too-large card");
+  r.card = card.innerText;
+  withText("[data-testid=too-large-card] button", /Open in System App/).click();
+  const opened = async () => {
+    const reply = await fetch("http://localhost:2620/__test/requests");
+    return (await reply.json()).requests.find((q) => q.method === "POST" && q.path === "/files/open");
+  };
+  r.openBody = (await until(opened, "the request to open the file")).body;
+  return r;'
+SCENARIO
+out=$(in_xvfb "$TEST_ROOT/scenario.sh")
+json=$(sed -n 1p <<<"$out")
+[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "the previews in the window: $out $(tail -20 "$TEST_ROOT/stderr.log" 2>/dev/null)"
+refused='IPC refused: the call does not come from the main window'"'"'s page'
+expect_json "$json" "r['sandbox'] == 'allow-scripts' and r['probe'] == {'bridge': 'undefined', 'error': \"$refused\"}"
+echo "ok: the agent page runs in its frame and its message to the IPC handler is refused"
+expect_json "$json" 'r["pdfPainted"] is True and "Perovskite" in r["sheet"] and "25.7" in r["sheet"] and r["picture"] == [3, 2]'
+echo "ok: the PDF page is painted, the sheet is read in the worker, the picture loads"
+expect_json "$json" '"50.0 MB" in r["card"] and "too large to preview" in r["card"] and r["openBody"]["path"].endswith("/work/big.pdf")'
+grep -q "/work/big.pdf" "$TEST_ROOT/opened.log" || fail "the stand-in was not asked to open big.pdf: $(cat "$TEST_ROOT/opened.log" 2>/dev/null)"
+echo "ok: the file over the limit shows the too-large card, whose button has the file opened"

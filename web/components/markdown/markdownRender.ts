@@ -1,0 +1,69 @@
+// Agent text as React elements through one Markdown processor, built with its syntax extensions once
+// for the page: GitHub-flavoured Markdown (where the web view can run it) and maths. Raw HTML stays
+// text, and every URL attribute passes the safe-protocol check of react-markdown.
+import type { Element, Root, Nodes, Parents } from 'hast';
+import { toJsxRuntime, type Components } from 'hast-util-to-jsx-runtime';
+import { urlAttributes } from 'html-url-attributes';
+import type { ReactElement } from 'react';
+import { Fragment, jsx, jsxs } from 'react/jsx-runtime';
+import { defaultUrlTransform } from 'react-markdown';
+import rehypeKatex from 'rehype-katex';
+import remarkGfm from 'remark-gfm';
+import remarkMath from 'remark-math';
+import remarkParse from 'remark-parse';
+import remarkRehype from 'remark-rehype';
+import { unified, type Processor } from 'unified';
+import { visit } from 'unist-util-visit';
+import { withGfmIfSupported } from './markdownExtensions';
+
+export type MarkdownComponents = Partial<Components>;
+
+let processor: Processor<never, never, Root, undefined, undefined> | null = null;
+
+function markdownProcessor() {
+  processor ??= unified()
+    .use(remarkParse)
+    .use(withGfmIfSupported(remarkGfm, [remarkMath]))
+    .use(remarkRehype, { allowDangerousHtml: true })
+    .use(rehypeKatex)
+    .freeze() as unknown as Processor<never, never, Root, undefined, undefined>;
+  return processor;
+}
+
+/** Raw HTML becomes its own text; URL attributes lose unsafe protocols. */
+function makeSafe(tree: Root): void {
+  visit(tree, (node: Nodes, index, parent: Parents | undefined) => {
+    if (node.type === 'raw' && parent && typeof index === 'number') {
+      parent.children[index] = { type: 'text', value: node.value };
+      return index;
+    }
+    if (node.type !== 'element') return;
+    const element = node as Element;
+    for (const [name, tags] of Object.entries(urlAttributes)) {
+      if (!Object.hasOwn(element.properties, name)) continue;
+      if (tags === null || tags.includes(element.tagName))
+        element.properties[name] = defaultUrlTransform(String(element.properties[name] ?? ''));
+    }
+    return undefined;
+  });
+}
+
+/** The hast tree of a Markdown text (parsed and transformed once; render it with `renderMarkdownTree`). */
+export function markdownTree(text: string): Root {
+  const active = markdownProcessor();
+  const tree = active.runSync(active.parse(text)) as Root;
+  makeSafe(tree);
+  return tree;
+}
+
+export function renderMarkdownTree(tree: Root, components: MarkdownComponents): ReactElement {
+  return toJsxRuntime(tree, {
+    Fragment,
+    jsx,
+    jsxs,
+    components,
+    ignoreInvalidStyle: true,
+    passKeys: true,
+    passNode: true,
+  });
+}
