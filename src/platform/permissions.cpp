@@ -192,10 +192,18 @@ bool url_matches(std::string_view pattern, std::string_view url, GUri* parsed) {
   std::string_view host_pattern = rest.substr(0, slash);
   std::string_view path_pattern = slash == std::string_view::npos ? "*" : rest.substr(slash);
   if (ascii_lower(scheme) != g_uri_get_scheme(parsed)) return false;
-  // Only the scheme's own port (the parser fills it in when the address names none).
+  // The port the pattern names ("host:8123"), else only the scheme's own port (the parser fills it in
+  // when the address names none).
+  int allowed_port = scheme == "https" ? 443 : scheme == "http" ? 80 : -1;
+  if (auto colon = host_pattern.rfind(':'); colon != std::string_view::npos &&
+                                            colon + 1 < host_pattern.size() &&
+                                            std::all_of(host_pattern.begin() + colon + 1, host_pattern.end(),
+                                                        [](char c) { return c >= '0' && c <= '9'; })) {
+    allowed_port = std::atoi(std::string(host_pattern.substr(colon + 1)).c_str());
+    host_pattern = host_pattern.substr(0, colon);
+  }
   const int port = g_uri_get_port(parsed);
-  const int default_port = scheme == "https" ? 443 : scheme == "http" ? 80 : -1;
-  if (port != -1 && port != default_port) return false;
+  if (port != -1 && port != allowed_port) return false;
   if (!glob_match(ascii_lower(host_pattern), ascii_lower(g_uri_get_host(parsed)))) return false;
   const char* path = g_uri_get_path(parsed);
   return glob_match(path_pattern, path == nullptr || *path == '\0' ? "/" : path);
@@ -336,9 +344,22 @@ const PermissionSet& compiled_permission_set() {
       g_critical("The compiled permission set cannot be read: %s", parsed.error().c_str());
       return PermissionSet{};
     }
+    if (const char* extra = std::getenv("VORENDALE_TEST_HTTP_ALLOW"); extra != nullptr && *extra != '\0') {
+      g_printerr("[App] Test aid: the HTTP client also allows %s\n", extra);
+      add_http_allow(*parsed, extra);
+    }
     return std::move(*parsed);
   }();
   return set;
+}
+
+void add_http_allow(PermissionSet& set, std::string_view pattern) {
+  if (pattern.empty()) return;
+  for (const auto& entry : set.entries) {
+    if (entry.command != "http:fetch" || !entry.scope) continue;
+    set.scopes.at(*entry.scope).allow.emplace_back(pattern);
+    return;
+  }
 }
 
 bool is_local_origin(std::string_view origin) { return origin == kLocalOrigin; }

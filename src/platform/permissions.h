@@ -41,8 +41,14 @@ struct PermissionSet {
 // Reads the permission set's JSON (config/capabilities/main.json).
 Result<PermissionSet> parse_permission_set(std::string_view text);
 
-// The permission set compiled into the program (read once; fixed for the program's life).
+// The permission set compiled into the program (read once; fixed for the program's life). A test aid:
+// VORENDALE_TEST_HTTP_ALLOW=<address pattern> adds that pattern to the native HTTP client's scope, so
+// a test can serve a download on loopback; it is announced on standard error when set.
 const PermissionSet& compiled_permission_set();
+
+// Adds one address pattern to the scope of the native HTTP client (the scope of `http:fetch`). An empty
+// pattern, or a set without that command, is left unchanged.
+void add_http_allow(PermissionSet& set, std::string_view pattern);
 
 // The folders the path patterns name: $HOME, $TEMP, $DOWNLOAD, $DESKTOP, $DOCUMENT.
 struct ScopeFolders {

@@ -32,6 +32,7 @@ const paths: Record<string, string> = {
   search: 'M11 4a7 7 0 1 0 0 14a7 7 0 0 0 0-14M20 20l-4-4',
   close: 'M6 6l12 12M18 6L6 18',
   spinner: 'M12 3a9 9 0 1 0 9 9',
+  download: 'M12 4v11M7 10l5 5l5-5M5 20h14',
 };
 
 export type IconName = keyof typeof paths;

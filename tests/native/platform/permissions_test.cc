@@ -49,6 +49,20 @@ TEST(PermissionSet, BrokenSetsAreRefused) {
   }
 }
 
+TEST(PermissionSet, TestAidAddsOneAddressToTheHttpScopeOnly) {
+  PermissionSet set = compiled_permission_set();
+  const std::string package = "http://127.0.0.1:8123/pkg/Vorendale-1.7.0.dmg";
+  EXPECT_FALSE(check_http_url(set, "http:fetch", package).has_value());
+  add_http_allow(set, "");
+  EXPECT_FALSE(check_http_url(set, "http:fetch", package).has_value());
+  add_http_allow(set, "http://127.0.0.1:8123/pkg/*");
+  EXPECT_TRUE(check_http_url(set, "http:fetch", package).has_value());
+  EXPECT_TRUE(check_http_url(set, "http:fetch_read_body", package).has_value());
+  EXPECT_FALSE(check_http_url(set, "http:fetch", "http://127.0.0.1:8124/pkg/x").has_value());
+  EXPECT_FALSE(check_http_url(set, "http:fetch", "http://127.0.0.1:8123/other").has_value());
+  EXPECT_TRUE(check_http_url(set, "http:fetch", "https://www.pellucast.com/").has_value());
+}
+
 TEST(GlobMatch, StarMatchesAnyRun) {
   EXPECT_TRUE(glob_match("mailto:*", "mailto:a@b.c"));
   EXPECT_TRUE(glob_match("*.x.app", "a.b.x.app"));

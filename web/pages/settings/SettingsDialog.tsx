@@ -9,6 +9,9 @@ import { AccountSettings } from './AccountSettings';
 import { ModelSettings } from './ModelSettings';
 import { WorkspaceSettings } from './WorkspaceSettings';
 import { GeneralSettings } from './GeneralSettings';
+import { AgentsSettings, SoulSettings } from './prompt-documents/PromptDocumentSettings';
+import { DataSettings } from './data/DataSettings';
+import { AboutSettings } from './about/AboutSettings';
 import { ConnectorsPanel } from '../../components/connectors/ConnectorsPanel';
 import { Icon } from '../../components/Icon';
 import { Logo } from '../../components/Logo';
@@ -33,6 +36,8 @@ async function resolveDefaultPaths(): Promise<DefaultPaths> {
 export interface SettingsPageProps {
   settings: Settings;
   onSettingsChange: (next: Settings) => void;
+  /** Closes the settings dialog (a page that leaves for another screen). */
+  onClose?: () => void;
 }
 
 /** The page each category shows; a category without one shows the empty text. */
@@ -41,6 +46,10 @@ const categoryPages: Partial<Record<SettingsCategoryId, ComponentType<SettingsPa
   general: GeneralSettings,
   workplace: WorkspaceSettings,
   model: ModelSettings,
+  soul: SoulSettings,
+  agents: AgentsSettings,
+  data: DataSettings,
+  about: AboutSettings,
   mcp: ConnectorsPanel,
   skills: ({ settings }) => <InstalledSkillsView skillsEnabled={settings.skillsEnabled !== false} />,
 };
@@ -108,7 +117,7 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
             <h3>{label(category)}</h3>
           </header>
           {Page ? (
-            <Page settings={settings} onSettingsChange={onSettingsChange} />
+            <Page settings={settings} onSettingsChange={onSettingsChange} onClose={() => onOpenChange(false)} />
           ) : (
             <p className="placeholder" data-testid={`settings-placeholder-${category}`}>
               {t.common.noData}
