@@ -66,6 +66,8 @@ eval_page "$(cat "$SETTINGS_JS")"'
     return text && text !== "0.0.0" && text;
   }, "the version");
   (await until(() => button(/^Upgrade$/), "the Upgrade button")).click();
+  // The address reaches the opener on a worker, out of sight of the page: give it time before the program ends.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
   return { last, version };'
 SCENARIO
 out=$(in_xvfb "$TEST_ROOT/documents.sh")
