@@ -6,6 +6,7 @@ import { recordingDisplay, streamReply } from './testing';
 
 vi.mock('../data/services', () => ({
   createMessage: async () => undefined,
+  createMessages: async () => undefined,
   createFile: async () => undefined,
   recordTaskOutcome: async () => undefined,
 }));
