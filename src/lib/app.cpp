@@ -152,6 +152,16 @@ int run() {
     if (*guard) (*guard)->stop_listening();
     stop_api_sidecar(api_sidecar);
   });
+  // Signals end the program through the exit step from here on: the window is about to exist, and a
+  // SIGTERM that arrived between its creation and a later handler would kill the program outright.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(
+        sig,
+        [](gpointer data) -> gboolean {
+          static_cast<DesktopApp*>(data)->request_exit(0);
+          return G_SOURCE_CONTINUE;
+        },
+        &app);
   const std::string token = platform::new_bridge_token();
   platform::IpcBridge bridge(kWorkerThreads, token, build_command_table(app, app_context.config));
 
@@ -174,15 +184,6 @@ int run() {
   if (*guard) (*guard)->listen([&app](const std::string&) { on_second_launch(app); });
   auto control = platform::TestControl::from_environment(
       [&app, &window](const std::string& line) { on_test_command(app, **window, line); });
-
-  for (int sig : {SIGTERM, SIGINT, SIGHUP})
-    g_unix_signal_add(
-        sig,
-        [](gpointer data) -> gboolean {
-          static_cast<DesktopApp*>(data)->request_exit(0);
-          return G_SOURCE_CONTINUE;
-        },
-        &app);
 
   // When the loop is ready: the page, then the start-up hook. A hook error ends the program through
   // the same exit step as any other exit, so the API server it may have started is stopped.
