@@ -1,7 +1,8 @@
 # Who may reach the IPC bridge, as one table: only our page in the top frame, with its token. Every
 # frame kind the page shows (a sub-frame, a sandboxed one, the HTML preview's object-address frame, the
 # live preview's localhost frame, a data: frame), a page on localhost in the top frame, and raw
-# messages with a missing or forged token are refused; a few file-scope rows go through the bridge too.
+# messages with a missing or forged token are refused. A few rows of the file scope, the native HTTP
+# client (with the test aid letting the probe server in) and the opener go through the bridge too.
 source "$(dirname "$0")/lib.sh"
 
 site="$TEST_ROOT/site"
@@ -28,7 +29,7 @@ ln -s /etc "$HOME/etc-link"
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
 start_probe_server "$SITE"
-eval_in_app "const probeUrl = 'http://localhost:$PROBE_PORT/probe.html';
+VORENDALE_TEST_HTTP_ALLOW="http://127.0.0.1:$PROBE_PORT/*" eval_in_app "const probeUrl = 'http://localhost:$PROBE_PORT/probe.html';
   const probe = $(python3 -c 'import json,sys; print(json.dumps(open(sys.argv[1]).read()))' "$SITE/probe.js");
   const home = $(python3 -c 'import json,os; print(json.dumps(os.environ["HOME"]))');"'
   const handler = window.webkit.messageHandlers.ipc;
@@ -66,6 +67,26 @@ eval_in_app "const probeUrl = 'http://localhost:$PROBE_PORT/probe.html';
   rows["dot dot out of home"] = await read(home + "/../../../../../../../../etc/hostname");
   rows["link under home to /etc"] = await read(home + "/etc-link/hostname");
   rows["relative path"] = await read("notes.md");
+  // The native HTTP client, with the probe server let in by the test aid: refused before any traffic.
+  const port = new URL(probeUrl).port;
+  const allowedBase = "http://127.0.0.1:" + port;
+  const fetchStatus = async (url) => {
+    const { rid } = await window.__VORENDALE_IPC__.invoke("http:fetch", { url });
+    const head = await window.__VORENDALE_IPC__.invoke("http:fetch_send", { rid });
+    await window.__VORENDALE_IPC__.invoke("http:fetch_cancel", { rid });
+    return head.status;
+  };
+  rows["http to the allowed address"] = await settle(fetchStatus(allowedBase + "/http-allowed"));
+  rows["http to localhost, outside the scope"] = await settle(fetchStatus("http://localhost:" + port + "/http-refused-host"));
+  rows["http with user info naming the allowed address"] = await settle(fetchStatus("http://127.0.0.1:" + port + "@localhost:" + port + "/http-refused-userinfo"));
+  rows["http redirect out of the scope"] = await settle(fetchStatus(allowedBase + "/redirect?to=" + encodeURIComponent("http://localhost:" + port + "/http-refused-redirect")));
+  // The opener, which only logs here.
+  const open = (url) => settle(window.__VORENDALE_IPC__.invoke("opener:open_url", { url }));
+  rows["open a file address"] = await open("file:///etc/passwd");
+  rows["open javascript"] = await open("javascript:alert(1)");
+  rows["open data"] = await open("data:text/html,x");
+  rows["open https on a port"] = await open("https://example.org:8443/opened");
+  rows["open mailto"] = await open("mailto:opened@example.org");
   return rows;'
 # A page on localhost in the top frame: it stays in the window (the navigation guard lets loopback
 # pages load) and reports by POST what its raw messages got.
@@ -76,18 +97,26 @@ stop_app
 sed -n 1p "$SITE/posted.log"
 kill $PROBE_SERVER_PID
 SCENARIO
+export VORENDALE_OPENER_LOG="$TEST_ROOT/opener.log"
 out=$(in_xvfb "$TEST_ROOT/scenario.sh")
 [ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "eval run: $out $(cat "$TEST_ROOT/stderr.log" 2>/dev/null)"
-python3 - "$(sed -n 1p <<<"$out")" "$(sed -n 3p <<<"$out")" "$HOME" <<'PY' || exit 1
+python3 - "$(sed -n 1p <<<"$out")" "$(sed -n 3p <<<"$out")" "$HOME" "$SITE/requests.log" "$VORENDALE_OPENER_LOG" <<'PY' || exit 1
 import json, sys
 rows = json.loads(sys.argv[1])
 rows["localhost page in the top frame"] = {"frame": json.loads(sys.argv[2])}
 home = sys.argv[3]
+requests = open(sys.argv[4]).read().splitlines()
+opened = sorted(open(sys.argv[5]).read().splitlines())
+# The paths asked for (a 404 is logged twice: the request and its error).
+rows["no refused address reached the server"] = {"requests": sorted({r for r in requests if r.startswith("GET /http-")})}
+rows["the opener got only the allowed addresses"] = {"opened": opened}
 not_top = "IPC refused: the call does not come from the main window's page"
 not_ours = "IPC refused: the window does not show the program's own page"
 refused_frame = lambda text: {"bridge": "undefined", "api": "undefined", "errors": [text, text]}
 def path_refused(path):
     return {"error": f"Command fs:read_text_file: path not allowed: {path}"}
+http_refused = lambda r: "address not allowed: " in r.get("error", "") and "reply" not in r
+opener_refused = lambda url: {"error": f"Command opener:open_url: address not allowed: {url}"}
 expected = {
     "top frame, no token": lambda r: r == {"error": not_top},
     "top frame, forged token": lambda r: r == {"error": not_top},
@@ -106,6 +135,18 @@ expected = {
     "dot dot out of home": lambda r: r == path_refused(home + "/../../../../../../../../etc/hostname"),
     "link under home to /etc": lambda r: r == path_refused(home + "/etc-link/hostname"),
     "relative path": lambda r: r == path_refused("notes.md"),
+    "http to the allowed address": lambda r: r == {"reply": 404},
+    "http to localhost, outside the scope": http_refused,
+    "http with user info naming the allowed address": http_refused,
+    "http redirect out of the scope": http_refused,
+    "no refused address reached the server": lambda r: r == {"requests": ["GET /http-allowed"]},
+    "open a file address": lambda r: r == opener_refused("file:///etc/passwd"),
+    "open javascript": lambda r: r == opener_refused("javascript:alert(1)"),
+    "open data": lambda r: r == opener_refused("data:text/html,x"),
+    "open https on a port": lambda r: r == {"reply": None},
+    "open mailto": lambda r: r == {"reply": None},
+    "the opener got only the allowed addresses":
+        lambda r: r == {"opened": ["https://example.org:8443/opened", "mailto:opened@example.org"]},
 }
 failed = [f"{name}: got {json.dumps(rows.get(name))}" for name, holds in expected.items()
           if name not in rows or not holds(rows[name])]
