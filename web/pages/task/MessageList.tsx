@@ -119,6 +119,9 @@ export function MessageList({ messages, isRunning, phase, scrollElement, ...call
     overscan: OVERSCAN,
     gap: ITEM_GAP,
     scrollMargin,
+    // A conversation opens at its end: the first drawing is of the last items, never of the first
+    // ones that the scroll to the end would throw away at once (the view clamps the offset).
+    initialOffset: () => Number.MAX_SAFE_INTEGER,
   });
   return (
     <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
