@@ -104,22 +104,24 @@ TEST_F(SettingsRoutes, TrimmingDebugLogNeverLosesALineAppendedMeanwhile) {
                  Json{{"debugEnabled", true}, {"debugExpiresAt", nullptr}, {"debugMaxBytes", 2048}})
                 .json["success"],
             true);
+  // The program waits for a trim every 20 lines, so the two interleave however busy the machine is.
   constexpr int kProgramLines = 400;
+  constexpr int kLinesPerTrim = 20;
   std::atomic<bool> program_done{false};
+  std::atomic<int> trims{0};
   std::thread program([&] {
     for (int i = 0; i < kProgramLines; ++i) {
       append_production_log(LogLevel::kDebug, "Shell", "shell.debug", fmt::format("program line {}", i));
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      while (trims < i / kLinesPerTrim) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     program_done = true;
   });
-  int trims = 0;
   while (!program_done) {
     ASSERT_EQ(post("/debug/log", Json{{"level", "debug"}, {"message", std::string(300, 'i')}}).status, 200);
     ++trims;
   }
   program.join();
-  ASSERT_GT(trims, 10);
+  ASSERT_GE(trims, kProgramLines / kLinesPerTrim - 1);
 
   std::vector<int> kept;  // the program's line numbers, oldest file first
   for (const char* name : {"debug.log.1", "debug.log"}) {
