@@ -1,6 +1,7 @@
 // The artifact the previews draw for a knowledge item: the resolved stored file in the shell, an object
 // address of the row's bytes in a browser.
 import type { Artifact } from '../../preview/artifact';
+import { objectAddress } from '../../preview/loadSource';
 import type { KnowledgeDocRecord } from '../../data/types';
 import { base64ToBytes } from '../../shell/base64';
 import { previewKindOf } from '../../components/knowledge/fileKinds';
@@ -28,9 +29,8 @@ export async function itemArtifact(
   }
   if (doc.file_data) {
     try {
-      const blob = new Blob([base64ToBytes(doc.file_data) as BlobPart], { type: doc.file_type });
-      const url = URL.createObjectURL(blob);
-      return { artifact: { ...base, path: url }, release: () => URL.revokeObjectURL(url) };
+      const { url, release } = objectAddress(base64ToBytes(doc.file_data), doc.file_type);
+      return { artifact: { ...base, path: url }, release };
     } catch (error) {
       console.error('[Knowledge] Failed to decode file data:', error);
     }
