@@ -46,7 +46,12 @@ export function KnowledgePage() {
         <button type="button" className="button" disabled={page.adding} onClick={() => filePicker.current?.click()}>
           {page.adding ? t.knowledge.buttons.adding : t.knowledge.buttons.addFile}
         </button>
-        <button type="button" className="button" disabled={page.adding} onClick={() => folderPicker.current?.click()}>
+        <button
+          type="button"
+          className="button"
+          disabled={page.adding}
+          onClick={() => (page.desktop ? void page.addFolderFromShell() : folderPicker.current?.click())}
+        >
           {page.adding ? t.knowledge.buttons.adding : t.knowledge.buttons.addFolder}
         </button>
       </span>

@@ -4,9 +4,12 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { createKnowledgeDoc, deleteKnowledgeDoc, listKnowledgeDocs } from '../../data/services';
 import type { KnowledgeDocRecord } from '../../data/types';
 import { useLanguage } from '../../i18n/useLanguage';
+import * as dialog from '../../shell/dialog';
+import { readDir, readFile } from '../../shell/fs';
 import { isDesktopShell } from '../../shell/ipc';
 import { createKnowledgeStorage } from '../../components/knowledge/KnowledgeStorage';
 import { addKnowledgeFiles, type ChosenFile } from './addKnowledgeFiles';
+import { folderFiles } from './folderFiles';
 import { itemArtifact, type ItemArtifact } from './itemArtifact';
 
 const SUCCESS_SHOWN_MS = 2000;
@@ -71,11 +74,17 @@ export function useKnowledgePage() {
     clearTimer.current = setTimeout(() => setProgress(''), ms);
   };
 
-  const addFiles = async (chosen: ChosenFile[]) => {
-    if (chosen.length === 0) return;
+  /** One batch: `load` gives the files (reading a folder may take a while, under "Preparing..."). */
+  const runBatch = async (load: () => Promise<ChosenFile[]>) => {
     clearTimeout(clearTimer.current);
     setAdding(true);
     setProgress(tt('knowledge.uploadProgress.preparing'));
+    let chosen: ChosenFile[] = [];
+    try {
+      chosen = await load();
+    } catch (error) {
+      console.error('Upload failed:', error);
+    }
     const created = await addKnowledgeFiles(chosen, {
       storage,
       desktop,
@@ -91,6 +100,24 @@ export function useKnowledgePage() {
       showFor(tt('knowledge.uploadProgress.failed'), FAILURE_SHOWN_MS);
     }
     setAdding(false);
+  };
+
+  const addFiles = async (chosen: ChosenFile[]) => {
+    if (chosen.length > 0) await runBatch(async () => chosen);
+  };
+
+  /** Add Folder inside the shell: the system's folder chooser, then every file below the folder. */
+  const addFolderFromShell = async () => {
+    let folder: string | null = null;
+    try {
+      folder = await dialog.open({ directory: true });
+    } catch (error) {
+      console.error('Failed to choose a folder:', error);
+    }
+    if (folder) {
+      const chosenFolder = folder;
+      await runBatch(() => folderFiles(chosenFolder, { readDir, readFile }));
+    }
   };
 
   const remove = async (doc: KnowledgeDocRecord) => {
@@ -117,6 +144,8 @@ export function useKnowledgePage() {
     select: setSelected,
     artifact: preview?.artifact ?? null,
     addFiles,
+    addFolderFromShell,
+    desktop,
     remove,
     reload,
   };
