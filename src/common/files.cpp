@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <random>
@@ -30,12 +31,21 @@ std::string unique_suffix() {
   return fmt::format("{}.{}.{:x}", ::getpid(), counter.fetch_add(1), rng() & 0xFFFFFFFFu);
 }
 
+// The temporary file's name: the target's name, cut so that the whole stays within one path component's
+// limit (a target named with all 255 bytes must still be writable), and a unique suffix.
+std::string temp_name(const std::string& name) {
+  constexpr std::size_t kNameMax = 255;
+  const std::string suffix = ".tmp." + unique_suffix();
+  const std::size_t room = kNameMax - 1 - suffix.size();
+  return "." + name.substr(0, std::min(name.size(), room)) + suffix;
+}
+
 // Creates the temporary file under a fresh name in `folder`, never shared with another writer (thread or
 // process), so concurrent writers each replace the file whole and the last rename wins. 0 or the errno.
 int open_temp(const fs::path& folder, const std::string& name, const AtomicWriteOptions& options,
               fs::path& temp, UniqueFd& fd) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder / fmt::format(".{}.tmp.{}", name, unique_suffix());
+    temp = folder / temp_name(name);
     fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode));
     if (fd.valid()) return 0;
     if (errno != EEXIST) return errno;

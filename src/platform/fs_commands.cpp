@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "common/files.h"
@@ -76,6 +79,28 @@ Result<json::OrderedJson> stat_path(const fs::path& path) {
                     {"atime", millis(target.st_atim)},
                     {"readonly", (target.st_mode & S_IWUSR) == 0},
                     {"mode", static_cast<std::uint32_t>(target.st_mode & 07777)}};
+}
+
+// The entries of one folder, sorted by name. Symbolic links are reported as links and never followed:
+// `isDirectory` and `isFile` describe the entry itself, so a link to a folder is neither.
+Result<json::OrderedJson> list_directory(const fs::path& path) {
+  std::error_code ec;
+  fs::directory_iterator it(path, ec);
+  if (ec) return fail(fmt::format("Failed to read directory {}: {}", path.string(), ec.message()));
+  std::vector<json::OrderedJson> entries;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    const auto status = it->symlink_status(ec);
+    if (ec) break;
+    entries.push_back({{"name", it->path().filename().string()},
+                       {"isDirectory", fs::is_directory(status)},
+                       {"isFile", fs::is_regular_file(status)},
+                       {"isSymlink", fs::is_symlink(status)}});
+  }
+  if (ec) return fail(fmt::format("Failed to read directory {}: {}", path.string(), ec.message()));
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a["name"].template get<std::string>() < b["name"].template get<std::string>();
+  });
+  return json::OrderedJson(std::move(entries));
 }
 
 Result<bool> flag(std::string_view command, const json::Json& args, std::string_view key) {
@@ -157,6 +182,8 @@ void register_fs_commands(platform::CommandTable& table, PathCheck check) {
     return done(write_contents(command, args, path, /*binary=*/false));
   });
   add("fs:stat", [](std::string_view, const json::Json&, const fs::path& path) { return stat_path(path); });
+  add("fs:read_dir",
+      [](std::string_view, const json::Json&, const fs::path& path) { return list_directory(path); });
 }
 
 }  // namespace vorendale::fs_commands

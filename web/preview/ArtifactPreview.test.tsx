@@ -4,7 +4,7 @@ import { bytesToBase64 } from '../shell/base64';
 import { renderWithProviders } from '../testing/renderWithProviders';
 import type { Artifact } from './artifact';
 import { ArtifactPreview, type ArtifactPreviewProps } from './ArtifactPreview';
-import { loadSourceBytes } from './loadSource';
+import { loadSourceBytes, objectAddress } from './loadSource';
 import { docx } from './testing/officeFiles';
 
 /** The shell's file access over in-memory files: sizes may be given without the bytes. */
@@ -120,6 +120,15 @@ describe('ArtifactPreview', () => {
     expect(await loadSourceBytes('/w/a.pdf', 'PDF')).toHaveProperty('bytes');
     expect(await loadSourceBytes('/w/b.pdf', 'PDF')).toEqual({ tooLarge: 52_428_801 });
     expect(reads).toEqual(['/w/a.pdf']);
+  });
+
+  it('reads an object address made by the page without fetching it, until it is released', async () => {
+    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockRejectedValue(new Error('refused by the policy'));
+    const { url, release } = objectAddress(new Uint8Array([37, 80, 68, 70]), 'application/pdf');
+    expect(await loadSourceBytes(url, 'PDF')).toEqual({ bytes: new Uint8Array([37, 80, 68, 70]) });
+    expect(fetchSpy).not.toHaveBeenCalled();
+    release();
+    await expect(loadSourceBytes(url, 'PDF')).rejects.toThrow('refused by the policy');
   });
 
   it('draws a document’s headings and paragraphs, and says when it has none', async () => {

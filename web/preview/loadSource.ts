@@ -3,6 +3,10 @@
 import { readFile, stat } from '../shell/fs';
 import { PREVIEW_SIZE_LIMIT } from './fileSize';
 
+// Object addresses made by this page, read back without a fetch: the page's policy lets blob: addresses
+// be shown (images, media, frames) but not fetched.
+const ownObjects = new Map<string, Blob>();
+
 export type SourceBytes = { bytes: Uint8Array } | { tooLarge: number };
 
 const REMOTE_PREFIXES = ['http://', 'https://', '//', 'blob:', 'data:'];
@@ -21,6 +25,8 @@ export async function loadSourceBytes(
   fetchWord: string,
   { checkSize = true } = {},
 ): Promise<SourceBytes> {
+  const own = ownObjects.get(path);
+  if (own) return { bytes: new Uint8Array(await own.arrayBuffer()) };
   if (isRemoteSource(path)) {
     const reply = await fetch(remoteAddress(path));
     if (!reply.ok) throw new Error(`Failed to fetch ${fetchWord}: ${reply.status} ${reply.statusText}`);
@@ -35,6 +41,14 @@ export async function loadSourceBytes(
 
 /** An object address for the bytes, released by the returned function. */
 export function objectAddress(bytes: Uint8Array, type: string): { url: string; release: () => void } {
-  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type }));
-  return { url, release: () => URL.revokeObjectURL(url) };
+  const blob = new Blob([bytes as BlobPart], { type });
+  const url = URL.createObjectURL(blob);
+  ownObjects.set(url, blob);
+  return {
+    url,
+    release: () => {
+      ownObjects.delete(url);
+      URL.revokeObjectURL(url);
+    },
+  };
 }

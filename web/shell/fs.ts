@@ -41,3 +41,14 @@ export const remove = (path: string, options: { recursive?: boolean } = {}) =>
   invoke<boolean>('fs:remove', { path, recursive: options.recursive ?? false });
 
 export const stat = (path: string) => invoke<FileInfo>('fs:stat', { path });
+
+export interface DirEntry {
+  name: string;
+  /** Describe the entry itself: a symbolic link is neither a folder nor a file, and is never followed. */
+  isDirectory: boolean;
+  isFile: boolean;
+  isSymlink: boolean;
+}
+
+/** The entries of one folder, sorted by name. */
+export const readDir = (path: string) => invoke<DirEntry[]>('fs:read_dir', { path });

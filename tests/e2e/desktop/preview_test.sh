@@ -23,23 +23,12 @@ printf -- '---\nname: media-kit\ndescription: Sample media\n---\n\nSample media.
 cp "$DESKTOP_TEST_DIR/fixtures/clip.webm" "$MEDIA/clip.webm"
 
 python3 - "$WORK" <<'PY'
-import struct, sys, zipfile, zlib
+import os, struct, sys, zipfile, zlib
+sys.path.insert(0, os.environ["DESKTOP_TEST_DIR"])
+from square_pdf import square_pdf
 work = sys.argv[1]
 
-# One page with a filled blue square.
-drawing = b"0 0 1 rg 20 20 160 160 re f"
-objects = [b"<</Type/Catalog/Pages 2 0 R>>", b"<</Type/Pages/Kids[3 0 R]/Count 1>>",
-           b"<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R/Resources<<>>>>",
-           b"<</Length %d>>stream\n%s\nendstream" % (len(drawing), drawing)]
-pdf, offsets = bytearray(b"%PDF-1.4\n"), []
-for number, body in enumerate(objects, 1):
-    offsets.append(len(pdf))
-    pdf += b"%d 0 obj\n%s\nendobj\n" % (number, body)
-xref = len(pdf)
-pdf += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-pdf += b"".join(b"%010d 00000 n \n" % o for o in offsets)
-pdf += b"trailer\n<</Size %d/Root 1 0 R>>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-open(f"{work}/chart.pdf", "wb").write(pdf)
+open(f"{work}/chart.pdf", "wb").write(square_pdf())
 
 # Past the preview limit (50 MiB) by one byte, without writing the bytes.
 with open(f"{work}/big.pdf", "wb") as f:

@@ -35,6 +35,16 @@ TEST(Files, WriteAtomicallyReplacesTheWholeFile) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
 }
 
+TEST(Files, WriteAtomicallyTakesANameOfTheFullLength) {
+  TempDir dir;
+  for (const std::size_t length : {200u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const auto path = dir / std::string(length, 'n');
+    ASSERT_TRUE(write_atomically(path, "whole"));
+    EXPECT_EQ(read_text(path), "whole");
+  }
+}
+
 TEST(Files, FailedAtomicWriteLeavesTheOldFile) {
   TempDir dir;
   const auto path = dir / "state.json";

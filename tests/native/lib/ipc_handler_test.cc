@@ -70,6 +70,7 @@ const std::pair<const char*, CommandKind> kFamilyCommands[] = {
     {"fs:write_text_file", CommandKind::kAsync},
     {"fs:remove", CommandKind::kAsync},
     {"fs:stat", CommandKind::kAsync},
+    {"fs:read_dir", CommandKind::kAsync},
     {"path:resolve_directory", CommandKind::kSync},
     {"path:join", CommandKind::kSync},
     {"http:fetch", CommandKind::kAsync},

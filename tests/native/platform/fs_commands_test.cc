@@ -128,6 +128,31 @@ TEST(FsCommands, FileFailuresNameThePathAndTheReason) {
   EXPECT_EQ(read_text(s.root / "small.txt"), "x") << "the failed whole-file write left the old content";
 }
 
+TEST(FsCommands, ReadDirListsOneFolderSortedWithoutFollowingLinks) {
+  Scoped s;
+  write_text(s.root / "Papers/b.txt", "b");
+  write_text(s.root / "Papers/2024/x.pdf", "%PDF");
+  write_text(s.outside / "secret.txt", "no");
+  fs::create_directory_symlink(s.outside.path(), s.root / "Papers/elsewhere");
+  fs::create_symlink(s.outside / "secret.txt", s.root / "Papers/secret.txt");
+
+  const auto entries = s.run("fs:read_dir", {{"path", s.at("Papers")}}).value();
+  const Json want = Json::array({
+      {{"name", "2024"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}},
+      {{"name", "b.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
+      {{"name", "elsewhere"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}},
+      {{"name", "secret.txt"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}},
+  });
+  EXPECT_EQ(entries, want);
+
+  auto missing = s.run("fs:read_dir", {{"path", s.at("none")}});
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().starts_with("Failed to read directory ")) << missing.error();
+  auto outside = s.run("fs:read_dir", {{"path", s.outside.path().string()}});
+  ASSERT_FALSE(outside);
+  EXPECT_TRUE(outside.error().starts_with("fs:read_dir: ")) << outside.error();
+}
+
 TEST(FsCommands, EveryPathGoesThroughTheScopeFirst) {
   Scoped s;
   write_text(s.outside / "secret.txt", "no");

@@ -8,7 +8,7 @@ import { Icon } from '../Icon';
 import { ApiKeyDialog } from './ApiKeyDialog';
 import { applyEditor, editorForEntry, emptyEditor, type EditorState } from './editorState';
 import { JsonImportDialog } from './JsonImportDialog';
-import { MenuButton } from './MenuButton';
+import { MenuButton } from '../MenuButton';
 import { apiKeyConnectorOf, ZOTERO_PROVIDER, type ApiKeyConnector } from './providers';
 import { ServerCard, isDeletable } from './ServerCard';
 import { ServerEditor } from './ServerEditor';

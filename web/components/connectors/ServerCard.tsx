@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Icon } from '../Icon';
 import { CONFIGURE_BUTTON, TOOLS_PREFIX } from './fixedTexts';
-import { MenuButton } from './MenuButton';
+import { MenuButton } from '../MenuButton';
 import { providerTexts } from './providers';
 import type { ServerEntry } from './serverEntries';
 

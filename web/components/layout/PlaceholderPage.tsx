@@ -11,8 +11,13 @@ export function PlaceholderPage({
   children,
   allHandlers = false,
   currentTaskId,
+  header,
+  className = 'placeholder-page',
 }: {
   title: string;
+  /** Drawn in place of the plain title. */
+  header?: ReactNode;
+  className?: string;
   children?: ReactNode;
   allHandlers?: boolean;
   currentTaskId?: string;
@@ -29,8 +34,8 @@ export function PlaceholderPage({
       };
   return (
     <PageFrame sidebar={sidebar}>
-      <div className="placeholder-page">
-        <h1>{title}</h1>
+      <div className={className}>
+        {header ?? <h1>{title}</h1>}
         {children}
       </div>
     </PageFrame>

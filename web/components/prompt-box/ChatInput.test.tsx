@@ -1,7 +1,10 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { IDBFactory } from 'fake-indexeddb';
 import { useState } from 'react';
 import type { Attachment } from '../../agent/events';
+import { RepositoryFactory } from '../../data/RepositoryFactory';
+import { createKnowledgeDoc } from '../../data/services';
 import type { McpConfigRecord } from '../../service/mcp';
 import type { InstalledSkill } from '../../shell/skills';
 import { renderWithProviders } from '../../testing/renderWithProviders';
@@ -142,5 +145,64 @@ describe('an attachment offered from outside', () => {
 
     await userEvent.type(field, 'compare these{Enter}');
     expect(onSubmit).toHaveBeenCalledWith('compare these', [first, quoted('artifact-ref-2')]);
+  });
+});
+
+describe('the knowledge selector', () => {
+  beforeEach(async () => {
+    globalThis.indexedDB = new IDBFactory();
+    await RepositoryFactory.reset();
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    const doc = { file_size: 4, content: null, file_path: '1_x' };
+    await createKnowledgeDoc({
+      ...doc,
+      filename: 'photo.png',
+      file_type: 'image/png',
+      content_type: 'image',
+      file_data: btoa('PNG!'),
+    });
+    await createKnowledgeDoc({
+      ...doc,
+      filename: 'paper.pdf',
+      file_type: 'application/pdf',
+      content_type: 'pdf',
+      file_data: btoa('%PDF'),
+    });
+    await createKnowledgeDoc({
+      ...doc,
+      filename: 'Example',
+      file_type: 'text/uri-list',
+      file_path: 'https://example.com/',
+      file_size: 0,
+      content: 'https://example.com/',
+      content_type: 'link',
+    });
+  });
+  afterEach(() => RepositoryFactory.reset());
+
+  it('filters by kind and adds a document and a link (as a text file) as attachments', async () => {
+    const { onSubmit, field } = renderBox();
+    await userEvent.click(screen.getByRole('button', { name: 'Add' }));
+    await userEvent.click(screen.getByRole('menuitem', { name: 'Select from knowledge base' }));
+    const dialog = within(await screen.findByRole('dialog', { name: 'Knowledge base files' }));
+    await dialog.findByText('paper.pdf');
+    await userEvent.selectOptions(dialog.getByRole('combobox', { name: 'Filter by type' }), 'Documents');
+    expect(dialog.queryByText('photo.png')).not.toBeInTheDocument();
+    expect(dialog.queryByText('Example')).not.toBeInTheDocument();
+    await userEvent.click(dialog.getByRole('checkbox', { name: /paper\.pdf/ }));
+    await userEvent.selectOptions(dialog.getByRole('combobox', { name: 'Filter by type' }), '链接');
+    await userEvent.click(dialog.getByRole('checkbox', { name: /Example/ }));
+    expect(dialog.getByText('2 file(s) selected')).toBeVisible();
+    await userEvent.click(dialog.getByRole('button', { name: 'Select files' }));
+
+    expect(await screen.findByText('Example.txt')).toBeVisible();
+    expect(screen.getByText('paper.pdf')).toBeVisible();
+    await userEvent.type(field, 'read these{Enter}');
+    // Newest first, as the knowledge base lists them.
+    const sent = onSubmit.mock.calls[0][1] ?? [];
+    expect(sent.map((a) => [a.name, a.type, a.data])).toEqual([
+      ['Example.txt', 'file', `data:text/plain;base64,${btoa('https://example.com/')}`],
+      ['paper.pdf', 'file', `data:application/pdf;base64,${btoa('%PDF')}`],
+    ]);
   });
 });

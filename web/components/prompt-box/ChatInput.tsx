@@ -8,8 +8,12 @@ import {
   type ReactNode,
 } from 'react';
 import type { Attachment } from '../../agent/events';
+import type { KnowledgeDocRecord } from '../../data/types';
 import { useLanguage } from '../../i18n/useLanguage';
 import { Icon } from '../Icon';
+import { knowledgeDocsToFiles } from '../knowledge/knowledgeDocFiles';
+import { KnowledgeSelector } from '../knowledge/KnowledgeSelector';
+import { MenuButton } from '../MenuButton';
 import { DEFAULT_PLACEHOLDER } from './fixedTexts';
 import { attachmentOf, sendableAttachments } from './promptAttachments';
 import { rewriteSlashReferences } from './slashCommands';
@@ -63,6 +67,7 @@ export function ChatInput({
   const wasRunning = useRef(isRunning);
   const offeredIds = useRef(new Set<string>());
   const slash = useSlashList(text, setText);
+  const [selectorOpen, setSelectorOpen] = useState(false);
 
   useEffect(() => {
     setText((current) => (!current.trim() || current === previousInitial.current ? initialValue : current));
@@ -110,6 +115,11 @@ export function ChatInput({
   const addFiles = async (files: File[], pasted = false) => {
     const added = await Promise.all(files.map((f) => attachmentOf(f, pasted)));
     setAttachments((list) => [...list, ...added]);
+  };
+
+  const addKnowledgeDocs = async (docs: KnowledgeDocRecord[]) => {
+    setSelectorOpen(false);
+    await addFiles(await knowledgeDocsToFiles(docs));
   };
 
   const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
@@ -164,16 +174,18 @@ export function ChatInput({
       />
       <div className="chat-input-actions">
         <div className="chat-input-tools">
-          <button
-            type="button"
+          <MenuButton
             className="icon-button"
-            aria-label={t.home.addFilesOrPhotos}
-            title={t.home.addFilesOrPhotos}
+            label={t.common.add}
+            title={t.common.add}
             disabled={isRunning}
-            onClick={() => filePicker.current?.click()}
+            items={[
+              { label: t.home.addFilesOrPhotos, run: () => filePicker.current?.click() },
+              { label: t.home.selectFromKnowledgeBase, run: () => setSelectorOpen(true) },
+            ]}
           >
             +
-          </button>
+          </MenuButton>
           <input
             ref={filePicker}
             type="file"
@@ -184,6 +196,11 @@ export function ChatInput({
               void addFiles([...(e.target.files ?? [])]);
               e.target.value = '';
             }}
+          />
+          <KnowledgeSelector
+            open={selectorOpen}
+            onClose={() => setSelectorOpen(false)}
+            onConfirm={(docs) => void addKnowledgeDocs(docs)}
           />
           {modelChooser}
         </div>

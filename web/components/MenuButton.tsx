@@ -13,12 +13,14 @@ export function MenuButton({
   className,
   children,
   items,
+  disabled = false,
 }: {
   label?: string;
   title?: string;
   className: string;
   children: ReactNode;
   items: MenuItem[];
+  disabled?: boolean;
 }) {
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement>(null);
@@ -31,7 +33,7 @@ export function MenuButton({
     return () => document.removeEventListener('mousedown', close);
   }, [open]);
   return (
-    <div className="connectors-menu" ref={ref}>
+    <div className="menu-anchor" ref={ref}>
       <button
         type="button"
         className={className}
@@ -39,6 +41,7 @@ export function MenuButton({
         title={title}
         aria-haspopup="menu"
         aria-expanded={open}
+        disabled={disabled}
         onClick={() => setOpen((o) => !o)}
       >
         {children}
