@@ -1,6 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { readEvents } from './streamReader';
+import { chunkedBody } from './testing';
 
 // More runs by hand: STREAM_PROPERTY_RUNS=100000 npx vitest run agent/streamReader.property.test.ts
 const numRuns = Number(process.env.STREAM_PROPERTY_RUNS ?? 200);
@@ -9,17 +10,8 @@ const seed = process.env.STREAM_PROPERTY_SEED ? Number(process.env.STREAM_PROPER
 /** A reply body that delivers `bytes` cut at the given offsets. */
 function bodyOf(bytes: Uint8Array, cuts: number[]): Response {
   const points = [...new Set(cuts.map((cut) => cut % (bytes.length + 1)))].sort((a, b) => a - b);
-  const stream = new ReadableStream<Uint8Array>({
-    start(controller) {
-      let from = 0;
-      for (const point of [...points, bytes.length]) {
-        controller.enqueue(bytes.slice(from, point));
-        from = point;
-      }
-      controller.close();
-    },
-  });
-  return new Response(stream);
+  const ends = [...points, bytes.length];
+  return chunkedBody(ends.map((end, i) => bytes.slice(i === 0 ? 0 : ends[i - 1], end)));
 }
 
 async function collect(response: Response) {
