@@ -8,6 +8,8 @@
 #   tests/fuzz/run.sh --build-only
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Undefined behaviour stops a run and leaves its input, as a crash does.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ is missing (packages clang libclang-rt-14-dev): fuzz targets skipped"
