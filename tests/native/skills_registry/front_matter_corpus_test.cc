@@ -20,9 +20,9 @@ using vorendale::json::Json;
 constexpr const char* kReadAll = R"(
 import importlib.util, json, os, sys
 sys.dont_write_bytecode = True
-spec = importlib.util.spec_from_file_location("validate", sys.argv[1])
-validate = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(validate)
+module_spec = importlib.util.spec_from_file_location("validate", sys.argv[1])
+validate = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(validate)
 out = {}
 for name in sorted(os.listdir(sys.argv[2])):
     with open(os.path.join(sys.argv[2], name), "rb") as f:
