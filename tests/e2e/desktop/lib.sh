@@ -46,3 +46,12 @@ in_xvfb() {
   wait "$xvfb" 2>/dev/null || true
   return "$status"
 }
+
+# scenario_json SCRIPT WHAT: runs an eval_page scenario in its own display and prints the JSON it
+# returned; fails with the output and the program's last lines when the page body threw.
+scenario_json() {
+  local out
+  out=$(in_xvfb "$1")
+  [ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "$2: $out $(tail -20 "$TEST_ROOT/stderr.log" 2>/dev/null)"
+  sed -n 1p <<<"$out"
+}

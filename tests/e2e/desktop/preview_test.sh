@@ -1,7 +1,9 @@
 # The artifact preview in the real window, where only WebKitGTK draws it: a page the agent wrote runs in
 # its frame but the frame's message to the IPC handler is refused; then a PDF is painted onto a canvas,
-# a workbook's sheet comes back from the worker, a picture loads, and a PDF one byte over the preview
-# limit shows the too-large card, whose button asks the local API server to open the file.
+# a workbook's sheet comes back from the worker, a document and a presentation are drawn, a picture
+# loads, a video and a sound in the folder of a skill the run used play through GStreamer, and a PDF
+# one byte over the preview limit shows the too-large card, whose button asks the local API server to
+# open the file.
 source "$(dirname "$0")/own_netns.sh"
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8 LANGUAGE=
@@ -11,6 +13,14 @@ export VORENDALE_API_TEST=1 VORENDALE_API_STEP_MS=0 VORENDALE_API_OPEN_LOG="$TES
 export EVAL_TIMEOUT=270
 export WORK="$HOME/work"
 mkdir -p "$WORK"
+# The pane lists media files in the folders of the skills a run used: a skill that carries a video and
+# a sound. The video is two seconds of VP8 in WebM (96×64), made once with GStreamer:
+#   gst-launch-1.0 videotestsrc num-buffers=30 pattern=ball ! video/x-raw,width=96,height=64,framerate=15/1 \
+#     ! vp8enc deadline=1 ! webmmux ! filesink location=clip.webm
+MEDIA="$HOME/.vorendale/skills/media-kit"
+mkdir -p "$MEDIA"
+printf -- '---\nname: media-kit\ndescription: Sample media\n---\n\nSample media.\n' >"$MEDIA/SKILL.md"
+cp "$DESKTOP_TEST_DIR/fixtures/clip.webm" "$MEDIA/clip.webm"
 
 python3 - "$WORK" <<'PY'
 import struct, sys, zipfile, zlib
@@ -65,6 +75,34 @@ rows = b"".join(b"\0" + b"\xff\0\0" * 3 for _ in range(2))
 png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 2, 0, 0, 0))
        + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 open(f"{work}/photo.png", "wb").write(png)
+
+# A heading and a bold paragraph.
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+with zipfile.ZipFile(f"{work}/report.docx", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("word/document.xml", f'<w:document xmlns:w="{W}"><w:body>'
+               '<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>Findings</w:t></w:r></w:p>'
+               '<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Key result</w:t></w:r></w:p>'
+               '<w:p><w:r><w:t>Efficiency rose.</w:t></w:r></w:p></w:body></w:document>')
+
+# Two slides: a title with a line of text, and the picture above.
+A = "http://schemas.openxmlformats.org/drawingml/2006/main"
+P = "http://schemas.openxmlformats.org/presentationml/2006/main"
+slide = lambda *texts: (f'<p:sld xmlns:p="{P}" xmlns:a="{A}"><p:cSld><p:spTree>'
+                        + "".join(f"<p:sp><p:txBody><a:p><a:r><a:t>{t}</a:t></a:r></a:p></p:txBody></p:sp>" for t in texts)
+                        + "</p:spTree></p:cSld></p:sld>")
+with zipfile.ZipFile(f"{work}/deck.pptx", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("ppt/presentation.xml", f'<p:presentation xmlns:p="{P}"/>')
+    z.writestr("ppt/slides/slide1.xml", slide("Overview", "Three cells tested"))
+    z.writestr("ppt/slides/slide2.xml", slide("Picture"))
+    z.writestr("ppt/slides/_rels/slide2.xml.rels", f'<Relationships xmlns="{PKG}"><Relationship Id="rId2" '
+               f'Type="{REL}/image" Target="../media/image1.png"/></Relationships>')
+    z.writestr("ppt/media/image1.png", png)
+
+# Two seconds of a 440 Hz tone, 8 kHz mono 16-bit PCM.
+import math, wave
+with wave.open(f"{work}/../.vorendale/skills/media-kit/tone.wav", "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+    w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * 440 * i / 8000))) for i in range(16000)))
 PY
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
@@ -118,8 +156,10 @@ eval_page "const work = \"$WORK\";"'
   r.probe = await until(() => probe, "the frame to report");
 
   // A second task names the files; each opens in the preview.
-  const named = ["chart.pdf", "table.xlsx", "photo.png", "big.pdf"].map((n) => "`" + work + "/" + n + "`").join(", ");
-  await script([{ type: "text_final", messageId: "m-files", content: "Made " + named + "." }]);
+  const named = ["chart.pdf", "table.xlsx", "report.docx", "deck.pptx", "photo.png", "big.pdf"].map((n) => "`" + work + "/" + n + "`").join(", ");
+  await script([{ type: "tool_use", id: "s1", name: "Skill", input: { skill: "media-kit" } },
+    { type: "tool_result", toolUseId: "s1", output: "Launching skill: media-kit", isError: false },
+    { type: "text_final", messageId: "m-files", content: "Made " + named + "." }]);
   document.querySelector("a.nav-entry[aria-label=\"New Conversation\"]").click();
   await run("Chart the cell efficiencies");
 
@@ -134,6 +174,52 @@ eval_page "const work = \"$WORK\";"'
 
   await open("table.xlsx");
   r.sheet = (await until(() => withText(".excel-preview .preview-table", /Perovskite/), "the sheet", 60)).innerText;
+
+  await open("report.docx");
+  const docx = await until(() => {
+    const column = document.querySelector(".docx-preview .docx-column");
+    return column?.querySelector("h1") && column;
+  }, "the document drawn");
+  r.docx = { heading: docx.querySelector("h1").textContent, bold: docx.querySelector("p.docx-bold")?.textContent,
+    text: docx.innerText };
+
+  await open("deck.pptx");
+  const slideTitle = await until(() => document.querySelector(".slide-viewer .slide-frame .pptx-slide h3"), "the first slide");
+  r.slides = { title: slideTitle.textContent, lines: [...slideTitle.parentElement.querySelectorAll("p")].map((p) => p.textContent),
+    corner: document.querySelector(".slide-corner").textContent,
+    thumbnails: document.querySelectorAll(".slide-thumbnail").length };
+  document.querySelectorAll(".slide-thumbnail")[1].click();
+  const slidePicture = await until(() => {
+    const img = document.querySelector(".slide-frame .pptx-slide.with-picture img");
+    return img?.complete && img.naturalWidth > 0 && img;
+  }, "the picture slide");
+  r.slides.picture = [slidePicture.naturalWidth, slidePicture.naturalHeight, slidePicture.src.slice(0, 5)];
+
+  // Media plays from an object address; the clock moving shows GStreamer decoding it.
+  const played = async (element, start, what) => {
+    await until(() => element.readyState >= 1 || element.error, what + " metadata", 30);
+    if (!element.error) {
+      await start();
+      await until(() => element.currentTime > 0.3 || element.error, what + " playing", 30);
+    }
+    return { src: element.src.slice(0, 5), advanced: element.currentTime > 0.3, error: element.error?.message ?? null };
+  };
+  const skills = document.querySelector(".right-pane section[aria-label=Skills] .pane-section-toggle");
+  if (skills.getAttribute("aria-expanded") === "false") skills.click();
+  (await until(() => withText(".right-pane .file-tree button[aria-expanded=false]", /media-kit$/), "the skill folder")).click();
+  const openSkillFile = async (name) =>
+    (await until(() => withText(".right-pane .file-tree button", new RegExp("^" + name + "$")), name + " in the skill folder")).click();
+  await openSkillFile("clip.webm");
+  const video = await until(() => document.querySelector(".video-preview video"), "the video");
+  r.video = await played(video, () => video.play(), "the video");
+  video.pause();
+  await openSkillFile("tone.wav");
+  const audio = await until(() => document.querySelector("[data-testid=audio-element]"), "the sound");
+  // A click made by a script is no user gesture, and WebKit lets only silent media start without one.
+  audio.muted = true;
+  r.audio = await played(audio, async () => document.querySelector(".round-button.primary").click(), "the sound");
+  r.audio.tilePlaying = Boolean(document.querySelector(".audio-tile.playing"));
+  audio.pause();
 
   await open("photo.png");
   const picture = await until(() => {
@@ -161,6 +247,12 @@ expect_json "$json" "r['sandbox'] == 'allow-scripts' and r['probe'] == {'bridge'
 echo "ok: the agent page runs in its frame and its message to the IPC handler is refused"
 expect_json "$json" 'r["pdfPainted"] is True and "Perovskite" in r["sheet"] and "25.7" in r["sheet"] and r["picture"] == [3, 2]'
 echo "ok: the PDF page is painted, the sheet is read in the worker, the picture loads"
+expect_json "$json" 'r["docx"]["heading"] == "Findings" and r["docx"]["bold"] == "Key result" and "Efficiency rose." in r["docx"]["text"]'
+expect_json "$json" 'r["slides"]["title"] == "Overview" and r["slides"]["lines"] == ["Three cells tested"] and r["slides"]["corner"] == "1 / 2" and r["slides"]["thumbnails"] == 2 and r["slides"]["picture"] == [3, 2, "blob:"]'
+echo "ok: the document and the slides are drawn"
+expect_json "$json" 'r["video"] == {"src": "blob:", "advanced": True, "error": None}'
+expect_json "$json" 'r["audio"]["src"] == "blob:" and r["audio"]["advanced"] is True and r["audio"]["error"] is None and r["audio"]["tilePlaying"] is True'
+echo "ok: the video and the sound play from object addresses"
 expect_json "$json" '"50.0 MB" in r["card"] and "too large to preview" in r["card"] and r["openBody"]["path"].endswith("/work/big.pdf")'
 grep -q "/work/big.pdf" "$TEST_ROOT/opened.log" || fail "the stand-in was not asked to open big.pdf: $(cat "$TEST_ROOT/opened.log" 2>/dev/null)"
 echo "ok: the file over the limit shows the too-large card, whose button has the file opened"

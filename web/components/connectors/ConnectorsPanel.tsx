@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import './connectors.css';
+import { SwitchRow } from '../SwitchRow';
 import { useLanguage } from '../../i18n/useLanguage';
 import type { Settings } from '../../settings/types';
 import { openWithSystem } from '../../service/files';
@@ -160,19 +161,12 @@ function McpSettingsTab({
   return (
     <div role="tabpanel" className="settings-page">
       <section className="settings-card">
-        <label className="switch-row">
-          <span className="switch-text">
-            <span className="field-label">{s.mcpEnabled}</span>
-            <span className="settings-description">{s.mcpEnabledDescription}</span>
-          </span>
-          <input
-            type="checkbox"
-            role="switch"
-            className="switch"
-            checked={enabled}
-            onChange={(e) => onSettingsChange({ ...settings, mcpEnabled: e.target.checked })}
-          />
-        </label>
+        <SwitchRow
+          label={s.mcpEnabled}
+          description={s.mcpEnabledDescription}
+          checked={enabled}
+          onChange={(checked) => onSettingsChange({ ...settings, mcpEnabled: checked })}
+        />
       </section>
       <section className={`settings-card${enabled ? '' : ' dimmed'}`} data-testid="mcp-config-path">
         <h4 className="settings-card-title">{s.mcpConfigPath}</h4>

@@ -170,7 +170,7 @@ export function ImportSkillDialog({ onClose, onInstallStart, onInstalled }: Impo
               {canReplace && (
                 <div className="skills-row">
                   <input
-                    className="input"
+                    className="text-input"
                     value={newCode}
                     placeholder={texts.renamePlaceholder}
                     onChange={(event) => setNewCode(event.target.value)}

@@ -89,7 +89,7 @@ export function InstalledSkillsView({ skillsEnabled }: { skillsEnabled: boolean 
     <div className="skills-installed">
       <div className="skills-toolbar">
         <input
-          className="input skills-search"
+          className="text-input skills-search"
           type="search"
           placeholder={texts.searchPlaceholder}
           value={view.filter.search}

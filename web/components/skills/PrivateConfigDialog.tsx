@@ -127,7 +127,7 @@ export function PrivateConfigDialog({ config }: { config: ReturnType<typeof useP
               <label key={field.path} className="skills-config-field">
                 <span>{field.label}</span>
                 <input
-                  className="input"
+                  className="text-input"
                   value={values[valueKey(file.file, field.path)] ?? ''}
                   onChange={(event) => config.edit(file.file, field.path, event.target.value)}
                 />

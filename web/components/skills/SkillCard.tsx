@@ -1,5 +1,6 @@
 // One installed skill's card: badges, description, private-configuration box and its actions.
 import type { MouseEvent } from 'react';
+import '../switchRow.css';
 import type { InstalledSkillView } from './catalogue';
 import { texts } from './fixedTexts';
 import {

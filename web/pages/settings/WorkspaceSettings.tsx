@@ -3,6 +3,7 @@ import { useId, type ReactNode } from 'react';
 import { useLanguage } from '../../i18n/useLanguage';
 import type { Settings } from '../../settings/types';
 import { Icon } from '../../components/Icon';
+import { SwitchRow } from '../../components/SwitchRow';
 import { useWorkspaceSettings } from './useWorkspaceSettings';
 import { DURATION_OPTIONS, MIB, withDebugLogging, withDuration, withMaxSize } from './workspaceRules';
 import { executionCard, workspaceFailures } from './workspaceTexts';
@@ -87,19 +88,12 @@ export function WorkspaceSettings({ settings, onSettingsChange }: WorkspaceSetti
       <section className="settings-card">
         <h4 className="settings-card-title">{s.logDiagnosticsTitle}</h4>
         <p className="settings-card-text">{s.logDiagnosticsDescription}</p>
-        <label className="switch-row">
-          <span className="switch-text">
-            <span className="field-label">{s.debugMode}</span>
-            <span className="settings-description">{s.debugModeDescription}</span>
-          </span>
-          <input
-            type="checkbox"
-            role="switch"
-            className="switch"
-            checked={settings.loggingDebugEnabled}
-            onChange={(e) => onSettingsChange(withDebugLogging(settings, e.target.checked))}
-          />
-        </label>
+        <SwitchRow
+          label={s.debugMode}
+          description={s.debugModeDescription}
+          checked={settings.loggingDebugEnabled}
+          onChange={(checked) => onSettingsChange(withDebugLogging(settings, checked))}
+        />
         <div className="field-row">
           <div className="field">
             <label className="field-label" htmlFor={ids.duration}>

@@ -94,7 +94,7 @@ export function SkillHubPanel() {
     <div className="skills-hub">
       <div className="skills-toolbar">
         <input
-          className="input skills-search"
+          className="text-input skills-search"
           type="search"
           placeholder={t.settings.skillsSearchRepository}
           value={search}

@@ -1,4 +1,5 @@
 // The skills switch: whether agent runs carry the skills configuration.
+import { SwitchRow } from '../../components/SwitchRow';
 import { useLanguage } from '../../i18n/useLanguage';
 import type { Settings } from '../../settings/types';
 
@@ -13,22 +14,12 @@ export function SkillsSettingsView({
   const enabled = settings.skillsEnabled !== false;
   return (
     <section className="skills-box" aria-label={t.settings.skills}>
-      <label className="switch-row">
-        <span className="switch-text">
-          <strong>{t.settings.skills}</strong>
-          <span className="skills-muted">
-            {enabled ? t.settings.skillsStatusEnabled : t.settings.skillsStatusDisabled}
-          </span>
-        </span>
-        <input
-          type="checkbox"
-          role="switch"
-          className="switch"
-          aria-label={t.settings.skills}
-          checked={enabled}
-          onChange={(event) => onSettingsChange({ ...settings, skillsEnabled: event.target.checked })}
-        />
-      </label>
+      <SwitchRow
+        label={t.settings.skills}
+        description={enabled ? t.settings.skillsStatusEnabled : t.settings.skillsStatusDisabled}
+        checked={enabled}
+        onChange={(checked) => onSettingsChange({ ...settings, skillsEnabled: checked })}
+      />
     </section>
   );
 }
