@@ -104,7 +104,10 @@ ApiContext::ApiContext(ApiOptions opts, std::filesystem::path dir)
 Handler Router::wrap(Handler handler) {
   return
       [&ctx = context_, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-        if (req.method == "POST" && !req.body.empty() && !is_json_content_type(req)) {
+        // A POST carries JSON or nothing: a form, multipart or text is refused, whatever the
+        // library made of its body (a multipart body arrives parsed, with `body` empty).
+        const bool has_body = !req.body.empty() || !req.files.empty() || req.has_header("Content-Type");
+        if (req.method == "POST" && has_body && !is_json_content_type(req)) {
           return reply_error(res, 415, "Content-Type must be application/json");
         }
         if (ctx.options.test_mode) {

@@ -1,5 +1,7 @@
 #include "http_json.h"
 
+#include "common/ascii.h"
+
 namespace vorendale::api {
 
 Result<Json> parse_json_text(std::string_view text) {
@@ -57,8 +59,12 @@ bool bool_field(const Json& body, std::string_view key, bool fallback) {
 }
 
 bool is_json_content_type(const httplib::Request& req) {
-  const std::string type = req.get_header_value("Content-Type");
-  return type.starts_with("application/json");
+  // The media type alone, without its parameters ("; charset=utf-8"), compared without case.
+  const std::string header = req.get_header_value("Content-Type");
+  std::string_view type = header;
+  type = type.substr(0, type.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  return ascii_lower(type) == "application/json";
 }
 
 }  // namespace vorendale::api

@@ -36,7 +36,7 @@ void reply_ok(httplib::Response& res, Json extra = Json::object());
 std::string string_field(const Json& body, std::string_view key, std::string_view fallback = "");
 // A field of a body object as a boolean, or `fallback` when it is absent or not a boolean.
 bool bool_field(const Json& body, std::string_view key, bool fallback);
-// True when the request's Content-Type names JSON.
+// True when the request's media type is application/json (any parameters, any case).
 bool is_json_content_type(const httplib::Request& req);
 
 }  // namespace vorendale::api

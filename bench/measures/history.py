@@ -100,6 +100,7 @@ def run(ctx: Context) -> list[Row]:
 
     library, library_floor = Series("vorendale"), Series("sqlite3")
     task, task_floor = Series("vorendale"), Series("sqlite3")
+    task_in_view = Series("vorendale")
     cpu, in_view, library_sql, task_sql, rows_shown = [], [], [], [], None
     for i in range(ctx.runs):
         ctx.log(f"history: run {i + 1} of {ctx.runs}")
@@ -112,6 +113,10 @@ def run(ctx: Context) -> list[Row]:
         library.add(result["libraryShown"] - result["libraryClicked"])
         task.add(result["lastInDom"] - result["taskClicked"])
         in_view.append(result["lastInView"] is not None)
+        if result["lastInView"] is not None:
+            task_in_view.add(result["lastInView"] - result["taskClicked"])
+        else:
+            ctx.problem(f"history run {i + 1}: the long task's last message was not in view within 3 s of being in the page")
         library_floor.add(_replay(home.database, library_sql))
         task_floor.add(_replay(home.database, task_sql))
         cpu.append(result["cpu"])
@@ -133,4 +138,6 @@ def run(ctx: Context) -> list[Row]:
             {"statements (last run)": _summary(task_sql),
              "last message also in view within 3 s (per run)": in_view,
              "CPU seconds by process while opening": cpu}),
+        Row("history: long task shows its last message in view", task_in_view, task_floor, "ms",
+            {"runs where it came into view": len(task_in_view.values)}),
     ]

@@ -65,5 +65,5 @@ while (Date.now() - clickedAt < LIMIT_MS) {
 const frames = gaps.stop();
 window.fetch = pageFetch;
 await sleep(500);
-const settled = (await countRows(taskId)) - rowsBefore;
-return { taskId, clickedAt, firstEventAt, lastRowAt, rows, settled, finished: rows >= EXPECTED_ROWS, ...frames };
+const settledRows = (await countRows(taskId)) - rowsBefore;
+return { taskId, clickedAt, firstEventAt, lastRowAt, rows, settled: settledRows, finished: rows >= EXPECTED_ROWS, ...frames };

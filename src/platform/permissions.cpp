@@ -193,8 +193,9 @@ bool url_matches(std::string_view pattern, std::string_view url, GUri* parsed) {
   std::string_view path_pattern = slash == std::string_view::npos ? "*" : rest.substr(slash);
   if (ascii_lower(scheme) != g_uri_get_scheme(parsed)) return false;
   // The port the pattern names ("host:8123"), else only the scheme's own port (the parser fills it in
-  // when the address names none).
+  // when the address names none). A pattern for any host at all ("http://*") takes any port too.
   int allowed_port = scheme == "https" ? 443 : scheme == "http" ? 80 : -1;
+  const bool any_port = host_pattern == "*";
   if (auto colon = host_pattern.rfind(':'); colon != std::string_view::npos &&
                                             colon + 1 < host_pattern.size() &&
                                             std::all_of(host_pattern.begin() + colon + 1, host_pattern.end(),
@@ -203,7 +204,7 @@ bool url_matches(std::string_view pattern, std::string_view url, GUri* parsed) {
     host_pattern = host_pattern.substr(0, colon);
   }
   const int port = g_uri_get_port(parsed);
-  if (port != -1 && port != allowed_port) return false;
+  if (port != -1 && port != allowed_port && !any_port) return false;
   if (!glob_match(ascii_lower(host_pattern), ascii_lower(g_uri_get_host(parsed)))) return false;
   const char* path = g_uri_get_path(parsed);
   return glob_match(path_pattern, path == nullptr || *path == '\0' ? "/" : path);

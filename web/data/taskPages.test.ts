@@ -94,6 +94,24 @@ describe.each(modes)('task list pages over $name', (mode) => {
     }
   });
 
+  it('reads a page without counting: the rows known, and one more while a page is full', async () => {
+    const cases = [
+      { offset: 0, limit: 11, ids: ['t15', 't03', 't22'], total: 12 },
+      { offset: 20, limit: 3, ids: ['t02', 't01', 't00'], total: 24 },
+      { offset: 20, limit: 5, ids: ['t02', 't01', 't00'], total: 23 },
+      { offset: 30, limit: 5, ids: [], total: 30 },
+    ];
+    for (const { offset, limit, ids, total } of cases) {
+      const page = await data.listTaskPage({ offset, limit, counted: false });
+      expect(
+        page.tasks.slice(0, 3).map((t) => t.id),
+        `${offset}+${limit}`,
+      ).toEqual(ids);
+      if (mode.name.startsWith('SQLite')) expect(page.total, `${offset}+${limit}`).toBe(total);
+      else expect(page.total).toBe(23);
+    }
+  });
+
   it('reads a page again after a change: a deleted task leaves its place to the next', async () => {
     await data.deleteTask('t22');
     const page = await data.listTaskPage({ offset: 0, limit: 3 });

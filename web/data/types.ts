@@ -96,10 +96,16 @@ export interface TaskPageRequest {
   offset?: number;
   limit: number;
   query?: string;
+  /** False: the list's length is not counted (see TaskPage.total). */
+  counted?: boolean;
 }
 
 export interface TaskPage {
   tasks: TaskRecord[];
+  /**
+   * The number of matching tasks; for a page read without counting, the number known to exist: the
+   * rows up to the page's end, and one more when the page is full (there may be others).
+   */
   total: number;
 }
 export type Row = Record<string, unknown>;

@@ -104,10 +104,8 @@ test(`a stream of ${EVENTS} events is shown and every row is stored, in order`, 
   expect(stream).toEqual(want);
 });
 
-test("a task of 5,000 messages opens at its last message, and its first is reached by scrolling", async ({
-  page,
-}) => {
-  test.setTimeout(120_000);
+/** A task of 5,000 stored messages, "long": questions and answers, the last one "Answer number 4999". */
+async function seedLongTask(page: Page) {
   await page.goto("/");
   await page.getByRole("complementary").waitFor();
   await page.evaluate(async () => {
@@ -149,6 +147,13 @@ test("a task of 5,000 messages opens at its last message, and its first is reach
       created_at: "2026-01-01T00:00:00.000Z",
     },
   ]);
+}
+
+test("a task of 5,000 messages opens at its last message, and its first is reached by scrolling", async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  await seedLongTask(page);
   await page.goto("/task?taskId=long");
 
   await expect(
@@ -168,4 +173,31 @@ test("a task of 5,000 messages opens at its last message, and its first is reach
   await expect(
     page.getByText("Question number 0", { exact: true }),
   ).toBeInViewport();
+});
+
+test("a long task opens drawing its last items, never its first ones", async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  await seedLongTask(page);
+  // Every item the list draws is noted from the moment the task page loads.
+  await page.addInitScript(() => {
+    const drawn: number[] = [];
+    (window as unknown as { drawnItems: number[] }).drawnItems = drawn;
+    new MutationObserver((changes) => {
+      for (const change of changes)
+        for (const node of change.addedNodes)
+          if (node instanceof HTMLElement && node.matches(".message-list-item"))
+            drawn.push(Number(node.dataset.index));
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.goto("/task?taskId=long");
+  await expect(
+    page.getByText("Answer number 4999", { exact: true }),
+  ).toBeInViewport();
+  const drawn = await page.evaluate(
+    () => (window as unknown as { drawnItems: number[] }).drawnItems,
+  );
+  expect(drawn.length).toBeGreaterThan(0);
+  expect(Math.min(...drawn)).toBeGreaterThan(4900);
 });

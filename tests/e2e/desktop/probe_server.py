@@ -5,6 +5,7 @@ import socket
 import socketserver
 import sys
 import threading
+import urllib.parse
 from pathlib import Path
 
 root = Path(sys.argv[1])
@@ -13,6 +14,16 @@ root = Path(sys.argv[1])
 class Handler(http.server.SimpleHTTPRequestHandler):
     def __init__(self, *args, **kwargs):
         super().__init__(*args, directory=str(root), **kwargs)
+
+    # /redirect?to=<address> answers 302 to that address, as it stands.
+    def do_GET(self):
+        if self.path.startswith("/redirect?to="):
+            self.send_response(302)
+            self.send_header("Location", urllib.parse.unquote(self.path[len("/redirect?to="):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        super().do_GET()
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", 0)))

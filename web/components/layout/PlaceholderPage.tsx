@@ -17,7 +17,7 @@ export function PlaceholderPage({
   allHandlers?: boolean;
   currentTaskId?: string;
 }) {
-  const { tasks, runningTaskIds, handlers } = useTaskList({ reloadOnPin: allHandlers });
+  const { tasks, runningTaskIds, handlers } = useTaskList({ reloadOnPin: allHandlers, counted: false });
   const sidebar = allHandlers
     ? { tasks, runningTaskIds, currentTaskId, ...handlers }
     : {

@@ -23,6 +23,11 @@ export interface TaskListOptions {
   query?: string;
   /** Rows read at first and by each loadMore. */
   pageSize?: number;
+  /**
+   * Whether `total` counts every matching task (a list that shows the count); otherwise it is only
+   * known to be larger than the rows held while there may be more, which spares a count per read.
+   */
+  counted?: boolean;
   /** Told of every change written through the handlers. */
   onChanged?: (id: string, change: TaskChange) => void;
 }
@@ -37,6 +42,7 @@ export function useTaskList({
   reloadOnPin = false,
   query = '',
   pageSize = PANE_PAGE,
+  counted = true,
   onChanged,
 }: TaskListOptions = {}) {
   const [tasks, setTasks] = useState<TaskRecord[]>([]);
@@ -53,10 +59,10 @@ export function useTaskList({
   const read = useCallback(
     async (offset: number, limit: number, fresh: boolean) => {
       const ticket = fresh ? ++generation.current : generation.current;
-      const page = await listTaskPage({ offset, limit, query });
+      const page = await listTaskPage({ offset, limit, query, counted });
       return ticket === generation.current ? page : null;
     },
-    [query],
+    [query, counted],
   );
 
   const load = useCallback(async () => {

@@ -73,7 +73,7 @@ export class TasksRepository extends BaseRepository {
    * One page of the list in its order (`offset`, at most `limit` rows), with the number of tasks that
    * match `query` in all. A query is matched on the titles alone; only the page's rows are read whole.
    */
-  async getPage({ offset = 0, limit, query = '' }: TaskPageRequest): Promise<TaskPage> {
+  async getPage({ offset = 0, limit, query = '', counted = true }: TaskPageRequest): Promise<TaskPage> {
     const sql = this.sql;
     if (!sql) {
       const all = (await this.getAll()).filter((t) => titleMatches(t.prompt, query));
@@ -81,6 +81,7 @@ export class TasksRepository extends BaseRepository {
     }
     if (!query.trim()) {
       const rows = await sql.select(`SELECT * FROM tasks ${LIST_ORDER} LIMIT $1 OFFSET $2`, [limit, offset]);
+      if (!counted) return { tasks: rows.map(toTask), total: offset + rows.length + (rows.length === limit ? 1 : 0) };
       const [{ count }] = await sql.select<{ count: number }>('SELECT COUNT(*) AS count FROM tasks');
       return { tasks: rows.map(toTask), total: Number(count) };
     }

@@ -8,7 +8,7 @@ import { useModelChooser } from '../../components/prompt-box/useModelChooser';
 
 export function HomePage() {
   const { t } = useLanguage();
-  const { tasks, runningTaskIds, handlers } = useTaskList({ reloadOnPin: true });
+  const { tasks, runningTaskIds, handlers } = useTaskList({ reloadOnPin: true, counted: false });
   const chooser = useModelChooser();
   const submit = useHomeSubmit(chooser.selected);
   return (

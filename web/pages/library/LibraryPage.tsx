@@ -23,7 +23,7 @@ export function LibraryPage() {
   const [query, setQuery] = useState('');
   // The left pane's list and the library's own (a page at a time, by the query) follow each other's changes.
   const followFound = useRef<((id: string, change: TaskChange) => void) | null>(null);
-  const pane = useTaskList({ onChanged: (id, change) => followFound.current?.(id, change) });
+  const pane = useTaskList({ counted: false, onChanged: (id, change) => followFound.current?.(id, change) });
   const found = useTaskList({ query, pageSize: LIBRARY_PAGE, onChanged: pane.follow });
   followFound.current = found.follow;
   const { loading, runningTaskIds, handlers } = found;

@@ -1,5 +1,5 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { memo, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { AgentMessage } from '../../agent/events';
 import type { Phase } from '../../agent/useAgent';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
@@ -94,16 +94,30 @@ function useStableActions(props: Actions): Actions {
 /** How far below the top of the scrolling element's content the list begins. */
 function useOffsetIn(list: RefObject<HTMLElement | null>, scroller: RefObject<HTMLElement | null>): number {
   const [offset, setOffset] = useState(0);
-  // Measured after every drawing, since what stands above the list can change height; it sets the
-  // state only when the offset moved, so it settles after one more drawing.
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  useLayoutEffect(() => {
+  const frame = useRef<number | null>(null);
+  const measure = useCallback(() => {
     const element = list.current;
     const parent = scroller.current;
     if (!element || !parent) return;
     const next = element.getBoundingClientRect().top - parent.getBoundingClientRect().top + parent.scrollTop;
-    if (Math.abs(next - offset) >= 1) setOffset(next);
+    setOffset((held) => (Math.abs(next - held) >= 1 ? next : held));
+  }, [list, scroller]);
+  // Measured at once when the list is first drawn, then once per frame after drawings (what stands
+  // above the list can change height): reading the layout after every drawing of a fast stream would
+  // lay the page out many times per frame. It settles after one more drawing.
+  useLayoutEffect(measure, [measure]);
+  useLayoutEffect(() => {
+    frame.current ??= requestAnimationFrame(() => {
+      frame.current = null;
+      measure();
+    });
   });
+  useEffect(
+    () => () => {
+      if (frame.current !== null) cancelAnimationFrame(frame.current);
+    },
+    [],
+  );
   return offset;
 }
 
@@ -119,6 +133,9 @@ export function MessageList({ messages, isRunning, phase, scrollElement, ...call
     overscan: OVERSCAN,
     gap: ITEM_GAP,
     scrollMargin,
+    // A conversation opens at its end: the first drawing is of the last items, never of the first
+    // ones that the scroll to the end would throw away at once (the view clamps the offset).
+    initialOffset: () => Number.MAX_SAFE_INTEGER,
   });
   return (
     <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>

@@ -31,7 +31,7 @@ function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
 
 export function useTaskView(taskId: string | undefined, launch: TaskLaunchState) {
   const agent = useAgent();
-  const list = useTaskList({ reloadOnPin: true });
+  const list = useTaskList({ reloadOnPin: true, counted: false });
   const [task, setTask] = useState<TaskRecord | null>(null);
   // Whether `task` is the stored row (or a stand-in shown until the run stores it).
   const [stored, setStored] = useState(false);
