@@ -24,8 +24,13 @@ run_suite "web lint (ESLint, Prettier)" bash -c 'cd web && npm run --silent lint
 run_suite "web unit tests (Vitest)" bash -c 'cd web && npx vitest run'
 run_suite "browser tests (Playwright)" bash -c 'cd web && npx playwright test'
 
-# Fuzzing: the zip reader under libFuzzer for about 30 s from its committed seed corpus.
+# Fuzzing: the zip, JSON and front-matter readers under libFuzzer, about 20 s each from their committed
+# seed corpora with a fixed seed.
 run_suite "fuzz targets (libFuzzer)" tests/fuzz/run.sh
+
+# kill -9 during state writes: one write of each file kind killed before each call that can change a
+# file, and a small random sample; every state must read back whole and the next operation succeed.
+run_suite "kill -9 during writes (strace)" tools/crash/run --sweep --trials 2
 
 echo
 if [ $status -eq 0 ]; then echo "All test suites passed."; else echo "Some test suites failed."; fi

@@ -10,6 +10,8 @@ build_pkgs=(cmake g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-a
 run_pkgs=(lsof xdg-utils fonts-noto-cjk gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 test_pkgs=(xvfb xauth webkit2gtk-driver chromium x11-utils faketime zstd xz-utils imagemagick
   clang libclang-rt-14-dev 7zip)
+# kill -9 during state writes (tools/crash/run) kills a write before chosen system calls with strace.
+test_pkgs+=(strace)
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build run test)

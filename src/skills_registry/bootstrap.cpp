@@ -1,5 +1,7 @@
 #include "skills_registry/bootstrap.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -119,24 +121,41 @@ Result<void> write_builtin_seed_state(const SkillRuntimePaths& paths, std::vecto
 
 namespace {
 
-Result<void> copy_builtin_skills(const fs::path& source, const fs::path& skills_dir) {
+// Puts the shipped built-in skills into the skills folder, never over a folder of the same name. A
+// skills folder that does not exist yet is filled under a staging name and renamed into place whole:
+// a start stopped half-way leaves no skills folder, so the next start seeds again, rather than an
+// empty or partial one that would count as the user's.
+Result<void> copy_builtin_skills(const std::optional<fs::path>& source, const SkillRuntimePaths& paths) {
   std::error_code ec;
-  if (!fs::exists(fs::status(source, ec))) return {};  // no shipped built-in skills to copy
-  fs::directory_iterator it(source, ec);
-  if (ec)
-    return fail(fmt::format("Failed to read builtin skills from {}: {}", source.string(), ec.message()));
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    const fs::path entry = it->path();
-    const fs::file_status status = it->symlink_status(ec);
-    if (ec) return fail(fmt::format("Failed to inspect {}: {}", entry.string(), ec.message()));
-    if (!fs::is_directory(status)) continue;
-    const fs::path target = skills_dir / entry.filename();
-    // The user's own folder of that name always wins.
-    if (fs::exists(fs::symlink_status(target, ec))) continue;
-    if (auto copied = fs_utils::copy_dir_recursively(entry, target); !copied)
-      return fail(fmt::format("Failed to copy builtin skill to {}: {}", target.string(), copied.error()));
+  const bool fill_new = !fs::exists(fs::symlink_status(paths.skills_dir, ec));
+  const fs::path skills_dir =
+      fill_new ? paths.installs_dir / fmt::format("builtin-seed-{}", ::getpid()) : paths.skills_dir;
+  if (fill_new) {
+    fs::remove_all(skills_dir, ec);  // left by a start that was stopped
+    fs::create_directories(skills_dir, ec);
+    if (ec) return fail(fmt::format("Failed to create {}: {}", skills_dir.string(), ec.message()));
   }
-  if (ec) return fail(fmt::format("Failed to access builtin skill entry: {}", ec.message()));
+  if (source && fs::exists(fs::status(*source, ec))) {
+    fs::directory_iterator it(*source, ec);
+    if (ec)
+      return fail(fmt::format("Failed to read builtin skills from {}: {}", source->string(), ec.message()));
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      const fs::path entry = it->path();
+      const fs::file_status status = it->symlink_status(ec);
+      if (ec) return fail(fmt::format("Failed to inspect {}: {}", entry.string(), ec.message()));
+      if (!fs::is_directory(status)) continue;
+      const fs::path target = skills_dir / entry.filename();
+      // The user's own folder of that name always wins.
+      if (fs::exists(fs::symlink_status(target, ec))) continue;
+      if (auto copied = fs_utils::copy_dir_recursively(entry, target); !copied)
+        return fail(fmt::format("Failed to copy builtin skill to {}: {}", target.string(), copied.error()));
+    }
+    if (ec) return fail(fmt::format("Failed to access builtin skill entry: {}", ec.message()));
+  }
+  if (fill_new) {
+    fs::rename(skills_dir, paths.skills_dir, ec);
+    if (ec) return fail(fmt::format("Failed to create {}: {}", paths.skills_dir.string(), ec.message()));
+  }
   return {};
 }
 
@@ -151,9 +170,8 @@ std::vector<std::string> seed_codes(const SkillRuntimePaths& paths, const Manife
 
 Result<void> initialize_registry(const SkillRuntimePaths& paths, InitializationInput input) {
   auto lock = lock_runtime();
-  if (input.copy_builtin_skills && input.builtin_source_dir) {
-    if (auto copied = copy_builtin_skills(*input.builtin_source_dir, paths.skills_dir); !copied)
-      return copied;
+  if (input.copy_builtin_skills) {
+    if (auto copied = copy_builtin_skills(input.builtin_source_dir, paths); !copied) return copied;
   }
   auto index = load_manifest_index(input.manifest_path);
   if (!index) return fail(index.error());
@@ -173,27 +191,33 @@ Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_
   const bool skills_dir_missing = !path_exists(paths.skills_dir);
   const bool root_missing = !path_exists(paths.root_dir);
 
-  if (auto created = paths.ensure_base_dirs(); !created) return created;
+  // Without a skills folder this may be a first start: the seeding below creates it, whole.
+  if (auto created = paths.ensure_base_dirs(!skills_dir_missing); !created) return created;
   // Staged imports and downloads left behind by an interrupted run go after a day.
   importer::remove_stale_staging(paths, std::chrono::hours(24));
   const auto resource_root = resolve_resource_root(resource_dir);
   std::optional<fs::path> builtin_source;
   if (resource_root) builtin_source = *resource_root / "skills-builtin";
   const auto manifest_path = resolve_manifest_path(resource_dir);
-  auto index = load_manifest_index(manifest_path);
-  if (!index) return fail(index.error());
 
   const bool seed_state_present = path_exists(paths.seed_state_path);
   InitializationInput input{builtin_source, manifest_path, false};
+  if (!seed_state_present && registry_missing) {
+    const bool upgrade = fs_utils::dir_has_entries(paths.skills_dir) ||
+                         fs_utils::dir_has_entries(paths.inactive_skills_dir) ||
+                         legacy_builtin_state_present(paths);
+    input.copy_builtin_skills = !upgrade && (root_missing || skills_dir_missing);
+  }
+  if (!input.copy_builtin_skills) {
+    if (auto created = paths.ensure_base_dirs(); !created) return created;
+  }
+  auto index = load_manifest_index(manifest_path);
+  if (!index) return fail(index.error());
   if (seed_state_present) {
     if (!registry_missing) return {};
     return initialize_registry(paths, input);
   }
   if (registry_missing) {
-    const bool upgrade = fs_utils::dir_has_entries(paths.skills_dir) ||
-                         fs_utils::dir_has_entries(paths.inactive_skills_dir) ||
-                         legacy_builtin_state_present(paths);
-    input.copy_builtin_skills = !upgrade && (root_missing || skills_dir_missing);
     if (auto initialized = initialize_registry(paths, input); !initialized) return initialized;
   }
   return write_builtin_seed_state(paths, seed_codes(paths, *index));

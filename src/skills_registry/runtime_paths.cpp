@@ -21,9 +21,10 @@ SkillRuntimePaths SkillRuntimePaths::from_home(const fs::path& home) {
   return paths;
 }
 
-Result<void> SkillRuntimePaths::ensure_base_dirs() const {
+Result<void> SkillRuntimePaths::ensure_base_dirs(bool with_skills_dir) const {
   for (const fs::path* dir :
        {&root_dir, &skills_dir, &inactive_skills_dir, &backups_dir, &installs_dir, &logs_dir}) {
+    if (dir == &skills_dir && !with_skills_dir) continue;
     std::error_code ec;
     fs::create_directories(*dir, ec);
     // create_directories reports an existing non-folder at the path as success on some versions.

@@ -24,9 +24,10 @@ struct SkillRuntimePaths {
   // Pure path arithmetic; touches no file.
   static SkillRuntimePaths from_home(const fs::path& home);
 
-  // Creates the root, skills, inactive-skills, backups, staging and logs folders (with parents).
-  // Errors: "Failed to create {path}: {reason}"; folders made before the failure stay.
-  Result<void> ensure_base_dirs() const;
+  // Creates the root, skills, inactive-skills, backups, staging and logs folders (with parents); the
+  // skills folder only when `with_skills_dir` (a first start puts it in place whole, built-in skills
+  // included). Errors: "Failed to create {path}: {reason}"; folders made before the failure stay.
+  Result<void> ensure_base_dirs(bool with_skills_dir = true) const;
 };
 
 namespace runtime_paths {

@@ -48,15 +48,21 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
   const fs::path source = *source_root / skill_code;
   const fs::path target = *folder_of(paths, next_status) / skill_code;
 
-  if (!path_exists(source))
-    return fail(fmt::format("Skill directory does not exist for {}: {}", skill_code, source.string()));
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(target, ec)))
-    return fail(fmt::format("Target skill directory already exists for {}: {}", skill_code, target.string()));
-  fs::rename(source, target, ec);
-  if (ec)
-    return fail(fmt::format("Failed to move skill {} from {} to {}: {}", skill_code, source.string(),
-                            target.string(), ec.message()));
+  // A change stopped between moving the folder and writing the registry (the program was killed)
+  // left the folder where the registry is going: this change completes it.
+  const bool moved_before = !path_exists(source) && fs::is_directory(fs::symlink_status(target, ec));
+  if (!moved_before) {
+    if (!path_exists(source))
+      return fail(fmt::format("Skill directory does not exist for {}: {}", skill_code, source.string()));
+    if (fs::exists(fs::symlink_status(target, ec)))
+      return fail(
+          fmt::format("Target skill directory already exists for {}: {}", skill_code, target.string()));
+    fs::rename(source, target, ec);
+    if (ec)
+      return fail(fmt::format("Failed to move skill {} from {} to {}: {}", skill_code, source.string(),
+                              target.string(), ec.message()));
+  }
 
   entry->status = std::string(next_status);
   entry->install_path = runtime_paths::to_display_path(target, *home);

@@ -417,7 +417,7 @@ ZipFile ZipFile::from_memory(std::string_view bytes) {
 Result<void> ZipFile::read_at(uint64_t offset, void* buffer, size_t length) const {
   if (offset > size_ || length > size_ - offset) return fail("truncated archive");
   if (!fd_.valid()) {
-    std::memcpy(buffer, memory_.data() + offset, length);
+    if (length > 0) std::memcpy(buffer, memory_.data() + offset, length);  // an empty buffer may be null
     return {};
   }
   auto* out = static_cast<char*>(buffer);

@@ -1,15 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { LineSplitter, parseEventLine, readEvents } from './streamReader';
+import { chunkedBody } from './testing';
 
 function bodyOf(chunks: string[]): Response {
   const encoder = new TextEncoder();
-  const stream = new ReadableStream<Uint8Array>({
-    start(controller) {
-      for (const chunk of chunks) controller.enqueue(encoder.encode(chunk));
-      controller.close();
-    },
-  });
-  return new Response(stream);
+  return chunkedBody(chunks.map((chunk) => encoder.encode(chunk)));
 }
 
 async function collect(response: Response) {

@@ -8,6 +8,17 @@ export function streamReply(events: (AgentStreamEvent | string)[], init?: Respon
   return new Response(text, { headers: { 'content-type': 'text/event-stream' }, ...init });
 }
 
+/** A reply body that delivers exactly these chunks of bytes, one read each. */
+export function chunkedBody(chunks: Uint8Array[]): Response {
+  const stream = new ReadableStream<Uint8Array>({
+    start(controller) {
+      for (const chunk of chunks) controller.enqueue(chunk);
+      controller.close();
+    },
+  });
+  return new Response(stream);
+}
+
 export function recordingDisplay(active = true) {
   const shown: AgentMessage[] = [];
   const display: RunDisplay & { shown: AgentMessage[] } = {

@@ -72,6 +72,29 @@ TEST(Bootstrap, FirstStartCopiesTheBuiltInSkillsAndSeeds) {
   EXPECT_FALSE(fs::exists(home.paths.skills_dir / "extra"));
 }
 
+// A first start that stops while copying the built-in skills (killed, or here a write that fails)
+// leaves no skills folder, not a partial one that would count as the user's: the next start seeds
+// every built-in skill whole.
+TEST(Bootstrap, AFirstStartStoppedWhileCopyingSeedsAgain) {
+  SkillsHome home;
+  Shipped shipped;
+  {
+    vorendale::testing::FileSizeLimit limit(16);  // no SKILL.md can be copied whole
+    EXPECT_FALSE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
+  }
+  EXPECT_FALSE(fs::exists(home.paths.skills_dir));
+  EXPECT_FALSE(fs::exists(home.paths.registry_path));
+
+  ASSERT_TRUE(bootstrap::ensure_skill_runtime_ready(shipped.resources.resource_dir()));
+  EXPECT_EQ(folders_in(home.paths.skills_dir),
+            (std::vector<std::string>{"extra", "skill-creator", "skill-validator"}));
+  auto registry = registry_store::load_registry(home.paths);
+  ASSERT_TRUE(registry) << registry.error();
+  for (const auto& entry : registry->skills) EXPECT_EQ(entry.status, "active") << entry.code;
+  EXPECT_EQ(seed_state(home.paths)["seededSkillCodes"],
+            json::Json({"extra", "skill-creator", "skill-validator"}));
+}
+
 TEST(Bootstrap, DecisionTableWithoutSeedStateOrRegistry) {
   struct Case {
     const char* name;

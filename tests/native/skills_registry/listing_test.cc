@@ -201,6 +201,23 @@ TEST(StatusChange, RefusesWhatItCannotDo) {
   EXPECT_EQ(set_skill_status(home.paths, "x", "Active").error(), "Unsupported skill status: Active");
 }
 
+// A change killed after moving the folder and before writing the registry: the next change to the
+// same status finds the folder already moved and records it.
+TEST(StatusChange, CompletesAChangeThatStoppedAfterTheMove) {
+  SkillsHome home;
+  ASSERT_TRUE(home.paths.ensure_base_dirs());
+  write_skill(home.paths.inactive_skills_dir, "x", skill_md("X", "d"));
+  write_registry(home.paths, {make_entry("x", "active", home.home(), home.paths.skills_dir)});
+
+  auto changed = set_skill_status(home.paths, "x", "inactive");
+  ASSERT_TRUE(changed) << changed.error();
+  EXPECT_EQ(changed->install_path, "~/.vorendale/inactive-skills/x");
+  EXPECT_TRUE(fs::exists(home.paths.inactive_skills_dir / "x" / "SKILL.md"));
+  auto registry = registry_store::load_registry(home.paths);
+  ASSERT_TRUE(registry);
+  EXPECT_EQ(registry->skills[0].status, "inactive");
+}
+
 TEST(StatusChange, MovesTheFolderBackWhenTheRegistryCannotBeWritten) {
   SkillsHome home;
   ASSERT_TRUE(home.paths.ensure_base_dirs());
