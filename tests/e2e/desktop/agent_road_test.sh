@@ -50,9 +50,7 @@ eval_page "const prompt = \"$PROMPT\", finalText = \"$FINAL\";"'
     reopenedOffersStart: Boolean(withText(".plan-card button", /^Start Execution$/)),
   };'
 SCENARIO
-out=$(in_xvfb "$TEST_ROOT/scenario.sh")
-json=$(sed -n 1p <<<"$out")
-[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "the road in the window: $out $(tail -20 "$TEST_ROOT/stderr.log" 2>/dev/null)"
+json=$(scenario_json "$TEST_ROOT/scenario.sh" "the road in the window")
 expect_json "$json" 'r["taskId"].isdigit() and not r["reopenedOffersStart"] and r["violations"] == []'
 echo "ok: signed in, asked, approved, read the final text, found and reopened the task"
 

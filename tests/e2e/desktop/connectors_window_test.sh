@@ -30,9 +30,7 @@ eval_page '
   await sleep(500);
   return { appCards, path, sandbox: Boolean(document.querySelector("article[aria-label=sandbox]")) };'
 SCENARIO
-out=$(in_xvfb "$TEST_ROOT/scenario.sh")
-json=$(sed -n 1p <<<"$out")
-[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "the MCP category in the window: $out $(tail -20 "$TEST_ROOT/stderr.log" 2>/dev/null)"
+json=$(scenario_json "$TEST_ROOT/scenario.sh" "the MCP category in the window")
 expect_json "$json" "r['appCards'] == ['desktop-keep'] and r['path'] == '$HOME/.vorendale/mcp.json' and not r['sandbox']"
 grep -qxF "$HOME/.vorendale/mcp.json" "$TEST_ROOT/opened.log" 2>/dev/null ||
   fail "the config file was not opened: $(cat "$TEST_ROOT/opened.log" 2>/dev/null)"

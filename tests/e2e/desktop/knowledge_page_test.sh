@@ -84,9 +84,7 @@ VORENDALE_TEST_CONTROL="$CONTROL" eval_page '
   await sleep(500);
   return r;'
 SCENARIO
-out=$(in_xvfb "$TEST_ROOT/scenario.sh")
-json=$(sed -n 1p <<<"$out")
-[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "the knowledge page in the window: $out $(tail -20 "$TEST_ROOT/stderr.log" 2>/dev/null)"
+json=$(scenario_json "$TEST_ROOT/scenario.sh" "the knowledge page in the window")
 
 expect_json "$json" 'len(r["filePaths"]) == 2 and all(__import__("re").fullmatch(r"📁 \d{13}_(chart|Report_ Q3_)\.pdf", p) for p in r["filePaths"])'
 expect_json "$json" 'r["pdfPainted"] is True'

@@ -228,9 +228,7 @@ eval_page "const work = \"$WORK\";"'
   r.openBody = (await until(opened, "the request to open the file")).body;
   return r;'
 SCENARIO
-out=$(in_xvfb "$TEST_ROOT/scenario.sh")
-json=$(sed -n 1p <<<"$out")
-[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "the previews in the window: $out $(tail -20 "$TEST_ROOT/stderr.log" 2>/dev/null)"
+json=$(scenario_json "$TEST_ROOT/scenario.sh" "the previews in the window")
 refused='IPC refused: the call does not come from the main window'"'"'s page'
 expect_json "$json" "r['sandbox'] == 'allow-scripts' and r['probe'] == {'bridge': 'undefined', 'error': \"$refused\"}"
 echo "ok: the agent page runs in its frame and its message to the IPC handler is refused"

@@ -75,9 +75,7 @@ eval_page '
   await until(() => badges("Same").includes("检查失败"), "the failed check");
   return { standing, previewName, firstCard, afterFailure: { badges: badges("Same"), buttons: buttons("Same") } };'
 SCENARIO
-out=$(in_xvfb "$TEST_ROOT/scenario.sh")
-json=$(sed -n 1p <<<"$out")
-[ "$(sed -n 2p <<<"$out")" = "exit=0" ] || fail "the skills page: $out $(tail -20 "$TEST_ROOT/stderr.log" 2>/dev/null)"
+json=$(scenario_json "$TEST_ROOT/scenario.sh" "the skills page")
 expect_json "$json" '"最新版" in r["standing"]["Same"]["badges"] and not any(b in ("升级", "重装") for b in r["standing"]["Same"]["buttons"])'
 expect_json "$json" '"可重装" in r["standing"]["Broke"]["badges"] and "重装" in r["standing"]["Broke"]["buttons"]'
 expect_json "$json" '"版本不兼容" in r["standing"]["Newer"]["badges"] and "重装" not in r["standing"]["Newer"]["buttons"]'
