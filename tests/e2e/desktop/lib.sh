@@ -7,7 +7,10 @@ set -euo pipefail
 APP="$VORENDALE_APP_DIR/vorendale"
 
 TEST_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/vorendale-desktop-XXXXXX")
-cleanup_test_root() { rm -rf "$TEST_ROOT"; }
+cleanup_test_root() {
+  if [ -n "${PROBE_SERVER_PID:-}" ]; then kill "$PROBE_SERVER_PID" 2>/dev/null || true; fi
+  rm -rf "$TEST_ROOT"
+}
 trap cleanup_test_root EXIT
 
 export HOME="$TEST_ROOT/home"
