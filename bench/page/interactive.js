@@ -4,11 +4,11 @@
 const readyAtFirstLook = acceptsInput(homePromptBox());
 await untilFrame(() => acceptsInput(homePromptBox()), "the home prompt box to accept input");
 const interactive = Date.now();
-const signedIn = !document.querySelector(".auth-dialog");
+const noSignInDialog = !document.querySelector(".auth-dialog");
 const requests = performance.getEntriesByType("resource")
   .filter((e) => e.name.startsWith("http://localhost:2620/"))
   .map((e) => ({ path: new URL(e.name).pathname, start: Math.round(performance.timeOrigin + e.startTime), end: Math.round(performance.timeOrigin + e.responseEnd) }));
-const result = { interactive, readyAtFirstLook, signedIn, milestones: navigationMilestones(), requests };
+const result = { interactive, readyAtFirstLook, signedIn: noSignInDialog, milestones: navigationMilestones(), requests };
 if (MARKER) {
   await writeMarker(MARKER, JSON.stringify(result));
   // Held until the program ends; the resolver is kept reachable, or the pending call is collected.

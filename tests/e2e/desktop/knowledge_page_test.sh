@@ -29,21 +29,13 @@ mkfifo "$CONTROL"
 click='script { const id = window.__clickWanted; if (id) { window.__clickWanted = null; document.querySelector("[data-testid=" + id + "]").click(); } }'
 ( while sleep 0.5; do echo "$click"; done ) >"$CONTROL" 2>/dev/null &
 VORENDALE_TEST_CONTROL="$CONTROL" eval_page '
-  const go = (path) => { history.pushState({}, "", path); dispatchEvent(new PopStateEvent("popstate")); };
   const rows = () => [...document.querySelectorAll(".knowledge-row")];
   const row = (name) => rows().find((r) => r.querySelector(".knowledge-row-name")?.textContent === name);
   const progress = () => document.querySelector(".knowledge-progress")?.textContent ?? "";
   const button = async (label) => (await until(() => withText("button", label), label)).click();
   const r = {};
 
-  await until(() => document.body.innerText.trim() !== "" && !/Checking environment/.test(document.body.innerText),
-    "the environment check", 120);
-  withText(".setup-page button", /^Skip/)?.click();
-  await signInNewAccount();
-  await until(() => {
-    withText(".setup-page button", /^Skip/)?.click();
-    return document.querySelector("textarea");
-  }, "the home page");
+  await signedIn();
   go("/knowledge");
 
   await until(() => withText("button", /^Add File$/), "the knowledge page");

@@ -62,3 +62,20 @@ const signInNewAccount = async () => {
   await until(() => !document.querySelector(".auth-dialog"), "the sign-in dialog to close");
   return account;
 };
+
+// Moves the page to `path` the way its own links do.
+const go = (path) => { history.pushState({}, "", path); dispatchEvent(new PopStateEvent("popstate")); };
+
+// Past the environment check (which may take long on a busy machine) and signed in: a new account
+// when the window asks for one. A check that failed leaves the setup page in front: it is skipped.
+const signedIn = async () => {
+  const ready = await until(() => {
+    withText(".setup-page button", /^Skip/)?.click();
+    return document.querySelector(".auth-dialog") || document.querySelector("textarea");
+  }, "the sign-in dialog or the home page", 150);
+  if (ready.matches(".auth-dialog")) await signInNewAccount();
+  await until(() => {
+    withText(".setup-page button", /^Skip/)?.click();
+    return document.querySelector("textarea");
+  }, "the home page");
+};

@@ -49,20 +49,7 @@ PY
 cat > "$TEST_ROOT/skills_page.js" <<'JS'
 const card = (name) => [...document.querySelectorAll(".skills-card")].find((c) => c.getAttribute("aria-label") === name);
 const cardButton = (name, label) => [...(card(name)?.querySelectorAll("button") ?? [])].find((b) => b.textContent === label);
-const go = (path) => { history.pushState({}, "", path); dispatchEvent(new PopStateEvent("popstate")); };
 const installedCodes = async () => (await window.__VORENDALE_IPC__.invoke("list_installed_skills", {})).map((s) => s.code);
-// Past the environment check and signed in (a new account, when the window asks for one).
-const signedIn = async () => {
-  const ready = await until(() => {
-    withText(".setup-page button", /^Skip/)?.click();
-    return document.querySelector(".auth-dialog") || document.querySelector("textarea");
-  }, "the sign-in dialog or the home page", 150);
-  if (ready.matches(".auth-dialog")) await signInNewAccount();
-  await until(() => {
-    withText(".setup-page button", /^Skip/)?.click();
-    return document.querySelector("textarea");
-  }, "the home page");
-};
 JS
 
 cat > "$TEST_ROOT/first.sh" <<'SCENARIO'

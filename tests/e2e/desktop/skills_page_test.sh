@@ -37,19 +37,9 @@ eval_page '
   const card = (name) => [...document.querySelectorAll(".skills-card")].find((c) => c.getAttribute("aria-label") === name);
   const badges = (name) => [...(card(name)?.querySelectorAll(".skills-badge") ?? [])].map((b) => b.textContent);
   const buttons = (name) => [...(card(name)?.querySelectorAll("button") ?? [])].map((b) => b.textContent);
-  const go = (path) => { history.pushState({}, "", path); dispatchEvent(new PopStateEvent("popstate")); };
   const tab = async (label) => (await until(() => withText("[role=tab]", label), "the tab " + label)).click();
 
-  // The environment check comes first and may take long on a busy machine.
-  await until(() => document.body.innerText.trim() !== "" && !/Checking environment/.test(document.body.innerText),
-    "the environment check", 120);
-  // A check that failed leaves the setup page in front of the sign-in.
-  withText(".setup-page button", /^Skip/)?.click();
-  await signInNewAccount();
-  await until(() => {
-    withText(".setup-page button", /^Skip/)?.click();
-    return document.querySelector("textarea");
-  }, "the home page");
+  await signedIn();
   await script({ json: { code: 0, message: "ok", data: { skills: [
     entry("same"), entry("broke"), entry("newer", { min_client_version: "9.0.0" }) ] } } });
   go("/skills");
