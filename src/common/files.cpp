@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <random>
 
 #include <fmt/format.h>
@@ -34,9 +35,8 @@ std::string unique_suffix() {
 // The temporary file's name: the target's name, cut so that the whole stays within one path component's
 // limit (a target named with all 255 bytes must still be writable), and a unique suffix.
 std::string temp_name(const std::string& name) {
-  constexpr std::size_t kNameMax = 255;
   const std::string suffix = ".tmp." + unique_suffix();
-  const std::size_t room = kNameMax - 1 - suffix.size();
+  const std::size_t room = NAME_MAX - 1 - suffix.size();
   return "." + name.substr(0, std::min(name.size(), room)) + suffix;
 }
 

@@ -191,10 +191,6 @@ Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_
   const bool skills_dir_missing = !path_exists(paths.skills_dir);
   const bool root_missing = !path_exists(paths.root_dir);
 
-  // Without a skills folder this may be a first start: the seeding below creates it, whole.
-  if (auto created = paths.ensure_base_dirs(!skills_dir_missing); !created) return created;
-  // Staged imports and downloads left behind by an interrupted run go after a day.
-  importer::remove_stale_staging(paths, std::chrono::hours(24));
   const auto resource_root = resolve_resource_root(resource_dir);
   std::optional<fs::path> builtin_source;
   if (resource_root) builtin_source = *resource_root / "skills-builtin";
@@ -208,9 +204,10 @@ Result<void> ensure_skill_runtime_ready(const std::optional<fs::path>& resource_
                          legacy_builtin_state_present(paths);
     input.copy_builtin_skills = !upgrade && (root_missing || skills_dir_missing);
   }
-  if (!input.copy_builtin_skills) {
-    if (auto created = paths.ensure_base_dirs(); !created) return created;
-  }
+  // A first start leaves the skills folder to the seeding below, which puts it in place whole.
+  if (auto created = paths.ensure_base_dirs(!input.copy_builtin_skills); !created) return created;
+  // Staged imports and downloads left behind by an interrupted run go after a day.
+  importer::remove_stale_staging(paths, std::chrono::hours(24));
   auto index = load_manifest_index(manifest_path);
   if (!index) return fail(index.error());
   if (seed_state_present) {
