@@ -7,7 +7,7 @@ build_pkgs=(cmake g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-a
   libsqlite3-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev zlib1g-dev libbz2-dev liblzma-dev
   libzstd-dev libbrotli-dev libcpp-httplib-dev libyaml-cpp-dev libgtest-dev libgmock-dev libfmt-dev python3 python3-pip-whl
   clang-format libcrypt-dev)
-run_pkgs=(lsof xdg-utils fonts-noto-cjk gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+run_pkgs=(lsof xdg-utils fonts-noto-cjk fonts-noto-color-emoji gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 test_pkgs=(xvfb xauth webkit2gtk-driver chromium x11-utils faketime zstd xz-utils imagemagick
   clang libclang-rt-14-dev 7zip)
 # kill -9 during state writes (tools/crash/run) kills a write before chosen system calls with strace.
@@ -26,8 +26,9 @@ for g in "${groups[@]}"; do
 done
 
 # One query for the whole list (a query per package takes seconds); unknown names are left out of its answer.
-installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null | sed -n 's/ [a-z]* ok installed$//p' |
-  tr '\n' ' ') "
+# dpkg-query exits 1 when it has never heard of a name, which must not end the script (pipefail).
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true; } |
+  sed -n 's/ [a-z]* ok installed$//p' | tr '\n' ' ') "
 missing=()
 for p in "${wanted[@]}"; do
   [[ $installed == *" $p "* ]] || missing+=("$p")
