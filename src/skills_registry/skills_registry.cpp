@@ -130,8 +130,8 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
 
 Result<std::vector<SkillRegistryEntry>> refresh_registry(
     const std::optional<fs::path>& resource_dir, const SkillRuntimePaths& paths,
-    const std::optional<std::string>& default_source_type,
-    const std::optional<std::string>& uninstalled_code) {
+    const std::optional<std::string>& default_source_type, const std::optional<std::string>& uninstalled_code,
+    const std::optional<validator::KeptReportFor>& kept_report) {
   auto lock = lock_runtime();
   auto index = load_app_manifest(resource_dir);
   if (!index) return fail(index.error());
@@ -144,7 +144,7 @@ Result<std::vector<SkillRegistryEntry>> refresh_registry(
       registry_builder::build_registry_with_existing(paths, *index, previous, default_source_type);
   if (!registry) return fail(registry.error());
   if (auto validated = validator::annotate_new_skills_with_validation(resource_dir, *registry, previous,
-                                                                      default_source_type);
+                                                                      default_source_type, kept_report);
       !validated)
     return fail(validated.error());
   if (auto written = registry_store::write_registry_atomically(paths, *registry); !written)
