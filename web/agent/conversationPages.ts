@@ -25,8 +25,10 @@ export interface ConversationStart {
 export interface EarlierRows {
   /** The id of the first row shown. */
   before: number;
-  /** How many rows lie before it. */
+  /** How many rows lie before it, and how many of them are tool uses with a name and tool results. */
   count: number;
+  toolUses: number;
+  toolResults: number;
   start: ConversationStart;
   /** The conversation's first message. */
   first: AgentMessage | null;
@@ -118,26 +120,44 @@ async function edgeIn(rows: Converted[], outline: () => Promise<MessageOutline>,
 
 const shown = (rows: Converted[]) => rows.flatMap((r) => (r.message ? [r.message] : []));
 
+/** The conversation shown after a page: its earlier rows and what it holds. */
+export interface ShownAfter {
+  earlier: EarlierRows;
+  later: LaterMessages;
+}
+
 /**
- * The page of the task's conversation that ends before the row `before` (its end without it): at least
- * `PAGE_ROWS` rows when there are that many, more when the walk cannot start afresh within them.
- * `later` tells what the conversation already shown after the page holds.
+ * The page of the task's conversation that ends before the one shown (`after`), or its latest page:
+ * at least `PAGE_ROWS` rows when there are that many, more when the walk cannot start afresh within
+ * them. The first page asks the store what the rows before it hold; an earlier page knows it from
+ * what the page after it was told, less its own rows.
  */
 export async function readConversationPage(
   taskId: string,
   flags: ConversionFlags,
-  before?: number,
-  later: LaterMessages = { plan: false, result: false },
+  after?: ShownAfter,
 ): Promise<ConversationPage> {
   let rows: Converted[] = [];
-  let cursor = before;
+  let cursor = after?.earlier.before;
   for (;;) {
     const page = await listMessagePage(taskId, { before: cursor, limit: PAGE_ROWS });
     rows = [...page.map((row) => ({ row, message: toDisplayMessage(row, flags) })), ...rows];
     if (page.length < PAGE_ROWS) return { messages: shown(rows), earlier: null, plansBefore: [] };
     const first = page[0].id;
     cursor = first;
-    const edge = await edgeIn(rows, () => outlineMessagesBefore(taskId, first), later);
+    const read = rows;
+    const outline = async (): Promise<MessageOutline> => {
+      if (!after) return outlineMessagesBefore(taskId, first);
+      const { count, toolUses, toolResults } = after.earlier;
+      return {
+        count: count - read.length,
+        toolUses: toolUses - read.filter((r) => isNamedToolUse(r.message)).length,
+        toolResults: toolResults - read.filter((r) => r.message?.type === 'tool_result').length,
+        firstNonPlan: null,
+        plans: [],
+      };
+    };
+    const edge = await edgeIn(rows, outline, after?.later ?? { plan: false, result: false });
     if (!edge) continue;
     const skipped = rows.slice(0, edge.index);
     const earlierRows = [
@@ -151,8 +171,10 @@ export async function readConversationPage(
       earlier: {
         before: rows[edge.index].row.id,
         count: edge.before.count + edge.index,
+        toolUses: edge.before.toolUses + skipped.filter((r) => isNamedToolUse(r.message)).length,
+        toolResults: edge.before.toolResults + skipped.filter((r) => r.message?.type === 'tool_result').length,
         start: edge.start,
-        first: shown(earlierRows)[0] ?? null,
+        first: after ? after.earlier.first : (shown(earlierRows)[0] ?? null),
       },
       plansBefore: shown(earlierRows.filter((r) => r.row.type === 'plan')),
     };

@@ -88,7 +88,7 @@ export async function readEarlierMessages(
   flags: ConversionFlags,
 ): Promise<ConversationPage> {
   const later = { plan: shown.some((m) => m.type === 'plan'), result: shown.some((m) => m.type === 'result') };
-  return readConversationPage(taskId, flags, earlier.before, later);
+  return readConversationPage(taskId, flags, { earlier, later });
 }
 
 /** Every stored message before the conversation shown, for what needs the whole conversation. */
