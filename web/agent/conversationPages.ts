@@ -89,11 +89,11 @@ interface Converted {
 }
 
 /**
- * Where in `rows` (a page read after `outline`'s rows) the shown conversation may begin: the earliest
- * row where the walk starts afresh, with a shown text before it in the page (so the text it follows is
- * known) and no more tool results than tool uses before it. Null when the page has none.
+ * Where in `rows` (a page read after the rows `before` describes) the shown conversation may begin:
+ * the earliest row where the walk starts afresh, with a shown text before it in the page (so the text
+ * it follows is known) and no more tool results than tool uses before it. Null when the page has none.
  */
-async function edgeIn(rows: Converted[], outline: () => Promise<MessageOutline>, later: LaterMessages) {
+function edgeIn(rows: Converted[], before: MessageOutline, later: LaterMessages) {
   const laterAt: LaterMessages[] = [];
   for (let i = rows.length - 1, after = later; i >= 0; i--) {
     laterAt[i] = after;
@@ -103,13 +103,11 @@ async function edgeIn(rows: Converted[], outline: () => Promise<MessageOutline>,
   let previousText: string | undefined;
   let uses = 0;
   let results = 0;
-  let before: MessageOutline | null = null;
   for (let i = 0; i < rows.length; i++) {
     const { message } = rows[i];
     if (i > 0 && previousText !== undefined && startsAfresh(message, previousText, laterAt[i])) {
-      before ??= await outline();
       const toolOffset = before.toolUses + uses - (before.toolResults + results);
-      if (toolOffset >= 0) return { index: i, before, start: { previousText, toolOffset } };
+      if (toolOffset >= 0) return { index: i, start: { previousText, toolOffset } };
     }
     previousText = textOf(message) ?? previousText;
     if (isNamedToolUse(message)) uses++;
@@ -119,6 +117,17 @@ async function edgeIn(rows: Converted[], outline: () => Promise<MessageOutline>,
 }
 
 const shown = (rows: Converted[]) => rows.flatMap((r) => (r.message ? [r.message] : []));
+
+/** The outline of the rows before `rows`, from that of the rows before the page after them. */
+function outlineLess(earlier: EarlierRows, rows: Converted[]): MessageOutline {
+  return {
+    count: earlier.count - rows.length,
+    toolUses: earlier.toolUses - rows.filter((r) => isNamedToolUse(r.message)).length,
+    toolResults: earlier.toolResults - rows.filter((r) => r.message?.type === 'tool_result').length,
+    firstNonPlan: null,
+    plans: [],
+  };
+}
 
 /** The conversation shown after a page: its earlier rows and what it holds. */
 export interface ShownAfter {
@@ -145,23 +154,13 @@ export async function readConversationPage(
     if (page.length < PAGE_ROWS) return { messages: shown(rows), earlier: null, plansBefore: [] };
     const first = page[0].id;
     cursor = first;
-    const read = rows;
-    const outline = async (): Promise<MessageOutline> => {
-      if (!after) return outlineMessagesBefore(taskId, first);
-      const { count, toolUses, toolResults } = after.earlier;
-      return {
-        count: count - read.length,
-        toolUses: toolUses - read.filter((r) => isNamedToolUse(r.message)).length,
-        toolResults: toolResults - read.filter((r) => r.message?.type === 'tool_result').length,
-        firstNonPlan: null,
-        plans: [],
-      };
-    };
-    const edge = await edgeIn(rows, outline, after?.later ?? { plan: false, result: false });
+    const before = after ? outlineLess(after.earlier, rows) : await outlineMessagesBefore(taskId, first);
+    if (before.count === 0) return { messages: shown(rows), earlier: null, plansBefore: [] };
+    const edge = edgeIn(rows, before, after?.later ?? { plan: false, result: false });
     if (!edge) continue;
     const skipped = rows.slice(0, edge.index);
     const earlierRows = [
-      ...[edge.before.firstNonPlan, ...edge.before.plans].flatMap((row) =>
+      ...[before.firstNonPlan, ...before.plans].flatMap((row) =>
         row ? [{ row, message: toDisplayMessage(row, flags) }] : [],
       ),
       ...skipped,
@@ -170,9 +169,9 @@ export async function readConversationPage(
       messages: shown(rows.slice(edge.index)),
       earlier: {
         before: rows[edge.index].row.id,
-        count: edge.before.count + edge.index,
-        toolUses: edge.before.toolUses + skipped.filter((r) => isNamedToolUse(r.message)).length,
-        toolResults: edge.before.toolResults + skipped.filter((r) => r.message?.type === 'tool_result').length,
+        count: before.count + edge.index,
+        toolUses: before.toolUses + skipped.filter((r) => isNamedToolUse(r.message)).length,
+        toolResults: before.toolResults + skipped.filter((r) => r.message?.type === 'tool_result').length,
         start: edge.start,
         first: after ? after.earlier.first : (shown(earlierRows)[0] ?? null),
       },
