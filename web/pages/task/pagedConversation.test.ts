@@ -14,7 +14,7 @@ type Row = Omit<NewMessage, 'task_id'>;
 
 const user = (content: string): Row => ({ type: 'user', content });
 const text = (content: string): Row => ({ type: 'text', content });
-const use = (id: string, name = 'Read'): Row => ({
+const toolUse = (id: string, name = 'Read'): Row => ({
   type: 'tool_use',
   tool_name: name,
   tool_use_id: id,
@@ -31,7 +31,7 @@ function work(n: number, tag: string): Row[] {
   const rows: Row[] = [];
   for (let i = 0; rows.length < n; i++) {
     rows.push(text(`${tag} note ${i}, a text long enough to stand on its own line in the list`));
-    rows.push(use(`${tag}-${i}`), result(`${tag}-${i}`));
+    rows.push(toolUse(`${tag}-${i}`), result(`${tag}-${i}`));
   }
   return rows.slice(0, n);
 }
@@ -46,7 +46,7 @@ const acrossTheEdge = (rows: Row[], at: number): Row[] => [
 ];
 
 const toolRun = (n: number, tag: string) =>
-  Array.from({ length: n }, (_, i) => [use(`${tag}${i}`), result(`${tag}${i}`)]).flat();
+  Array.from({ length: n }, (_, i) => [toolUse(`${tag}${i}`), result(`${tag}${i}`)]).flat();
 
 const cases: { name: string; rows: Row[]; status?: string; paged: boolean }[] = [
   { name: 'an empty task', rows: [], paged: false },
@@ -55,7 +55,7 @@ const cases: { name: string; rows: Row[]; status?: string; paged: boolean }[] = 
   { name: 'several pages of ordinary work', rows: [user('the prompt'), ...work(5 * PAGE_ROWS + 7, 'w')], paged: true },
   {
     name: 'the edge between a tool use and its result',
-    rows: acrossTheEdge([text('Reading'), use('x'), result('x'), text('Read it all, and more.')], 2),
+    rows: acrossTheEdge([text('Reading'), toolUse('x'), result('x'), text('Read it all, and more.')], 2),
     paged: true,
   },
   {
@@ -65,18 +65,24 @@ const cases: { name: string; rows: Row[]; status?: string; paged: boolean }[] = 
   },
   {
     name: 'the same text on both sides of the edge',
-    rows: acrossTheEdge([text('Same'), use('s'), result('s'), text('Same'), use('t'), result('t')], 3),
+    rows: acrossTheEdge([text('Same'), toolUse('s'), result('s'), text('Same'), toolUse('t'), result('t')], 3),
     paged: true,
   },
   {
     name: 'tool uses left without results before the edge (results pair by order)',
-    rows: acrossTheEdge([text('Stopped'), use('a'), use('b'), user('go on'), text('Again'), use('c'), result('c')], 4),
+    rows: acrossTheEdge(
+      [text('Stopped'), toolUse('a'), toolUse('b'), user('go on'), text('Again'), toolUse('c'), result('c')],
+      4,
+    ),
     paged: true,
   },
   {
     // The page reaches back to where there are as many results as tool uses.
     name: 'more tool results than tool uses before the edge',
-    rows: acrossTheEdge([result('o1'), result('o2'), text('After them'), use('d'), result('d'), text('And on.')], 2),
+    rows: acrossTheEdge(
+      [result('o1'), result('o2'), text('After them'), toolUse('d'), result('d'), text('And on.')],
+      2,
+    ),
     paged: true,
   },
   {
