@@ -167,8 +167,11 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       return { ...state, messages: [...action.messages, ...state.messages], earlier: action.earlier };
     case 'attachmentsLoaded':
       return { ...state, messages: fillLoadedAttachments(state.messages, action.attachments) };
-    case 'storedRowsPolled':
-      return { ...state, messages: keepShownAttachments(state.messages, action.messages), earlier: null };
+    case 'storedRowsPolled': {
+      // The messages shown after rows not read yet stand at their place in the whole conversation.
+      const shown = state.earlier ? [...new Array<undefined>(state.earlier.count), ...state.messages] : state.messages;
+      return { ...state, messages: keepShownAttachments(shown, action.messages), earlier: null };
+    }
     case 'restoreChecked':
       return { ...state, isRunning: action.running };
     case 'restoreEnded':

@@ -224,11 +224,17 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     run.abort = null;
   }
 
+  /** The task's stored status after a run: its plans on screen, and those of earlier pages read later, show it. */
+  function statusKnown(status: string) {
+    run.shownWith = flagsOfStatus(status);
+    dispatch({ type: 'taskStatusKnown', status });
+  }
+
   /** Shows the plans of the task as its stored status leaves them after a run (ticked, or cancelled). */
   async function showTaskOutcome(id: string) {
     try {
       const task = await getTask(id);
-      if (task && isActive(id)) dispatch({ type: 'taskStatusKnown', status: task.status });
+      if (task && isActive(id)) statusKnown(task.status);
     } catch (error) {
       console.error('Failed to load task:', error);
     }
@@ -368,7 +374,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     const id = current().taskId;
     if (id) await markTaskStopped(id);
     dispatch({ type: 'runStopped' });
-    if (id) dispatch({ type: 'taskStatusKnown', status: 'stopped' });
+    if (id) statusKnown('stopped');
     progress.clear();
   }
 
