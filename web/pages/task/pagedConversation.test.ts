@@ -2,7 +2,8 @@
 // end of what reading every row shows, and all of it once the first row is read; in both storage modes.
 import { PAGE_ROWS, type EarlierRows } from '../../agent/conversationPages';
 import type { AgentMessage } from '../../agent/events';
-import { readEarlierMessages, readStoredConversation } from '../../agent/runRecords';
+import { buildConversationHistory } from '../../agent/conversationHistory';
+import { readAllEarlierMessages, readEarlierMessages, readStoredConversation } from '../../agent/runRecords';
 import { flagsOfStatus, pendingPlanOf, toDisplayMessages } from '../../agent/storedMessages';
 import { RepositoryFactory } from '../../data/RepositoryFactory';
 import * as data from '../../data/services';
@@ -157,6 +158,11 @@ describe.each(storageModes)('a conversation read in pages over $name', (mode) =>
     if (opened.earlier) {
       expect(opened.messages.length).toBeLessThan(whole.length);
       expect(opened.earlier.first).toEqual(whole[0]);
+      // A follow-up sends the history of the whole conversation, its rows not read yet included.
+      const all = [...(await readAllEarlierMessages('t', opened.earlier)), ...opened.messages];
+      expect(buildConversationHistory('the prompt', all, 1000)).toEqual(
+        buildConversationHistory('the prompt', whole, 1000),
+      );
     }
 
     let shown: AgentMessage[] = opened.messages;
