@@ -28,6 +28,7 @@ import { useAutoScroll } from './useAutoScroll';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import { useWindowMatches } from './useWindowMatches';
+import { useRemainingPages } from './useRemainingPages';
 import './task.css';
 
 // The left pane (18rem), a conversation of 480 px and the right pane (280 px) side by side. Below this
@@ -77,6 +78,7 @@ export function TaskPage() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning, view.loading ? null : taskId);
+  useRemainingPages(agent.earlier, agent.loadEarlierMessages);
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   // The conversation's first message, read with its latest page when the rows before it are not read yet.
   const first = agent.earlier ? agent.earlier.first : agent.messages[0];
