@@ -1,5 +1,4 @@
 import { createRoot } from 'react-dom/client';
-import 'katex/dist/katex.min.css';
 import './app/styles.css';
 import { installFrontendLogHooks } from './service/frontendLog';
 import { initializeSettings, syncSettingsWithBackend } from './settings/store';
