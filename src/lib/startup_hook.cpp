@@ -47,7 +47,7 @@ StartOutcome run_startup_steps(AppHandle& app, ApiSidecar& sidecar, const ApiSup
   write_production_manifest();
 
   run_startup_file_steps(app);
-  start_background_task([&app] { run_python_startup_task(app); });
+  start_low_priority_background_task([&app] { run_python_startup_task(app); });
 
   return start_api_sidecar(app, sidecar, config);
 }
