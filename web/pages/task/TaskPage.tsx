@@ -78,7 +78,10 @@ export function TaskPage() {
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning, view.loading ? null : taskId);
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
-  const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
+  // The conversation's first message, read with its latest page when the rows before it are not read yet.
+  const first = agent.earlier ? agent.earlier.first : agent.messages[0];
+  const showPrompt = view.title && !(first?.type === 'user' && first.content === view.title);
+  const firstUser = first?.type === 'user' ? first : agent.messages.find((m) => m.type === 'user');
 
   return (
     <PageFrame
@@ -119,7 +122,7 @@ export function TaskPage() {
                     message={{
                       type: 'user',
                       content: view.title,
-                      attachments: launch.attachments ?? agent.messages.find((m) => m.type === 'user')?.attachments,
+                      attachments: launch.attachments ?? firstUser?.attachments,
                     }}
                   />
                 )}
@@ -131,6 +134,8 @@ export function TaskPage() {
                   onReject={agent.rejectPlan}
                   onOpenSettings={() => setSettingsOpen(true)}
                   scrollElement={conversation}
+                  earlier={agent.earlier}
+                  onReachEarlier={agent.loadEarlierMessages}
                 />
                 {agent.isRunning && <RunningIndicator messages={agent.messages} progress={agent.progress} />}
                 {agent.pendingPermission && (
