@@ -1,5 +1,8 @@
 #include "lib/api_supervisor.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "common/console.h"
 #include "common/process.h"
 #include "common/unicode.h"
+#include "common/unique_fd.h"
 #include "lib/background_task.h"
 
 namespace vorendale {
@@ -44,6 +48,15 @@ std::optional<int> parse_pid(std::string_view line) {
   auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), pid);
   if (ec != std::errc() || end != line.data() + line.size() || line.empty()) return std::nullopt;
   return pid;
+}
+
+// True when a TCP connection to `address` is accepted.
+template <class Address>
+bool accepts_connections(const Address& address) {
+  UniqueFd socket_fd(
+      ::socket(reinterpret_cast<const sockaddr&>(address).sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  return socket_fd.valid() &&
+         ::connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 void report_spawn_failure(const child_process::SpawnError& error) {
@@ -193,6 +206,30 @@ void run_output_listener(child_process::ChildEvents events) {
   }
   record(LogLevel::kWarn, kShellSidecar, "sidecar.output_ended",
          "[API] ⚠️  Event loop ended - no more output", std::nullopt, true);
+}
+
+bool ApiSidecar::running() const {
+  std::lock_guard lock(mutex_);
+  return child_ != nullptr && child_->pid().has_value();
+}
+
+bool wait_for_api_port(const ApiSidecar& sidecar, const ApiSupervisorConfig& config) {
+  constexpr std::chrono::milliseconds kPoll{10};
+  sockaddr_in ipv4{};
+  ipv4.sin_family = AF_INET;
+  ipv4.sin_port = htons(config.port);
+  ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in6 ipv6{};
+  ipv6.sin6_family = AF_INET6;
+  ipv6.sin6_port = htons(config.port);
+  ipv6.sin6_addr = in6addr_loopback;
+  const auto deadline = std::chrono::steady_clock::now() + config.listen_wait;
+  while (sidecar.running()) {
+    if (accepts_connections(ipv4) || accepts_connections(ipv6)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
 }
 
 void stop_api_sidecar(ApiSidecar& sidecar, const ApiSupervisorConfig& config) {

@@ -22,6 +22,8 @@ struct ApiSupervisorConfig {
   std::string lsof = "lsof";  // found through PATH
   std::string kill = "kill";
   std::chrono::milliseconds sweep_wait{500};
+  // How long wait_for_api_port waits for the server to take connections.
+  std::chrono::milliseconds listen_wait{10000};
 };
 
 // The running server's handle: stored by the start step, taken by the stop step.
@@ -30,9 +32,11 @@ class ApiSidecar {
   void store(std::unique_ptr<child_process::Child> child);
   // Takes the child and kills it while holding the lock; false when there was none.
   bool take_and_kill(const std::function<void()>& before_kill);
+  // True while a stored child has not ended.
+  bool running() const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::unique_ptr<child_process::Child> child_;
 };
 
@@ -53,6 +57,11 @@ StartOutcome start_api_sidecar(const AppHandle& app, ApiSidecar& sidecar,
 
 // Reads the child's events until they end, forwarding them into the production log.
 void run_output_listener(child_process::ChildEvents events);
+
+// Waits until something takes connections on the server's port at localhost (IPv4 or IPv6), while
+// the stored server runs, up to `config.listen_wait`; false when nothing did. A server just spawned
+// needs a moment to listen.
+bool wait_for_api_port(const ApiSidecar& sidecar, const ApiSupervisorConfig& config = {});
 
 // The exit step: kill the stored child, then sweep the port.
 void stop_api_sidecar(ApiSidecar& sidecar, const ApiSupervisorConfig& config = {});

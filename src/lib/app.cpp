@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 #include <glib-unix.h>
@@ -146,11 +147,18 @@ int run() {
   if (!*context) return fatal(fmt::format("creating the generated context failed: {}", context->error()));
   const platform::AppContext& app_context = **context;
 
-  // The exit step: later launches wait for the lock from now on (this instance will not show its
-  // window again), and the API server is stopped.
+  // The start-up hook runs beside the page (see below): the page's calls wait until the API server
+  // takes connections. The exit step: later launches wait for the lock from now on (this instance
+  // will not show its window again), and the API server is stopped, once its start step is over (a
+  // server about to be spawned is stopped too).
   ApiSidecar api_sidecar;
-  DesktopApp app(app_context, [&api_sidecar, &guard] {
+  std::function<void()> release_page_calls;
+  StartupProgress startup([&release_page_calls](StartupProgress::Stage stage) {
+    if (stage == StartupProgress::Stage::kServerReady) platform::post_to_main(release_page_calls);
+  });
+  DesktopApp app(app_context, [&api_sidecar, &guard, &startup] {
     if (*guard) (*guard)->stop_listening();
+    startup.wait_for(StartupProgress::Stage::kServerStarted);
     stop_api_sidecar(api_sidecar);
   });
   // Signals end the program through the exit step from here on: the window is about to exist, and a
@@ -166,6 +174,8 @@ int run() {
   const std::string token = platform::new_bridge_token();
   platform::IpcBridge bridge(kWorkerThreads, token,
                              build_command_table(app, app_context.config, dialogs::show_gtk_file_chooser));
+  bridge.hold_calls();
+  release_page_calls = [&bridge] { bridge.release_calls(); };
 
   // Build the application: the main window of the configuration with its page.
   const auto& window_config = app_context.config.windows.front();
@@ -177,6 +187,7 @@ int run() {
   auto window = platform::MainWindow::create(window_config, web_view_settings(app_context, token));
   if (!window) return fatal(fmt::format("failed to build the application: {}", window.error()));
   app.attach_window(window->get());
+  (*window)->hold_close_requests();  // until the start-up hook has installed its close handler, or not
   bridge.attach((*window)->view(), (*window)->content_manager());
   (*window)->set_navigation_hook([&app](const std::string& url) { return guard_navigation(app, url); });
   (*window)->on_destroyed([&app] { app.request_exit(0); });
@@ -187,15 +198,29 @@ int run() {
   auto control = platform::TestControl::from_environment(
       [&app, &window](const std::string& line) { on_test_command(app, **window, line); });
 
-  // When the loop is ready: the page, then the start-up hook. A hook error ends the program through
-  // the same exit step as any other exit, so the API server it may have started is stopped.
+  // When the loop is ready: the page starts loading, and the start-up hook begins beside it. Its steps
+  // up to the API server start run on the start-up thread (the port sweep and its wait would hold the
+  // page up); its window steps, tray and close handler, run here. A hook error ends the program
+  // through the same exit step as any other exit, so the API server it started is stopped.
   std::optional<std::string> hook_error;
+  std::jthread startup_thread;
   platform::post_to_main([&] {
     (*window)->load(assets::kPageUrl);  // serves the configured index.html
-    if (auto ok = run_startup_hook(app, api_sidecar); !ok) {
-      hook_error = ok.error();
-      app.request_exit(kFatalExitCode);
-    }
+    startup_thread = start_startup_thread([&] {
+      run_startup_hook_beside_page(app, api_sidecar, startup, [&](StartOutcome outcome) {
+        platform::post_to_main([&, outcome] {
+          if (outcome == StartOutcome::kContinue) {
+            if (auto ok = install_window_steps(app); !ok) {
+              hook_error = ok.error();
+              app.request_exit(kFatalExitCode);
+            }
+          }
+          // A close asked for meanwhile is answered now: it hides the window, or without the close
+          // handler really closes it.
+          (*window)->release_close_requests();
+        });
+      });
+    });
   });
   gtk_main();
   if (hook_error) fatal(fmt::format("error while running the start-up hook: {}", *hook_error));

@@ -1,6 +1,7 @@
 #include "platform/ipc_bridge.h"
 
 #include <memory>
+#include <utility>
 
 #include <fmt/format.h>
 #include <webkit2/webkit2.h>
@@ -13,20 +14,6 @@ namespace vorendale::platform {
 namespace {
 
 constexpr const char* kHandlerName = "ipc";
-
-// Keeps a reply (and its script context) alive until an asynchronous command answers.
-struct PendingReply {
-  explicit PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
-};
 
 // The reply is the result's JSON text as a string, which the bridge script parses in the page:
 // the main thread only copies it, and large results (rows of the SQL store) are parsed once, where
@@ -41,6 +28,20 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Resu
 }
 
 }  // namespace
+
+// Keeps a reply (and its script context) alive until its command answers.
+struct IpcBridge::PendingReply {
+  explicit PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
 
 Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view token) {
   json::Json doc = json::Json::parse(text, nullptr, false);
@@ -105,17 +106,28 @@ void IpcBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
   auto command = find_allowed_command(commands_, folders_, message->command, message->args);
   if (!command) return refuse(command.error());
 
-  if ((*command)->kind == CommandKind::kSync)
-    return send_reply(reply, context, run_command_text(**command, message->args));
-  // The reply is released on the main thread only: the worker hands its reference over.
   auto pending = std::make_shared<PendingReply>(reply, context);
-  workers_.post(
-      [pending = std::move(pending), command = *command, args = std::move(message->args)]() mutable {
-        auto result = std::make_shared<Result<std::string>>(run_command_text(*command, args));
-        post_to_main([pending = std::move(pending), result] {
-          send_reply(pending->reply, pending->context, *result);
-        });
-      });
+  if (holding_) {
+    held_.push_back({*command, std::move(message->args), std::move(pending)});
+    return;
+  }
+  run(**command, std::move(message->args), std::move(pending));
+}
+
+void IpcBridge::release_calls() {
+  holding_ = false;
+  for (auto& call : std::exchange(held_, {})) run(*call.command, std::move(call.args), std::move(call.reply));
+}
+
+void IpcBridge::run(const Command& command, json::Json args, std::shared_ptr<PendingReply> pending) {
+  if (command.kind == CommandKind::kSync)
+    return send_reply(pending->reply, pending->context, run_command_text(command, args));
+  // The reply is released on the main thread only: the worker hands its reference over.
+  workers_.post([pending = std::move(pending), command = &command, args = std::move(args)]() mutable {
+    auto result = std::make_shared<Result<std::string>>(run_command_text(*command, args));
+    post_to_main(
+        [pending = std::move(pending), result] { send_reply(pending->reply, pending->context, *result); });
+  });
 }
 
 }  // namespace vorendale::platform

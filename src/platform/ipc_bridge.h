@@ -7,10 +7,14 @@
 //
 // Commands: every call goes through platform/command_dispatch.h ("family:command" names pass the
 // permission check first), then runs from the command table. Synchronous commands are answered
-// inside the dispatch on the main thread, asynchronous ones on the worker pool.
+// inside the dispatch on the main thread, asynchronous ones on the worker pool. While calls are held
+// (the program is still preparing what commands rely on), each checked call waits, in order, until
+// they are released.
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/json.h"
 #include "common/result.h"
@@ -53,16 +57,30 @@ class IpcBridge {
   // caller then ends the process without destroying the bridge (see WorkerPool::stop).
   bool stop_commands(std::chrono::milliseconds grace) { return workers_.stop(grace); }
 
+  // Calls that arrive from now on wait; release_calls runs the waiting ones in arrival order and
+  // every later one at once. Main thread.
+  void hold_calls() { holding_ = true; }
+  void release_calls();
+
  private:
+  struct PendingReply;  // a reply kept until its command answers
+  struct HeldCall {
+    const Command* command;
+    json::Json args;
+    std::shared_ptr<PendingReply> reply;
+  };
   static int on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
                         void* self);
   void dispatch(JSCValue* message, WebKitScriptMessageReply* reply);
+  void run(const Command& command, json::Json args, std::shared_ptr<PendingReply> reply);
 
   std::string token_;
   CommandTable commands_;
   permissions::ScopeFolders folders_;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* manager_ = nullptr;
+  bool holding_ = false;
+  std::vector<HeldCall> held_;
   WorkerPool workers_;  // last: joined first
 };
 

@@ -160,6 +160,10 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowConfig& confi
                    self.get());
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      auto* me = static_cast<MainWindow*>(data);
+                     if (me->close_held_) {
+                       me->close_requested_ = true;
+                       return TRUE;
+                     }
                      if (!me->hide_on_close_) return FALSE;
                      me->hide();
                      return TRUE;
@@ -239,6 +243,11 @@ void MainWindow::hide() {
 
 void MainWindow::set_keep_above(bool above) {
   if (alive()) gtk_window_set_keep_above(window_, above);
+}
+
+void MainWindow::release_close_requests() {
+  close_held_ = false;
+  if (std::exchange(close_requested_, false)) request_close();
 }
 
 void MainWindow::request_close() {

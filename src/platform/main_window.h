@@ -49,6 +49,10 @@ class MainWindow {
   // Close requests: `hide_on_close` cancels them and hides the window; otherwise the window is
   // destroyed and `on_destroyed` runs.
   void set_hide_on_close(bool hide) { hide_on_close_ = hide; }
+  // While the program has not yet decided what a close does, close requests are held (the window
+  // stays); releasing them answers a held one as set_hide_on_close then says.
+  void hold_close_requests() { close_held_ = true; }
+  void release_close_requests();
   void on_destroyed(std::function<void()> callback) { on_destroyed_ = std::move(callback); }
 
   // Loads our page (not in automation mode, where the driver navigates).
@@ -82,6 +86,8 @@ class MainWindow {
   std::function<void()> on_first_load_;
   std::function<void()> on_destroyed_;
   bool hide_on_close_ = false;
+  bool close_held_ = false;
+  bool close_requested_ = false;  // while held
   bool loaded_ = false;
   std::vector<std::string> pending_scripts_;
 };

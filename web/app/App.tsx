@@ -1,12 +1,27 @@
-import { StrictMode, useState } from 'react';
+import { lazy, StrictMode, Suspense, useState } from 'react';
 import { createBrowserRouter, RouterProvider } from 'react-router-dom';
 import { TarnwickProvider } from '../account/AccountProvider';
 import { ClientConfigProvider } from '../settings/ClientConfigProvider';
 import { LanguageProvider } from '../settings/LanguageProvider';
-import { SettingsDialogProvider } from '../components/layout/SettingsDialogSlot';
-import { SettingsDialog } from '../pages/settings/SettingsDialog';
+import { SettingsDialogProvider, type SettingsDialogProps } from '../components/layout/SettingsDialogSlot';
 import { ThemeProvider } from '../settings/ThemeProvider';
 import { routes } from './routes';
+
+const SettingsDialog = lazy(() =>
+  import('../pages/settings/SettingsDialog').then((m) => ({ default: m.SettingsDialog })),
+);
+
+/** The settings dialog, its code loaded the first time it opens; closed before that, it draws nothing. */
+function LazySettingsDialog(props: SettingsDialogProps) {
+  const [opened, setOpened] = useState(props.open);
+  if (props.open && !opened) setOpened(true);
+  if (!opened) return null;
+  return (
+    <Suspense fallback={null}>
+      <SettingsDialog {...props} />
+    </Suspense>
+  );
+}
 
 function Router() {
   const [router] = useState(() => createBrowserRouter(routes));
@@ -21,7 +36,7 @@ export function App() {
         <LanguageProvider>
           <ThemeProvider>
             <TarnwickProvider>
-              <SettingsDialogProvider value={SettingsDialog}>
+              <SettingsDialogProvider value={LazySettingsDialog}>
                 <Router />
               </SettingsDialogProvider>
             </TarnwickProvider>

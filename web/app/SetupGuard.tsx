@@ -1,9 +1,11 @@
 // Before any page: is the agent runtime usable? If not, the setup page is shown with a skip.
-import { useEffect, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
 import { CenteredSpinner } from '../account/AccountProvider';
 import { useLanguage } from '../i18n/useLanguage';
-import { SetupPage } from '../pages/setup/SetupPage';
 import { cachedEnvironmentCheck, checkEnvironment } from '../service/environmentCheck';
+
+/** The setup page, its code loaded when it is first shown (most starts never show it). */
+export const LazySetupPage = lazy(() => import('../pages/setup/SetupPage').then((m) => ({ default: m.SetupPage })));
 
 type GuardState = 'checking' | 'ready' | 'setup';
 
@@ -19,7 +21,13 @@ export function SetupGuard({ children }: { children: ReactNode }) {
       active = false;
     };
   }, [state]);
-  if (state === 'checking') return <CenteredSpinner text={t.setup.checkingEnvironment} />;
-  if (state === 'setup') return <SetupPage onSkip={() => setState('ready')} />;
+  const checking = <CenteredSpinner text={t.setup.checkingEnvironment} />;
+  if (state === 'checking') return checking;
+  if (state === 'setup')
+    return (
+      <Suspense fallback={checking}>
+        <LazySetupPage onSkip={() => setState('ready')} />
+      </Suspense>
+    );
   return <>{children}</>;
 }

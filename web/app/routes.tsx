@@ -1,21 +1,29 @@
-import type { ReactNode } from 'react';
+import { lazy, Suspense, type ReactNode } from 'react';
 import type { RouteObject } from 'react-router-dom';
 import { AccountGuard } from '../account/AccountProvider';
-import { DataEnginePage } from '../pages/data-engine/DataEnginePage';
 import { RouteErrorPage } from './RouteErrorPage';
 import { SignInDialog } from './AuthDialog';
 import { HomePage } from '../pages/home/HomePage';
-import { KnowledgePage } from '../pages/knowledge/KnowledgePage';
-import { LibraryPage } from '../pages/library/LibraryPage';
-import { SetupPage } from '../pages/setup/SetupPage';
-import { SkillsPage } from '../pages/skills/SkillsPage';
-import { TaskPage } from '../pages/task/TaskPage';
-import { SetupGuard } from './SetupGuard';
+import { LazySetupPage, SetupGuard } from './SetupGuard';
+
+// The home page comes with the first screen; every other page loads its code when it is first shown.
+const DataEnginePage = lazy(() =>
+  import('../pages/data-engine/DataEnginePage').then((m) => ({ default: m.DataEnginePage })),
+);
+const TaskPage = lazy(() => import('../pages/task/TaskPage').then((m) => ({ default: m.TaskPage })));
+const LibraryPage = lazy(() => import('../pages/library/LibraryPage').then((m) => ({ default: m.LibraryPage })));
+const SkillsPage = lazy(() => import('../pages/skills/SkillsPage').then((m) => ({ default: m.SkillsPage })));
+const KnowledgePage = lazy(() =>
+  import('../pages/knowledge/KnowledgePage').then((m) => ({ default: m.KnowledgePage })),
+);
+
+/** A page whose code may still be loading: nothing is drawn in its place until it is there. */
+const loaded = (page: ReactNode) => <Suspense fallback={null}>{page}</Suspense>;
 
 // The setup page comes first: the sign-in dialog opens only once the environment check let the page through.
 const guarded = (page: ReactNode) => (
   <SetupGuard>
-    <AccountGuard signIn={<SignInDialog />}>{page}</AccountGuard>
+    <AccountGuard signIn={<SignInDialog />}>{loaded(page)}</AccountGuard>
   </SetupGuard>
 );
 
@@ -27,5 +35,5 @@ export const routes: RouteObject[] = [
   { path: '/library', element: guarded(<LibraryPage />) },
   { path: '/skills', element: guarded(<SkillsPage />) },
   { path: '/knowledge', element: guarded(<KnowledgePage />) },
-  { path: '/setup', element: <SetupPage /> },
+  { path: '/setup', element: loaded(<LazySetupPage />) },
 ].map((route) => ({ ...route, errorElement: <RouteErrorPage /> }));

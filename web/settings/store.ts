@@ -181,8 +181,12 @@ function debugLoggingExpired(settings: Settings, now: number): boolean {
   return Number.isNaN(end) || end <= now;
 }
 
-/** Start-up load: fills the derived paths, forces the native sandbox and ends expired debug logging. */
-export async function initializeSettings(): Promise<Settings> {
+/**
+ * The start-up load as `initializeSettings` does it, answering as soon as the settings are known (and
+ * cached); `stored` settles once they are written back (rows, mirror and event). The first screen
+ * waits only for the settings, not for the rows, which are written one after the other.
+ */
+export async function loadSettingsAtStart(): Promise<{ settings: Settings; stored: Promise<void> }> {
   const dataDir = await getDataDir();
   const mcpPath = await getMcpConfigPath();
   const settings = { ...(await getSettingsAsync()) };
@@ -202,13 +206,17 @@ export async function initializeSettings(): Promise<Settings> {
     settings.loggingDebugExpiresAt = null;
   }
   cache = settings;
-  if (
+  const derived =
     settings.workDir === dataDir ||
     settings.mcpConfigPath === mcpPath ||
-    settings.skillsPath === settings.workDir + '/skills'
-  ) {
-    await saveSettingsToDatabase(settings);
-  }
+    settings.skillsPath === settings.workDir + '/skills';
+  return { settings, stored: derived ? saveSettingsToDatabase(settings) : Promise.resolve() };
+}
+
+/** Start-up load: fills the derived paths, forces the native sandbox and ends expired debug logging. */
+export async function initializeSettings(): Promise<Settings> {
+  const { settings, stored } = await loadSettingsAtStart();
+  await stored;
   return settings;
 }
 

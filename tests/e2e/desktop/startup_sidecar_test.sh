@@ -1,8 +1,9 @@
 # The start-up hook with a stand-in API server: a squatter on port 2620 is swept at start, the server
 # is started with PORT and NODE_ENV, the tray quits the program with code 0 (as does quit_application),
-# and at exit the server is killed and the port is free. Without the side program there is no tray and
-# closing the window really ends the program. A tray icon that cannot be written to the cache leaves
-# the program running without a tray; a program killed outright takes its server with it.
+# and at exit the server is killed and the port is free; the page's calls wait until a slow server
+# listens. Without the side program there is no tray and closing the window really ends the program.
+# A tray icon that cannot be written to the cache leaves the program running without a tray; a
+# program killed outright takes its server with it.
 source "$(dirname "$0")/lib.sh"
 
 # An app folder of our own: the real resources, and a fake side program that serves the port.
@@ -106,6 +107,29 @@ echo ok
 SCENARIO
 out=$(in_xvfb "$TEST_ROOT/scenario.sh") || { cat "$TEST_ROOT/out4.log" >&2; fail "$out"; }
 echo "ok: an unwritable cache leaves no tray and the program runs; a killed program takes its server along"
+
+# The page loads while the server is still starting (here it takes 3 s to listen): a call of the page
+# waits until the server takes connections and then answers, so the page's first request to the
+# server, made right after it, is served.
+mv "$RES/vorendale-api" "$RES/quick-server"
+cat > "$RES/vorendale-api" <<'SERVER'
+#!/bin/sh
+sleep 3
+exec /usr/bin/python3 -m http.server "$PORT" --bind 127.0.0.1
+SERVER
+chmod +x "$RES/vorendale-api"
+cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
+export VORENDALE_RESOURCE_DIR="$RES"
+eval_in_app 'const arch = await window.__VORENDALE_IPC__.invoke("get_desktop_arch", {});
+  let served = true;
+  try { await fetch("http://localhost:2620/", { mode: "no-cors" }); } catch { served = false; }
+  return { arch, served };'
+SCENARIO
+result=$(in_xvfb "$TEST_ROOT/scenario.sh")
+expect_json "$(head -1 <<<"$result")" 'r["served"] is True and r["arch"] == "x86_64"'
+[ "$(tail -1 <<<"$result")" = "exit=0" ] || fail "slow server: $result"
+mv "$RES/quick-server" "$RES/vorendale-api"
+echo "ok: a call of the page waits for a slow server, and the page's first request is served"
 
 # Without the side program: no tray, and closing the window ends the program.
 rm "$RES/vorendale-api"

@@ -1,11 +1,15 @@
 #include "lib/api_supervisor.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "common/unique_fd.h"
 #include "lib/startup_hook.h"
 #include "startup_fixtures.h"
 
@@ -321,6 +325,78 @@ TEST(StartupHook, WithoutTheServerOrWhenItCannotStart) {
     EXPECT_EQ(log_lines(box.home, "warn.log").back()["event"], "sidecar.spawn_failed_continue");
     EXPECT_EQ(app.trays, 1);
     EXPECT_EQ(app.close_handlers, 1);
+  }
+}
+
+// A port on loopback that nothing listens on (the kernel's pick, released again).
+std::uint16_t free_port() {
+  UniqueFd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    return 0;
+  return ntohs(address.sin_port);
+}
+
+bool port_accepts(std::uint16_t port) {
+  UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return ::connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+// The hook as the window program runs it beside the page: the window steps are handed over once the
+// server's start step is over, and the page's calls are let through only when the server takes
+// connections; without a server (none, or one that ends without listening) they are let through at
+// once instead of after the whole wait.
+TEST(StartupHook, BesideThePageTheServerIsReadyOnlyOnceItListens) {
+  struct Case {
+    const char* name;
+    const char* server;  // nullptr: no side program
+    StartOutcome outcome;
+    bool listening;
+  };
+  const Case cases[] = {
+      {"listens after a pause", "sleep 0.5\nexec python3 -m http.server \"$PORT\" --bind 127.0.0.1\n",
+       StartOutcome::kContinue, true},
+      {"ends without listening", "exit 1\n", StartOutcome::kContinue, false},
+      {"missing", nullptr, StartOutcome::kEndHook, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SupervisorBox box;
+    box.config.port = free_port();
+    ASSERT_NE(box.config.port, 0);
+    box.config.listen_wait = std::chrono::minutes(5);  // what ends the wait is the server, not the clock
+    if (c.server != nullptr) write_script(box.sidecar(), c.server);
+    FakeApp app(box.resources);
+    ApiSidecar sidecar;
+    std::vector<std::string> seen;
+    StartupProgress progress([&](StartupProgress::Stage stage) {
+      seen.push_back(stage == StartupProgress::Stage::kServerStarted ? "started" : "ready");
+    });
+    CapturedOutput output;
+    run_startup_hook_beside_page(
+        app, sidecar, progress,
+        [&](StartOutcome outcome) {
+          EXPECT_EQ(outcome, c.outcome);
+          seen.push_back("window steps");
+        },
+        box.config);
+    EXPECT_EQ(seen, (std::vector<std::string>{"started", "window steps", "ready"}));
+    EXPECT_EQ(port_accepts(box.config.port), c.listening);
+    sidecar.take_and_kill([] {});
+    // The Python task runs beside the hook; it fails quickly here (no runtime).
+    ASSERT_TRUE(eventually([&] {
+      const auto err = output.err_lines();
+      return std::find(err.begin(), err.end(), "[Python] Application will continue without Python support") !=
+             err.end();
+    }));
   }
 }
 

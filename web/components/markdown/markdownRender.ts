@@ -15,6 +15,7 @@ import remarkRehype from 'remark-rehype';
 import { unified, type Processor } from 'unified';
 import { visit } from 'unist-util-visit';
 import { withGfmIfSupported } from './markdownExtensions';
+import 'katex/dist/katex.min.css';
 
 export type MarkdownComponents = Partial<Components>;
 
