@@ -1,5 +1,7 @@
 #include "platform/render_policy.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +48,7 @@ RenderPolicy choose_render_policy(const GraphicsFacts& facts) {
     return without_compositing(
         fmt::format("GALLIUM_DRIVER={} makes GL run on the CPU", *facts.gallium_driver));
   if (facts.render_nodes.empty())
-    return without_compositing("no GPU render node (/dev/dri/renderD*): GL would run on the CPU");
+    return without_compositing("no usable GPU render node (/dev/dri/renderD*): GL would run on the CPU");
   return {.accelerated_compositing = true,
           .reason = fmt::format("GPU render node {}", facts.render_nodes.front())};
 }
@@ -61,7 +63,9 @@ GraphicsFacts detect_graphics(const std::string& dri_folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dri_folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.starts_with("renderD")) facts.render_nodes.push_back(it->path().string());
+    // A node this user may not open is no GPU for this process: Mesa falls back to the CPU.
+    if (name.starts_with("renderD") && access(it->path().c_str(), R_OK | W_OK) == 0)
+      facts.render_nodes.push_back(it->path().string());
   }
   std::sort(facts.render_nodes.begin(), facts.render_nodes.end());
   return facts;

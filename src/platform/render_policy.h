@@ -14,8 +14,8 @@
 namespace vorendale::platform {
 
 struct GraphicsFacts {
-  std::vector<std::string> render_nodes;             // DRM render nodes: /dev/dri/renderD*
-  std::optional<std::string> disable_compositing;    // WEBKIT_DISABLE_COMPOSITING_MODE as set
+  std::vector<std::string> render_nodes;           // DRM render nodes (/dev/dri/renderD*) this user may open
+  std::optional<std::string> disable_compositing;  // WEBKIT_DISABLE_COMPOSITING_MODE as set
   std::optional<std::string> libgl_always_software;  // LIBGL_ALWAYS_SOFTWARE as set
   std::optional<std::string> gallium_driver;         // GALLIUM_DRIVER as set
 };

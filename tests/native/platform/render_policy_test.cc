@@ -1,6 +1,9 @@
 #include "platform/render_policy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "test_support.h"
 
@@ -21,7 +24,7 @@ TEST(RenderPolicy, CompositesOnlyWhereAGpuDrawsUnlessTheUserDecided) {
   };
   const Case cases[] = {
       {"a GPU", {.render_nodes = gpu}, true, "GPU render node /dev/dri/renderD128"},
-      {"no render node", {}, false, "no GPU render node"},
+      {"no render node", {}, false, "no usable GPU render node"},
       {"Mesa told to draw on the CPU",
        {.render_nodes = gpu, .libgl_always_software = "1"},
        false,
@@ -92,6 +95,14 @@ TEST(RenderPolicy, DetectsRenderNodesAndTheVariablesAsSet) {
   EXPECT_EQ(facts.gallium_driver, "llvmpipe");
 
   EXPECT_TRUE(detect_graphics((dri / "missing").string()).render_nodes.empty());
+}
+
+TEST(RenderPolicy, ARenderNodeThisUserMayNotOpenIsNoGpu) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens any node";
+  TempDir dri;
+  write_text(dri / "renderD128", "");
+  std::filesystem::permissions(dri / "renderD128", std::filesystem::perms::none);
+  EXPECT_TRUE(detect_graphics(dri.path().string()).render_nodes.empty());
 }
 
 }  // namespace
