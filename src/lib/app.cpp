@@ -27,6 +27,7 @@
 #include "lib/window_events.h"
 #include "platform/asset_protocol.h"
 #include "platform/bridge_script.h"
+#include "platform/gtk_file_chooser.h"
 #include "platform/ipc_bridge.h"
 #include "platform/main_window.h"
 #include "platform/single_instance.h"
@@ -163,7 +164,8 @@ int run() {
         },
         &app);
   const std::string token = platform::new_bridge_token();
-  platform::IpcBridge bridge(kWorkerThreads, token, build_command_table(app, app_context.config));
+  platform::IpcBridge bridge(kWorkerThreads, token,
+                             build_command_table(app, app_context.config, dialogs::show_gtk_file_chooser));
 
   // Build the application: the main window of the configuration with its page.
   const auto& window_config = app_context.config.windows.front();

@@ -27,12 +27,14 @@ constexpr const char* kDesktopArch = "aarch64";
 
 }  // namespace
 
-platform::CommandTable build_command_table(AppHandle& app, const AppConfig& config) {
+platform::CommandTable build_command_table(AppHandle& app, const AppConfig& config,
+                                           dialogs::FileChooser file_chooser) {
   platform::CommandTable table;
   register_program_commands(table, app);
   skills_commands::register_skills_commands(table, app);
   // Migrations: only listed here; the SQL store applies them when the page first loads the database.
-  platform::register_page_commands(table, {config, app, {{kDatabaseUrl, database_migrations()}}});
+  platform::register_page_commands(
+      table, {config, app, {{kDatabaseUrl, database_migrations()}}, std::move(file_chooser)});
   return table;
 }
 

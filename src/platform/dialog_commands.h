@@ -5,6 +5,7 @@
 //   open {title?, defaultPath?, directory?=false, multiple?=false, filters?=[{name, extensions:[…]}]}
 //        -> null (cancelled) | path | [paths] (with `multiple`)
 //   save {title?, defaultPath?, filters?} -> null (cancelled) | path
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,6 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "platform/command_table.h"
-
-typedef struct _GtkWindow GtkWindow;
 
 namespace vorendale::dialogs {
 
@@ -41,16 +40,17 @@ Result<DialogOptions> parse_dialog_options(std::string_view command, Chooser cho
 // multiple, filters: [{name, extensions}]}.
 json::OrderedJson dialog_options_json(const DialogOptions& options);
 
-// Shows the chooser modal over `parent` and waits for the user (the main loop keeps running inside);
-// gives the answer described above. Call on the main thread.
-json::Json run_file_dialog(GtkWindow* parent, const DialogOptions& options);
+// Shows a chooser for `options` and gives the answer described above. The window program shows
+// GTK's (gtk_file_chooser.h); a program without a window answers with no_display_chooser. Kept
+// apart from the commands so that a program without a window links no window toolkit.
+using FileChooser = std::function<Result<json::Json>(const DialogOptions&)>;
 
-// The window the page's dialogs belong to: the visible top-level window, or none.
-GtkWindow* dialog_parent();
+// "Failed to show the file chooser: no display".
+Result<json::Json> no_display_chooser(const DialogOptions& options);
 
-// Adds `dialog:open` and `dialog:save`: synchronous, as the chooser is modal and runs the main loop
-// while it is open. With VORENDALE_TEST_DIALOG set they answer from that file instead (scripted_dialogs.h).
-// Without a display they answer "Failed to show the file chooser: no display".
-void register_dialog_commands(platform::CommandTable& table);
+// Adds `dialog:open` and `dialog:save`, answered by `show_chooser`: synchronous, as a chooser is
+// modal and runs the main loop while it is open. With VORENDALE_TEST_DIALOG set they answer from that
+// file instead (scripted_dialogs.h).
+void register_dialog_commands(platform::CommandTable& table, FileChooser show_chooser = no_display_chooser);
 
 }  // namespace vorendale::dialogs

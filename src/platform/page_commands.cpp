@@ -15,7 +15,7 @@ namespace vorendale::platform {
 void register_page_commands(CommandTable& table, PageCommandsSetup setup) {
   register_app_commands(table, setup.config);
   register_opener_commands(table, setup.app);
-  dialogs::register_dialog_commands(table);
+  dialogs::register_dialog_commands(table, std::move(setup.file_chooser));
   fs_commands::register_fs_commands(table, [](std::string_view command, std::string_view path) {
     return permissions::check_fs_path(command, path);
   });

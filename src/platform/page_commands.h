@@ -10,6 +10,7 @@
 #include "common/app_handle.h"
 #include "platform/app_config.h"
 #include "platform/command_table.h"
+#include "platform/dialog_commands.h"
 #include "platform/migration.h"
 
 namespace vorendale::platform {
@@ -22,6 +23,7 @@ struct PageCommandsSetup {
   const AppConfig& config;
   AppHandle& app;
   MigrationsByUrl migrations;
+  dialogs::FileChooser file_chooser = dialogs::no_display_chooser;
 };
 
 // Every family below, in the order the page's plug-ins are set up. The SQL store is created here,

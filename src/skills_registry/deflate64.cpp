@@ -1,7 +1,9 @@
 #include "skills_registry/deflate64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,18 +12,51 @@ namespace {
 
 constexpr int kMaxBits = 15;
 constexpr size_t kWindowSize = 65536;  // enough for both variants; Deflate refers back 32 KiB at most
-constexpr size_t kFlushSize = 65536;
+// Output is handed on in pieces of up to this size; with the window before them they share one buffer,
+// so that a match copies from the bytes just written. Larger than the longest match (65,538).
+constexpr size_t kFlushSize = 131072;
 
 // A failure inside the decoder; caught at the one public entry point.
 struct DecodeError {
   std::string message;
 };
 
-// A canonical Huffman code: how many codes of each length, and the symbols in code order.
+// Codes up to this long are decoded with one table look-up; longer ones bit by bit.
+constexpr int kFastBits = 10;
+
+// One slot of the look-up table: the symbol whose code the slot's low `length` bits are; a length of
+// 0 when no code of up to kFastBits bits begins so.
+struct FastEntry {
+  uint16_t symbol = 0;
+  uint8_t length = 0;
+};
+
+// A canonical Huffman code: how many codes of each length, the symbols in code order, and the
+// look-up table indexed by the next kFastBits input bits (Deflate sends codes from their first bit
+// on, which lands in the lowest bit of the bit buffer).
 struct Huffman {
   std::array<uint16_t, kMaxBits + 1> count{};
   std::vector<uint16_t> symbol;
+  std::array<FastEntry, 1 << kFastBits> fast{};
 };
+
+// Fills the look-up table from the counts and symbols (codes are handed out in order of length,
+// then symbol).
+void build_fast_table(Huffman& h) {
+  h.fast.fill({});
+  int code = 0;
+  std::size_t index = 0;
+  for (int len = 1; len <= kFastBits; ++len) {
+    for (int i = 0; i < h.count[len]; ++i, ++code) {
+      int reversed = 0;
+      for (int bit = 0; bit < len; ++bit) reversed |= ((code >> bit) & 1) << (len - 1 - bit);
+      for (int slot = reversed; slot < (1 << kFastBits); slot += 1 << len)
+        h.fast[slot] = {h.symbol[index + i], static_cast<uint8_t>(len)};
+    }
+    index += h.count[len];
+    code <<= 1;
+  }
+}
 
 // Builds the code from per-symbol lengths. Returns the number of unused codes: 0 for a complete
 // code, > 0 for an incomplete one; throws for an over-subscribed one.
@@ -39,13 +74,17 @@ int build(Huffman& h, const uint16_t* lengths, int n) {
   h.symbol.assign(n, 0);
   for (int s = 0; s < n; ++s)
     if (lengths[s] != 0) h.symbol[offs[lengths[s]]++] = static_cast<uint16_t>(s);
+  build_fast_table(h);
   return left;
 }
 
 class Inflater {
  public:
   Inflater(DeflateVariant variant, const InputPull& input, const OutputPush& output)
-      : d64_(variant == DeflateVariant::deflate64), input_(input), output_(output), window_(kWindowSize) {}
+      : d64_(variant == DeflateVariant::deflate64),
+        input_(input),
+        output_(output),
+        out_(kWindowSize + kFlushSize) {}
 
   void run() {
     bool last = false;
@@ -91,7 +130,29 @@ class Inflater {
     return value;
   }
 
+  // Moves whole bytes of the chunk at hand into the bit buffer, never asking for the next chunk: a
+  // look-ahead must not read input the stream may not have.
+  void fill_from_chunk() {
+    while (bitcnt_ <= 56 && pos_ < chunk_.size()) {
+      bitbuf_ |= static_cast<uint64_t>(static_cast<unsigned char>(chunk_[pos_++])) << bitcnt_;
+      bitcnt_ += 8;
+    }
+  }
+
   int decode(const Huffman& h) {
+    fill_from_chunk();
+    // The bits above bitcnt_ are 0, so a short code found among the bits at hand is the code.
+    const FastEntry entry = h.fast[bitbuf_ & ((1u << kFastBits) - 1)];
+    if (entry.length != 0 && entry.length <= bitcnt_) {
+      bitbuf_ >>= entry.length;
+      bitcnt_ -= entry.length;
+      return entry.symbol;
+    }
+    return decode_bitwise(h);
+  }
+
+  // Codes longer than kFastBits, and codes that run into the next chunk.
+  int decode_bitwise(const Huffman& h) {
     int code = 0, first = 0, index = 0;
     for (int len = 1; len <= kMaxBits; ++len) {
       code |= static_cast<int>(bits(1));
@@ -104,25 +165,52 @@ class Inflater {
     throw DecodeError{"invalid Huffman code"};
   }
 
+  // Makes room for `n` more bytes (n <= kFlushSize): hands on what is pending and keeps only the
+  // window's worth of history at the front of the buffer.
+  void reserve(size_t n) {
+    if (out_pos_ + n <= out_.size()) return;
+    flush();
+    std::memmove(out_.data(), out_.data() + out_pos_ - kWindowSize, kWindowSize);
+    out_pos_ = kWindowSize;
+    flushed_ = kWindowSize;
+  }
+
   void put(uint8_t byte) {
-    window_[total_ % kWindowSize] = byte;
-    pending_.push_back(static_cast<char>(byte));
+    reserve(1);
+    out_[out_pos_++] = byte;
     ++total_;
-    if (pending_.size() >= kFlushSize) flush();
   }
 
   void flush() {
-    if (pending_.empty()) return;
-    if (auto r = output_(pending_); !r) throw DecodeError{r.error()};
-    pending_.clear();
+    if (flushed_ == out_pos_) return;
+    const std::string_view pending(reinterpret_cast<const char*>(out_.data()) + flushed_,
+                                   out_pos_ - flushed_);
+    if (auto r = output_(pending); !r) throw DecodeError{r.error()};
+    flushed_ = out_pos_;
   }
 
   void stored() {
-    bitbuf_ = 0;  // drop the rest of the current byte
-    bitcnt_ = 0;
+    // Drop the rest of the current byte; whole bytes read ahead stay in the bit buffer.
+    bitbuf_ >>= bitcnt_ % 8;
+    bitcnt_ -= bitcnt_ % 8;
     const uint32_t len = bits(16);
     if ((bits(16) ^ 0xFFFF) != len) throw DecodeError{"invalid stored block length"};
-    for (uint32_t i = 0; i < len; ++i) put(static_cast<uint8_t>(next_byte()));
+    uint32_t i = 0;
+    for (; i < len && bitcnt_ >= 8; ++i) put(static_cast<uint8_t>(bits(8)));
+    while (i < len) {
+      if (pos_ == chunk_.size()) {  // pulls the next chunk, or fails at the input's end
+        put(static_cast<uint8_t>(next_byte()));
+        ++i;
+        continue;
+      }
+      const size_t n = std::min<size_t>({len - i, chunk_.size() - pos_, kFlushSize});
+      reserve(n);
+      std::memcpy(out_.data() + out_pos_, chunk_.data() + pos_, n);
+      out_pos_ += n;
+      pos_ += n;
+      total_ += n;
+      i += static_cast<uint32_t>(n);
+    }
   }
 
   void codes(const Huffman& lencode, const Huffman& distcode) {
@@ -154,7 +242,13 @@ class Inflater {
       const uint32_t dist = kDistBase[dsym] + bits(kDistExtra[dsym]);
       if (dist > total_ || dist > (d64_ ? kWindowSize : kWindowSize / 2))
         throw DecodeError{"invalid distance too far back"};
-      for (uint32_t i = 0; i < len; ++i) put(window_[(total_ - dist) % kWindowSize]);
+      // After reserve() the buffer holds at least min(total_, kWindowSize) bytes of history.
+      reserve(len);
+      uint8_t* to = out_.data() + out_pos_;
+      const uint8_t* from = to - dist;
+      for (uint32_t i = 0; i < len; ++i) to[i] = from[i];  // forward: a match may overlap itself
+      out_pos_ += len;
+      total_ += len;
     }
   }
 
@@ -218,9 +312,10 @@ class Inflater {
   size_t pos_ = 0;
   uint64_t bitbuf_ = 0;
   int bitcnt_ = 0;
-  std::vector<uint8_t> window_;
+  std::vector<uint8_t> out_;  // the window's history, then the bytes not yet handed on
+  size_t out_pos_ = 0;
+  size_t flushed_ = 0;
   uint64_t total_ = 0;
-  std::string pending_;
   Huffman fixed_len_, fixed_dist_;
   bool fixed_built_ = false;
 };

@@ -10,6 +10,7 @@
 #include "skills_registry/registry_store.h"
 #include "skills_registry/scanner.h"
 #include "skills_registry/validator.h"
+#include "skills_registry/validator_reuse.h"
 
 namespace vorendale::skills_registry::importer {
 
@@ -84,7 +85,8 @@ Result<SkillImportPreview> evaluate_prepared_skill_import(const SkillRuntimePath
     return fail("Unable to determine skill directory name");
   const std::string code = folder_name.string();
 
-  auto report = validator::run_validator(python_executable, validator_script, prepared.skill_dir);
+  auto report = validator::validate_once(python_executable, validator_script, prepared.skill_dir,
+                                         prepared.import_dir / kValidatorReportName);
   if (!report) return fail(report.error());
 
   SkillImportPreview preview;

@@ -29,7 +29,12 @@ ImportRisk summarize_import_risk(bool completeness_passed, std::string_view secu
                                  const std::vector<SkillImportIssue>& security_findings,
                                  const std::optional<SkillImportConflict>& conflict);
 
-// Reads the staged skill, runs the validator on it and scores it; writes nothing.
+// Where an evaluation keeps the validator's report in the import's folder, for the next evaluation
+// of the same unchanged staged skill (validator::validate_once).
+inline constexpr std::string_view kValidatorReportName = "validator-report.json";
+
+// Reads the staged skill, has it judged by the validator (once per content: the report is kept in
+// the import's folder) and scores it; writes nothing else.
 Result<SkillImportPreview> evaluate_prepared_skill_import(const SkillRuntimePaths& paths,
                                                           const PreparedImportSource& prepared,
                                                           const fs::path& source_path,

@@ -226,7 +226,9 @@ Result<SkillImportInstallResult> install_prepared_skill(const std::optional<fs::
   if (backup && backup->preserved_data_dir)
     if (auto r = carry_private_data(target, *backup->preserved_data_dir); !r)
       return roll_back(true, r.error());
-  if (auto r = refresh_registry(resource_dir, paths, options.default_source_type); !r)
+  const validator::KeptReportFor kept_report{code, prepared.import_dir / kValidatorReportName};
+  if (auto r = refresh_registry(resource_dir, paths, options.default_source_type, std::nullopt, kept_report);
+      !r)
     return roll_back(true, fmt::format("Failed to refresh skill registry after install: {}", r.error()));
   if (auto r = stamp_imported_entry(paths, preview, options); !r)
     return roll_back(true,

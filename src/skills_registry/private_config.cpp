@@ -291,7 +291,7 @@ SkillPrivateConfigState compute_private_config_state(const fs::path& install_dir
     const fs::path path = storage / file.file;
     const bool listed =
         std::find(required_names.begin(), required_names.end(), file.file) != required_names.end();
-    if (!path_exists(path) && !listed) continue;
+    if (!listed && !path_exists(path)) continue;
     auto text = files::read_regular_text(path);
     if (!text) {
       problems.push_back(fmt::format("{} 读取失败: {}", file.file, text.error().reason));

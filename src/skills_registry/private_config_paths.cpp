@@ -17,17 +17,9 @@ std::vector<fs::path> components(const fs::path& path) {
   return out;
 }
 
-void add_if_outside(std::vector<EscapingName>& out, const fs::path& install_dir, const fs::path& base,
-                    const std::string& name) {
-  const fs::path path = base / name;
-  if (fs::path(name).is_absolute() || !lies_within(path, install_dir)) out.push_back({name, path});
-}
-
-}  // namespace
-
-bool lies_within(const fs::path& path, const fs::path& base) {
+// lies_within, with the base already in components.
+bool lies_within_components(const fs::path& path, const std::vector<fs::path>& outer) {
   const auto inner = components(path);
-  const auto outer = components(base);
   if (inner.size() < outer.size()) return false;
   for (std::size_t i = 0; i < outer.size(); ++i) {
     if (inner[i] != outer[i]) return false;
@@ -39,22 +31,44 @@ bool lies_within(const fs::path& path, const fs::path& base) {
   return true;
 }
 
+// Collects the names that lead outside one skill folder.
+class OutsideNames {
+ public:
+  explicit OutsideNames(const fs::path& install_dir) : install_parts_(components(install_dir)) {}
+  void check(const fs::path& base, const std::string& name) {
+    const fs::path path = base / name;
+    if (fs::path(name).is_absolute() || !lies_within_components(path, install_parts_))
+      names_.push_back({name, path});
+  }
+  std::vector<EscapingName> take() { return std::move(names_); }
+
+ private:
+  std::vector<fs::path> install_parts_;
+  std::vector<EscapingName> names_;
+};
+
+}  // namespace
+
+bool lies_within(const fs::path& path, const fs::path& base) {
+  return lies_within_components(path, components(base));
+}
+
 std::vector<EscapingName> names_outside_skill(const fs::path& install_dir,
                                               const SkillPrivateConfigDeclaration& declaration,
                                               const FormDefinition* form) {
-  std::vector<EscapingName> out;
-  if (declaration.storage_dir) add_if_outside(out, install_dir, install_dir, *declaration.storage_dir);
-  if (declaration.form_path) add_if_outside(out, install_dir, install_dir, *declaration.form_path);
+  OutsideNames out(install_dir);
+  if (declaration.storage_dir) out.check(install_dir, *declaration.storage_dir);
+  if (declaration.form_path) out.check(install_dir, *declaration.form_path);
   const fs::path storage = storage_dir_of(install_dir, declaration);
-  for (const auto& name : declaration.required_files) add_if_outside(out, install_dir, storage, name);
+  for (const auto& name : declaration.required_files) out.check(storage, name);
   for (const auto& item : declaration.template_files) {
-    add_if_outside(out, install_dir, storage, item.target);
-    add_if_outside(out, install_dir, storage, item.template_name);
+    out.check(storage, item.target);
+    out.check(storage, item.template_name);
   }
   if (form) {
-    for (const auto& file : form->files) add_if_outside(out, install_dir, storage, file.file);
+    for (const auto& file : form->files) out.check(storage, file.file);
   }
-  return out;
+  return out.take();
 }
 
 Result<void> require_names_inside(const fs::path& install_dir,

@@ -63,6 +63,38 @@ bool normalize_builtin_entry(SkillRegistryEntry& entry, const ManifestSkill& man
   return changed;
 }
 
+// Where an entry stands in the list: pinned first, then by status, then by lower-cased name.
+struct ListKey {
+  bool unpinned;
+  unsigned rank;
+  std::string name;
+  auto operator<=>(const ListKey&) const = default;
+};
+
+ListKey list_key(const SkillRegistryEntry& entry) {
+  return {!entry.is_pinned, skill_status_rank(entry.status), unicode::to_lower(entry.name)};
+}
+
+// The registry's entries as the listing shows them: each with its private-configuration state, in
+// list order.
+Result<std::vector<SkillRegistryEntry>> listed_entries(SkillRegistry registry) {
+  auto home = require_home_dir();
+  if (!home) return fail(home.error());
+  for (auto& entry : registry.skills) {
+    if (auto hydrated = private_config::hydrate_private_config(entry, *home); !hydrated)
+      return fail(hydrated.error());
+  }
+  // Each entry's key is made once (lower-casing a name is the costly part), then the keys sorted.
+  std::vector<std::pair<ListKey, std::size_t>> keys;
+  keys.reserve(registry.skills.size());
+  for (std::size_t i = 0; i < registry.skills.size(); ++i) keys.emplace_back(list_key(registry.skills[i]), i);
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SkillRegistryEntry> listed;
+  listed.reserve(keys.size());
+  for (const auto& key : keys) listed.push_back(std::move(registry.skills[key.second]));
+  return listed;
+}
+
 }  // namespace
 
 unsigned skill_status_rank(std::string_view status) {
@@ -74,26 +106,15 @@ unsigned skill_status_rank(std::string_view status) {
 }
 
 int compare_skill_list_entries(const SkillRegistryEntry& a, const SkillRegistryEntry& b) {
-  if (a.is_pinned != b.is_pinned) return a.is_pinned ? -1 : 1;
-  const unsigned rank_a = skill_status_rank(a.status);
-  const unsigned rank_b = skill_status_rank(b.status);
-  if (rank_a != rank_b) return rank_a < rank_b ? -1 : 1;
-  return unicode::to_lower(a.name).compare(unicode::to_lower(b.name));
+  const auto order = list_key(a) <=> list_key(b);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 Result<std::vector<SkillRegistryEntry>> list_skills(const SkillRuntimePaths& paths) {
   auto lock = lock_runtime();
   auto registry = registry_store::load_registry(paths);
   if (!registry) return fail(registry.error());
-  auto home = require_home_dir();
-  if (!home) return fail(home.error());
-  for (auto& entry : registry->skills) {
-    if (auto hydrated = private_config::hydrate_private_config(entry, *home); !hydrated)
-      return fail(hydrated.error());
-  }
-  std::stable_sort(registry->skills.begin(), registry->skills.end(),
-                   [](const auto& a, const auto& b) { return compare_skill_list_entries(a, b) < 0; });
-  return std::move(registry->skills);
+  return listed_entries(std::move(*registry));
 }
 
 Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const std::optional<fs::path>& resource_dir,
@@ -120,7 +141,8 @@ Result<std::vector<SkillRegistryEntry>> list_skills_for_app(const std::optional<
         !logged)
       return fail(logged.error());
   }
-  return list_skills(paths);
+  // Listed as it stands: it is what the file holds now.
+  return listed_entries(std::move(*registry));
 }
 
 Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std::string_view skill_code,
@@ -130,8 +152,8 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
 
 Result<std::vector<SkillRegistryEntry>> refresh_registry(
     const std::optional<fs::path>& resource_dir, const SkillRuntimePaths& paths,
-    const std::optional<std::string>& default_source_type,
-    const std::optional<std::string>& uninstalled_code) {
+    const std::optional<std::string>& default_source_type, const std::optional<std::string>& uninstalled_code,
+    const std::optional<validator::KeptReportFor>& kept_report) {
   auto lock = lock_runtime();
   auto index = load_app_manifest(resource_dir);
   if (!index) return fail(index.error());
@@ -144,7 +166,7 @@ Result<std::vector<SkillRegistryEntry>> refresh_registry(
       registry_builder::build_registry_with_existing(paths, *index, previous, default_source_type);
   if (!registry) return fail(registry.error());
   if (auto validated = validator::annotate_new_skills_with_validation(resource_dir, *registry, previous,
-                                                                      default_source_type);
+                                                                      default_source_type, kept_report);
       !validated)
     return fail(validated.error());
   if (auto written = registry_store::write_registry_atomically(paths, *registry); !written)

@@ -9,6 +9,7 @@
 #include "common/result.h"
 #include "skills_registry/runtime_paths.h"
 #include "skills_registry/types.h"
+#include "skills_registry/validator.h"
 
 namespace vorendale::skills_registry {
 
@@ -32,11 +33,13 @@ Result<SkillRegistryEntry> set_skill_status(const SkillRuntimePaths& paths, std:
 
 // Rebuilds the registry from the folders (validating new skills of `default_source_type`),
 // writes it, journals "refresh_registry" and lists. The entry of `uninstalled_code` is left out
-// instead of being kept as "missing": an uninstalled skill leaves the list.
+// instead of being kept as "missing": an uninstalled skill leaves the list. A new skill whose
+// validator report is kept (`kept_report`, an installation's preview) is judged by it while unchanged.
 Result<std::vector<SkillRegistryEntry>> refresh_registry(
     const std::optional<fs::path>& resource_dir, const SkillRuntimePaths& paths,
     const std::optional<std::string>& default_source_type,
-    const std::optional<std::string>& uninstalled_code = std::nullopt);
+    const std::optional<std::string>& uninstalled_code = std::nullopt,
+    const std::optional<validator::KeptReportFor>& kept_report = std::nullopt);
 
 // Inspects, then rebuilds the registry unless a blocking issue stands.
 Result<SkillRegistryRepairResult> repair_registry(const std::optional<fs::path>& resource_dir,

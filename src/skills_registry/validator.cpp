@@ -12,6 +12,7 @@
 #include "skills_registry/bootstrap.h"
 #include "skills_registry/importer.h"
 #include "skills_registry/runtime_paths.h"
+#include "skills_registry/validator_reuse.h"
 
 namespace vorendale::skills_registry::validator {
 
@@ -115,7 +116,8 @@ std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& repo
 
 Result<void> annotate_new_skills_with_validation(const std::optional<fs::path>& resource_dir,
                                                  SkillRegistry& registry, const SkillRegistry* stored,
-                                                 const std::optional<std::string>& default_source_type) {
+                                                 const std::optional<std::string>& default_source_type,
+                                                 const std::optional<KeptReportFor>& kept) {
   if (!default_source_type) return {};
   std::unordered_set<std::string> known;
   if (stored) {
@@ -133,7 +135,9 @@ Result<void> annotate_new_skills_with_validation(const std::optional<fs::path>& 
       if (!home) return fail(home.error());
       skill_dir = *home / entry.install_path.substr(2);
     }
-    auto report = run_validator(python, *script, skill_dir);
+    auto report = kept && kept->code == entry.code
+                      ? validate_once(python, *script, skill_dir, kept->report_file)
+                      : run_validator(python, *script, skill_dir);
     if (!report) return fail(report.error());
     const auto risk = importer::summarize_import_risk(
         report->completeness.passed, report->security.status, report->security.risk_level,

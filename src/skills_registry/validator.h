@@ -99,6 +99,13 @@ Result<ValidatorOutput> run_validator(const fs::path& python, const fs::path& sc
                                       const fs::path& skill_dir,
                                       std::chrono::seconds timeout = kValidatorTimeout);
 
+// A validator report kept for one skill in `report_file` (validate_once), e.g. by the preview of the
+// import that installs it.
+struct KeptReportFor {
+  std::string code;
+  fs::path report_file;
+};
+
 // The validation summary of a skill never evaluated.
 SkillValidationSummary default_validation(std::string_view source_type);
 
@@ -112,8 +119,10 @@ std::vector<SkillImportIssue> security_import_issues(const ValidatorOutput& repo
 
 // Validates the entries of `registry` that `stored` lacks and whose source type equals
 // `default_source_type`, and records the outcome in them. Without a default type, does nothing.
+// The entry of `kept.code` is judged by the report kept for it while its folder is unchanged.
 Result<void> annotate_new_skills_with_validation(const std::optional<fs::path>& resource_dir,
                                                  SkillRegistry& registry, const SkillRegistry* stored,
-                                                 const std::optional<std::string>& default_source_type);
+                                                 const std::optional<std::string>& default_source_type,
+                                                 const std::optional<KeptReportFor>& kept = std::nullopt);
 
 }  // namespace vorendale::skills_registry::validator

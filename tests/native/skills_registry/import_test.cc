@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -394,8 +395,9 @@ TEST(ImportInstall, InstallsStampsJournalsAndCleansUp) {
   EXPECT_EQ(read_text(rig.paths().skills_dir / "alpha/.skilldata/own.json"), "{}");
   EXPECT_EQ(entry_count(rig.paths().installs_dir), 0u);
   EXPECT_EQ(entry_count(rig.paths().backups_dir), 0u);
-  // Preview, the renewed evaluation, and the refresh's validation of the new skill.
-  EXPECT_EQ(rig.validator_runs(), 3);
+  // The preview's report serves the install's evaluation and the refresh's validation of the new
+  // skill: the staged files did not change.
+  EXPECT_EQ(rig.validator_runs(), 1);
   const auto lines = read_lines(rig.paths().transaction_log_path);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(json::Json::parse(lines[lines.size() - 2]).at("type"), "refresh_registry");
@@ -405,6 +407,72 @@ TEST(ImportInstall, InstallsStampsJournalsAndCleansUp) {
   // The token is used up.
   EXPECT_TRUE(error_of(install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, true))
                   .starts_with("Failed to read staged import source: "));
+}
+
+// The install judges the staged files as they are when it runs: the preview's report is taken only
+// while they are unchanged, and a change of any kind has the validator run again.
+TEST(ImportInstall, RunsTheValidatorAgainOnlyWhenTheStagedFilesChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& staged)> change;
+    int runs;  // preview and install together
+    std::string error;
+  };
+  const auto same_size_same_mtime = [](const fs::path& staged) {
+    const auto mtime = fs::last_write_time(staged / "notes.txt");
+    write_text(staged / "notes.txt", "NOTES");
+    fs::last_write_time(staged / "notes.txt", mtime);
+  };
+  const std::string blocked =
+      "Skill alpha is blocked from installation: Skill completeness validation failed";
+  const Case cases[] = {
+      {"unchanged", [](const fs::path&) {}, 1, ""},
+      {"read only", [](const fs::path& staged) { (void)read_text(staged / "notes.txt"); }, 1, ""},
+      {"same size, modification time put back", same_size_same_mtime, 2, ""},
+      {"file added", [](const fs::path& staged) { write_text(staged / "more.txt", "x"); }, 2, ""},
+      {"file added in a sub-folder", [](const fs::path& staged) { write_text(staged / "lib/more.txt", "x"); },
+       2, ""},
+      {"file removed", [](const fs::path& staged) { fs::remove(staged / "notes.txt"); }, 2, ""},
+      {"permissions changed",
+       [](const fs::path& staged) {
+         fs::permissions(staged / "notes.txt", fs::perms::owner_exec, fs::perm_options::add);
+       },
+       2, ""},
+      {"now blocked", [](const fs::path& staged) { write_text(staged / "BLOCKED", ""); }, 2, blocked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig rig;
+    TempDir src;
+    write_package(src.path(), "alpha", {{"notes.txt", "notes"}, {"lib/code.py", "print(1)"}});
+    auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_EQ(rig.validator_runs(), 1);
+    c.change(preview->staged_path);
+    auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
+    EXPECT_EQ(rig.validator_runs(), c.runs);
+    if (c.error.empty())
+      EXPECT_TRUE(installed) << installed.error();
+    else
+      EXPECT_EQ(error_of(installed), c.error);
+  }
+}
+
+// A rename changes what the validator judges (it compares the skill's name with its folder's):
+// the renamed skill is judged afresh, and that report serves the install.
+TEST(ImportRename, JudgesTheRenamedSkillOnceMore) {
+  ImportRig rig;
+  TempDir src;
+  write_package(src.path(), "alpha");
+  auto preview = preview_skill_import(rig.resource_dir, rig.paths(), (src / "alpha").string());
+  ASSERT_TRUE(preview) << preview.error();
+  auto renamed = rename_skill_import_preview(rig.resource_dir, rig.paths(), preview->import_token, "beta");
+  ASSERT_TRUE(renamed) << renamed.error();
+  EXPECT_EQ(rig.validator_runs(), 2);
+  auto installed = install_skill_import(rig.resource_dir, rig.paths(), preview->import_token, false);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_EQ(installed->imported_skill.code, "beta");
+  EXPECT_EQ(rig.validator_runs(), 2);
 }
 
 TEST(ImportInstall, RefusalsChangeNothing) {

@@ -139,11 +139,15 @@ TEST(Deflate64Inflater, MatchesZlibOnOrdinaryDeflateData) {
                         {"best", 9, Z_DEFAULT_STRATEGY},
                         {"fixed codes", 6, Z_FIXED},
                         {"run lengths", 6, Z_RLE}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto out = inflate_all(DeflateVariant::deflate, zlib_deflate(data, c.level, c.strategy));
-    ASSERT_TRUE(out) << out.error();
-    EXPECT_TRUE(*out == data);
+  // Input in tiny pieces (codes and stored blocks split across pieces) and in one piece (the decoder
+  // reads bytes ahead, also before a stored block).
+  for (const size_t chunk : {size_t{7}, size_t{1} << 20}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(chunk));
+      auto out = inflate_all(DeflateVariant::deflate, zlib_deflate(data, c.level, c.strategy), chunk);
+      ASSERT_TRUE(out) << out.error();
+      EXPECT_TRUE(*out == data);
+    }
   }
   auto truncated =
       inflate_all(DeflateVariant::deflate, zlib_deflate(data, 6, Z_DEFAULT_STRATEGY).substr(0, 1000));
