@@ -141,7 +141,10 @@ export function fillLoadedAttachments(messages: AgentMessage[], loaded: Attachme
  * A conversation read again from storage (a restored run, every second) keeps the records already
  * read, or still being read, for the user messages it shows at the same place.
  */
-export function keepShownAttachments(shown: AgentMessage[], next: AgentMessage[]): AgentMessage[] {
+export function keepShownAttachments(
+  shown: readonly (AgentMessage | undefined)[],
+  next: AgentMessage[],
+): AgentMessage[] {
   return next.map((m, i) => {
     const before = shown[i]?.attachments;
     const same =

@@ -2,11 +2,12 @@
 // status, the user's turns, errors, plans and their rejection. (The stream readers store the messages
 // and produced files of a reply themselves.) A failed write is logged and never stops the run: the
 // screen goes on whatever the database says.
-import { createMessage, createTask, getTask, listMessagesByTask, updateTask } from '../data/services';
+import { createMessage, createTask, getTask, listMessagePage, listMessagesByTask, updateTask } from '../data/services';
 import type { NewTask } from '../data/types';
 import { getSettings } from '../settings/store';
 import { saveAttachments } from './attachments';
 import { buildConversationHistory, type ConversationEntry } from './conversationHistory';
+import { readConversationPage, type ConversationPage, type EarlierRows } from './conversationPages';
 import type { AgentMessage, AgentPlan, Attachment } from './events';
 import { flagsOfStatus, toDisplayMessages, type ConversionFlags } from './storedMessages';
 
@@ -69,14 +70,31 @@ export async function markTaskStopped(taskId: string): Promise<void> {
   await updateTask(taskId, { status: 'stopped' }).catch(logged('Failed to update task status:'));
 }
 
-/** The stored conversation for display, with the flags it was converted with. */
+/** The stored conversation's latest page for display, with the flags it was converted with. */
 export async function readStoredConversation(
   taskId: string,
   restoring: boolean,
-): Promise<{ messages: AgentMessage[]; flags: ConversionFlags }> {
+): Promise<ConversationPage & { flags: ConversionFlags }> {
   const task = await getTask(taskId);
   const flags = { ...flagsOfStatus(task?.status), restoring };
-  return { messages: toDisplayMessages(await listMessagesByTask(taskId), flags), flags };
+  return { ...(await readConversationPage(taskId, flags)), flags };
+}
+
+/** The page of the stored conversation before the one shown (`shown`, beginning after `earlier`). */
+export async function readEarlierMessages(
+  taskId: string,
+  earlier: EarlierRows,
+  shown: AgentMessage[],
+  flags: ConversionFlags,
+): Promise<ConversationPage> {
+  const later = { plan: shown.some((m) => m.type === 'plan'), result: shown.some((m) => m.type === 'result') };
+  return readConversationPage(taskId, flags, { earlier, later });
+}
+
+/** Every stored message before the conversation shown, for what needs the whole conversation. */
+export async function readAllEarlierMessages(taskId: string, earlier: EarlierRows): Promise<AgentMessage[]> {
+  const rows = await listMessagePage(taskId, { before: earlier.before });
+  return toDisplayMessages(rows, { completed: false, stopped: false, restoring: true });
 }
 
 /** The conversation rebuilt from the stored rows (plans left out), for an automatic continuation. */

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { AgentMessage, AgentPlan, PendingQuestion } from './events';
+import type { EarlierRows } from './conversationPages';
+import type { AgentMessage, AgentPlan, Attachment, PendingQuestion } from './events';
 import { initialRunState, runReducer, type RunAction, type RunState } from './runState';
 
 const plan: AgentPlan = {
@@ -29,6 +30,23 @@ const restore = (restoring: boolean, status: 'running' | 'completed' | 'stopped'
   stopped: status === 'stopped',
   restoring,
 });
+
+const earlier = (count: number): EarlierRows => ({
+  before: 100,
+  count,
+  toolUses: 0,
+  toolResults: 0,
+  start: { toolOffset: 0 },
+  first: user,
+});
+const file: Attachment = {
+  id: 'f1',
+  type: 'image',
+  name: 'a.png',
+  mimeType: 'image/png',
+  data: 'data:image/png;base64,AA',
+};
+const withFile: AgentMessage = { type: 'user', content: 'see', attachments: [file] };
 
 interface Case {
   name: string;
@@ -238,6 +256,33 @@ const cases: Case[] = [
       { type: 'storedConversationShown', messages: [{ type: 'plan', plan }], flags: restore(false, 'completed') },
     ],
     want: { plan: null, phase: 'idle' },
+  },
+  {
+    name: 'a plan before the first page read waits for approval',
+    actions: [
+      {
+        type: 'storedConversationShown',
+        messages: [settled('later')],
+        flags: restore(false),
+        earlier: earlier(5),
+        plansBefore: [{ type: 'plan', plan }],
+      },
+    ],
+    want: { plan, phase: 'awaiting_approval', earlier: earlier(5) },
+  },
+  {
+    name: 'an earlier page goes in front of the conversation shown',
+    start: { messages: [settled('b')], earlier: earlier(3) },
+    actions: [{ type: 'earlierMessagesShown', messages: [user, settled('a')], earlier: null }],
+    want: { messages: [user, settled('a'), settled('b')], earlier: null },
+  },
+  {
+    name: 'rows polled whole keep the attachments shown at their place after the rows not read',
+    start: { messages: [withFile], earlier: earlier(1) },
+    actions: [
+      { type: 'storedRowsPolled', messages: [settled('first'), { ...withFile, attachments: [{ ...file, data: '' }] }] },
+    ],
+    want: { messages: [settled('first'), withFile], earlier: null },
   },
   {
     name: 'the end of a restored run ends running and the phase',

@@ -3,6 +3,7 @@
 // a request is going on. Pure: no React, no storage, no requests.
 import type { TaskRecord } from '../data/types';
 import { fillLoadedAttachments, keepShownAttachments } from './attachmentData';
+import type { EarlierRows } from './conversationPages';
 import type { AgentErrorInfo } from './errorInfo';
 import type { AgentMessage, AgentPlan, Attachment, PendingQuestion } from './events';
 import { flagsOfStatus, pendingPlanOf, planOfTask, type ConversionFlags } from './storedMessages';
@@ -11,6 +12,8 @@ export type Phase = 'idle' | 'planning' | 'awaiting_approval' | 'executing';
 
 export interface RunState {
   messages: AgentMessage[];
+  /** The stored rows before the conversation shown, not read yet (null: it is shown from its start). */
+  earlier: EarlierRows | null;
   isRunning: boolean;
   taskId: string | null;
   sessionId: string | null;
@@ -25,6 +28,7 @@ export interface RunState {
 
 export const initialRunState: RunState = {
   messages: [],
+  earlier: null,
   isRunning: false,
   taskId: null,
   sessionId: null,
@@ -46,7 +50,15 @@ export type RunAction =
   | { type: 'taskSwitched'; taskId: string }
   | { type: 'taskRowRead'; task: Pick<TaskRecord, 'prompt' | 'session_id' | 'task_index'> }
   | { type: 'sessionFolderKnown'; sessionFolder: string }
-  | { type: 'storedConversationShown'; messages: AgentMessage[]; flags: ConversionFlags }
+  // A stored conversation opens with its latest page; `plansBefore` are the plans of the rows not read.
+  | {
+      type: 'storedConversationShown';
+      messages: AgentMessage[];
+      flags: ConversionFlags;
+      earlier?: EarlierRows | null;
+      plansBefore?: AgentMessage[];
+    }
+  | { type: 'earlierMessagesShown'; messages: AgentMessage[]; earlier: EarlierRows | null }
   | { type: 'attachmentsLoaded'; attachments: Attachment[] }
   | { type: 'storedRowsPolled'; messages: AgentMessage[] }
   | { type: 'restoreChecked'; running: boolean }
@@ -115,6 +127,7 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       return {
         ...state,
         messages: [],
+        earlier: null,
         initialPrompt: action.prompt,
         phase: 'planning',
         plan: null,
@@ -131,6 +144,7 @@ export function runReducer(state: RunState, action: RunAction): RunState {
         ...state,
         taskId: action.taskId,
         messages: [],
+        earlier: null,
         pendingPermission: null,
         pendingQuestion: null,
         plan: null,
@@ -144,14 +158,20 @@ export function runReducer(state: RunState, action: RunAction): RunState {
     case 'sessionFolderKnown':
       return { ...state, sessionFolder: action.sessionFolder };
     case 'storedConversationShown': {
-      const { messages, flags } = action;
-      const plan = flags.restoring ? null : pendingPlanOf(messages, flags);
-      return { ...state, messages, plan, phase: flags.restoring ? 'executing' : plan ? 'awaiting_approval' : 'idle' };
+      const { messages, flags, earlier = null, plansBefore = [] } = action;
+      const plan = flags.restoring ? null : pendingPlanOf([...plansBefore, ...messages], flags);
+      const phase = flags.restoring ? 'executing' : plan ? 'awaiting_approval' : 'idle';
+      return { ...state, messages, earlier, plan, phase };
     }
+    case 'earlierMessagesShown':
+      return { ...state, messages: [...action.messages, ...state.messages], earlier: action.earlier };
     case 'attachmentsLoaded':
       return { ...state, messages: fillLoadedAttachments(state.messages, action.attachments) };
-    case 'storedRowsPolled':
-      return { ...state, messages: keepShownAttachments(state.messages, action.messages) };
+    case 'storedRowsPolled': {
+      // The messages shown after rows not read yet stand at their place in the whole conversation.
+      const shown = state.earlier ? [...new Array<undefined>(state.earlier.count), ...state.messages] : state.messages;
+      return { ...state, messages: keepShownAttachments(shown, action.messages), earlier: null };
+    }
     case 'restoreChecked':
       return { ...state, isRunning: action.running };
     case 'restoreEnded':

@@ -40,6 +40,8 @@ import type { RunDisplay } from './runDisplay';
 import {
   ensureTaskRow,
   markTaskStopped,
+  readAllEarlierMessages,
+  readEarlierMessages,
   readStoredConversation,
   readStoredHistory,
   storeApprovedPlan,
@@ -49,7 +51,7 @@ import {
 } from './runRecords';
 import { initialRunState, runReducer, type RunAction, type RunState } from './runState';
 import { PERMISSION_REPLY, PLAN_CANCELLED, questionReply } from './runTexts';
-import { toDisplayMessages } from './storedMessages';
+import { flagsOfStatus, toDisplayMessages, type ConversionFlags } from './storedMessages';
 import { useAgentProgress } from './useAgentProgress';
 import { atNextFrame } from './frames';
 
@@ -69,6 +71,10 @@ interface RunHandles {
   /** The server's session id of that request, for stop and permission answers. */
   serverSession: string | undefined;
   stopPolling: (() => void) | null;
+  /** The flags the conversation on screen was read with; its earlier pages are read with them too. */
+  shownWith: ConversionFlags;
+  /** Whether an earlier page is being read. */
+  readingEarlier: boolean;
 }
 
 /** Applies an action to the run state; what it changes is drawn at once, or with the next frame. */
@@ -143,7 +149,14 @@ interface ClientWiring {
 
 /** The run client's actions over the run state. It owns the handles of the request going on. */
 function createRunClient({ dispatch, current, progress }: ClientWiring) {
-  const run: RunHandles = { activeTask: null, abort: null, serverSession: undefined, stopPolling: null };
+  const run: RunHandles = {
+    activeTask: null,
+    abort: null,
+    serverSession: undefined,
+    stopPolling: null,
+    shownWith: flagsOfStatus(null),
+    readingEarlier: false,
+  };
   const isActive = (id: string) => run.activeTask === id;
 
   const display: RunDisplay & PlanDisplay = {
@@ -211,11 +224,17 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     run.abort = null;
   }
 
+  /** The task's stored status after a run: its plans on screen, and those of earlier pages read later, show it. */
+  function statusKnown(status: string) {
+    run.shownWith = flagsOfStatus(status);
+    dispatch({ type: 'taskStatusKnown', status });
+  }
+
   /** Shows the plans of the task as its stored status leaves them after a run (ticked, or cancelled). */
   async function showTaskOutcome(id: string) {
     try {
       const task = await getTask(id);
-      if (task && isActive(id)) dispatch({ type: 'taskStatusKnown', status: task.status });
+      if (task && isActive(id)) statusKnown(task.status);
     } catch (error) {
       console.error('Failed to load task:', error);
     }
@@ -315,8 +334,10 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
   }
 
   async function continueConversation(text: string, attachments?: Attachment[], override?: GenModelConfig) {
-    const { taskId: id, isRunning, initialPrompt: prompt, sessionFolder: folder, messages: shown } = current();
+    const { taskId: id, isRunning, initialPrompt: prompt, sessionFolder: folder, messages, earlier } = current();
     if (isRunning || !id) return;
+    // The history is built from the whole conversation, its rows not read yet included.
+    const shown = earlier ? [...(await readAllEarlierMessages(id, earlier)), ...messages] : messages;
     const userMessage: AgentMessage = { type: 'user', content: text, attachments };
     dispatch({ type: 'messageAppended', message: userMessage });
     await storeUserMessage(id, text, attachments, folder);
@@ -353,7 +374,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     const id = current().taskId;
     if (id) await markTaskStopped(id);
     dispatch({ type: 'runStopped' });
-    if (id) dispatch({ type: 'taskStatusKnown', status: 'stopped' });
+    if (id) statusKnown('stopped');
     progress.clear();
   }
 
@@ -418,12 +439,9 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     try {
       const stored = await readStoredConversation(id, restoring);
       const messages = withLoadingPlaceholders(stored.messages);
-      dispatch({ type: 'storedConversationShown', messages, flags: stored.flags });
-      void loadStoredAttachments({
-        messages,
-        keepGoing: () => isActive(id),
-        show: (attachments) => dispatch({ type: 'attachmentsLoaded', attachments }),
-      });
+      run.shownWith = stored.flags;
+      dispatch({ ...stored, type: 'storedConversationShown', messages });
+      loadAttachmentsOf(id, messages);
     } catch (error) {
       console.error('Failed to load messages:', error);
     }
@@ -442,6 +460,33 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     });
   }
 
+  function loadAttachmentsOf(id: string, messages: AgentMessage[]) {
+    void loadStoredAttachments({
+      messages,
+      keepGoing: () => isActive(id),
+      show: (attachments) => dispatch({ type: 'attachmentsLoaded', attachments }),
+    });
+  }
+
+  /** Reads the page of the stored conversation before the one shown, and shows it above; one at a time. */
+  async function loadEarlierMessages() {
+    const { taskId: id, earlier, messages: shown } = current();
+    if (!id || !earlier || run.readingEarlier) return;
+    run.readingEarlier = true;
+    try {
+      const page = await readEarlierMessages(id, earlier, shown, run.shownWith);
+      // The screen moved on (another task, or the polling read the whole conversation) meanwhile.
+      if (!isActive(id) || current().earlier !== earlier) return;
+      const messages = withLoadingPlaceholders(page.messages);
+      dispatch({ type: 'earlierMessagesShown', messages, earlier: page.earlier });
+      loadAttachmentsOf(id, messages);
+    } catch (error) {
+      console.error('Failed to load messages:', error);
+    } finally {
+      run.readingEarlier = false;
+    }
+  }
+
   /** Leaving the view hands the running run to the background and ends any polling. */
   function leave() {
     endPolling();
@@ -458,6 +503,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     respondToQuestion,
     loadTask,
     loadMessages,
+    loadEarlierMessages,
     leave,
   };
 }

@@ -1,7 +1,16 @@
 // The service functions through which the pages read and write records; each takes its repository
 // from the factory per call.
 import { RepositoryFactory as F } from './RepositoryFactory';
-import type { NewFile, NewKnowledgeDoc, NewMessage, NewSession, NewTask, TaskChanges, TaskPageRequest } from './types';
+import type {
+  MessagePageRequest,
+  NewFile,
+  NewKnowledgeDoc,
+  NewMessage,
+  NewSession,
+  NewTask,
+  TaskChanges,
+  TaskPageRequest,
+} from './types';
 
 export const createSession = async (input: NewSession) => (await F.createSessionsRepository()).create(input);
 export const listSessions = async () => (await F.createSessionsRepository()).getAll();
@@ -19,6 +28,12 @@ export const createMessage = async (input: NewMessage) => (await F.createMessage
 export const createMessages = async (inputs: { message: NewMessage; createdAt: string }[]) =>
   (await F.createMessagesRepository()).createMany(inputs);
 export const listMessagesByTask = async (taskId: string) => (await F.createMessagesRepository()).getByTaskId(taskId);
+/** A page of the task's messages, read backwards from `before` (see `MessagesRepository`). */
+export const listMessagePage = async (taskId: string, request: MessagePageRequest) =>
+  (await F.createMessagesRepository()).getPageByTaskId(taskId, request);
+/** What the task's messages before the row `before` hold, without reading them whole. */
+export const outlineMessagesBefore = async (taskId: string, before: number) =>
+  (await F.createMessagesRepository()).getOutlineBefore(taskId, before);
 export const deleteMessagesByTask = async (taskId: string) =>
   (await F.createMessagesRepository()).deleteByTaskId(taskId);
 

@@ -1,31 +1,8 @@
 // The task list read a page at a time, in both storage modes: the pages, laid end to end, are the
 // whole list in its order; counts and searches are the store's.
-import { IDBFactory } from 'fake-indexeddb';
 import { RepositoryFactory } from './RepositoryFactory';
-import { setDatabaseOpener } from './sqlDatabase';
 import * as data from './services';
-import { createSqliteHarness } from './testing/sqliteHarness';
-
-const modes = [
-  {
-    name: 'SQLite (desktop mode)',
-    setUp() {
-      window.__VORENDALE_IPC__ = { invoke: () => Promise.reject(new Error('no shell in tests')) };
-      setDatabaseOpener(createSqliteHarness().open);
-    },
-    tearDown() {
-      setDatabaseOpener(null);
-      delete window.__VORENDALE_IPC__;
-    },
-  },
-  {
-    name: 'IndexedDB (browser mode)',
-    setUp() {
-      globalThis.indexedDB = new IDBFactory();
-    },
-    tearDown() {},
-  },
-];
+import { storageModes as modes } from './testing/storageModes';
 
 // 23 tasks: t00 oldest … t22 newest, two of them pinned, and three stored within the same second.
 const TITLES = ['Électrode review', 'ELECTRODE notes', 'graphene anode', 'Sodium cells'];

@@ -108,4 +108,21 @@ export interface TaskPage {
    */
   total: number;
 }
+/** A page of a task's messages: the rows before the row `before`, the latest `limit` of them. */
+export interface MessagePageRequest {
+  before?: number;
+  limit?: number;
+}
+
+/** What a task's rows before a page hold (see `MessagesRepository.getOutlineBefore`). */
+export interface MessageOutline {
+  count: number;
+  /** Tool uses with a name. */
+  toolUses: number;
+  toolResults: number;
+  /** The first row that is not a plan. */
+  firstNonPlan: MessageRecord | null;
+  plans: MessageRecord[];
+}
+
 export type Row = Record<string, unknown>;

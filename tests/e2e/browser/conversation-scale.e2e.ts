@@ -104,17 +104,33 @@ test(`a stream of ${EVENTS} events is shown and every row is stored, in order`, 
   expect(stream).toEqual(want);
 });
 
-/** A task of 5,000 stored messages, "long": questions and answers, the last one "Answer number 4999". */
-async function seedLongTask(page: Page) {
+/**
+ * A task of 5,000 stored messages, "long": questions and answers, the last one "Answer number 4999";
+ * `writtenFirst` puts before them the agent's writing of that file.
+ */
+async function seedLongTask(page: Page, writtenFirst?: string) {
   await page.goto("/");
   await page.getByRole("complementary").waitFor();
-  await page.evaluate(async () => {
+  await page.evaluate(async (writtenFirst) => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open("vorendale", 3);
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });
     const tx = db.transaction("messages", "readwrite");
+    if (writtenFirst)
+      tx.objectStore("messages").add({
+        task_id: "long",
+        created_at: "2025-12-31T23:59:59.000Z",
+        type: "tool_use",
+        content: "",
+        tool_name: "Write",
+        tool_input: JSON.stringify({
+          file_path: writtenFirst,
+          content: "# Early notes",
+        }),
+        tool_output: null,
+      });
     for (let i = 0; i < 5000; i++) {
       const created_at = new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString();
       const base = {
@@ -139,7 +155,7 @@ async function seedLongTask(page: Page) {
       tx.onerror = () => reject(tx.error);
     });
     db.close();
-  });
+  }, writtenFirst);
   await seedTasks(page, [
     {
       id: "long",
@@ -200,4 +216,23 @@ test("a long task opens drawing its last items, never its first ones", async ({
   );
   expect(drawn.length).toBeGreaterThan(0);
   expect(Math.min(...drawn)).toBeGreaterThan(4900);
+});
+
+test("a long task's right pane lists a file written before its latest page, while the user stays at the end", async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  await seedLongTask(page, "/tmp/work/early-notes.md");
+  await page.goto("/task?taskId=long");
+  await expect(
+    page.getByText("Answer number 4999", { exact: true }),
+  ).toBeInViewport();
+  // The rows before the latest page are read in the background; the view stays at the end.
+  await expect(
+    page.locator(".right-pane").getByText("early-notes.md"),
+  ).toBeVisible({ timeout: 60_000 });
+  await expect(
+    page.getByText("Answer number 4999", { exact: true }),
+  ).toBeInViewport();
+  expect(await page.locator(".message-list-unread").count()).toBe(0);
 });

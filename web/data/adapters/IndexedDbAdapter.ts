@@ -118,6 +118,35 @@ export class IndexedDbAdapter extends DatabaseAdapter {
     return done(this.store(table, 'readonly').index(index).getAll(value)) as Promise<T[]>;
   }
 
+  /**
+   * The records under `value` in the index whose primary key is below `before` (all without it), the
+   * last `limit` of them (all without it), in primary-key order. A page is read backwards with a cursor,
+   * so it costs its own records.
+   */
+  async getLatestByIndex<T = Row>(
+    table: TableName,
+    index: string,
+    value: IDBValidKey,
+    { before, limit }: { before?: number; limit?: number },
+  ): Promise<T[]> {
+    if (limit === undefined) {
+      const all = await this.getAllByIndex<T & { id: number }>(table, index, value);
+      return all.filter((r) => before === undefined || r.id < before).sort((a, b) => a.id - b.id);
+    }
+    const cursor = this.store(table, 'readonly').index(index).openCursor(IDBKeyRange.only(value), 'prev');
+    const found: T[] = [];
+    return new Promise((resolve, reject) => {
+      cursor.onerror = () => reject(cursor.error);
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at || found.length >= limit) return resolve(found.reverse());
+        if (before !== undefined && Number(at.primaryKey) >= before) return at.continuePrimaryKey(value, before - 1);
+        found.push(at.value as T);
+        at.continue();
+      };
+    });
+  }
+
   getByIndex<T = Row>(table: TableName, index: string, value: IDBValidKey): Promise<T[]> {
     return this.getAllByIndex<T>(table, index, value);
   }

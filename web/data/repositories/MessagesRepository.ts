@@ -1,4 +1,5 @@
-import type { MessageRecord, NewMessage } from '../types';
+import type { SqlValue } from '../../shell/sql';
+import type { MessageOutline, MessagePageRequest, MessageRecord, NewMessage } from '../types';
 import { BaseRepository, byId } from './BaseRepository';
 
 const OPTIONAL_FIELDS = [
@@ -57,10 +58,57 @@ export class MessagesRepository extends BaseRepository {
     return (await this.idb.getAll<MessageRecord>('messages')).sort(byId);
   }
 
-  async getByTaskId(taskId: string): Promise<MessageRecord[]> {
+  getByTaskId(taskId: string): Promise<MessageRecord[]> {
+    return this.getPageByTaskId(taskId, {});
+  }
+
+  /**
+   * The task's rows before the row `before` (all of them without it), the latest `limit` of them (all
+   * without it), in the order they were stored. Read backwards on the task's index, so a page costs
+   * its own rows whatever the task's length.
+   */
+  async getPageByTaskId(taskId: string, { before, limit }: MessagePageRequest): Promise<MessageRecord[]> {
     const sql = this.sql;
-    if (sql) return sql.select<MessageRecord>('SELECT * FROM messages WHERE task_id = $1 ORDER BY id ASC', [taskId]);
-    return (await this.idb.getAllByIndex<MessageRecord>('messages', 'task_id', taskId)).sort(byId);
+    if (sql) {
+      const values: SqlValue[] = [taskId];
+      const bound = before === undefined ? '' : ` AND id < $${values.push(before)}`;
+      if (limit === undefined)
+        return sql.select<MessageRecord>(`SELECT * FROM messages WHERE task_id = $1${bound} ORDER BY id ASC`, values);
+      const rows = await sql.select<MessageRecord>(
+        `SELECT * FROM messages WHERE task_id = $1${bound} ORDER BY id DESC LIMIT $${values.push(limit)}`,
+        values,
+      );
+      return rows.reverse();
+    }
+    return this.idb.getLatestByIndex<MessageRecord>('messages', 'task_id', taskId, { before, limit });
+  }
+
+  /**
+   * What the task's rows before the row `before` hold, without reading them whole: their number, the
+   * tool uses with a name and the tool results among them, its first row other than a plan, and its plans.
+   */
+  async getOutlineBefore(taskId: string, before: number): Promise<MessageOutline> {
+    const sql = this.sql;
+    if (!sql) return outlineOf(await this.getPageByTaskId(taskId, { before }));
+    const [counts] = await sql.select<{ count: number; tool_uses: number; tool_results: number }>(
+      `SELECT COUNT(*) AS count, COALESCE(SUM(type = 'tool_use' AND COALESCE(tool_name, '') <> ''), 0) AS tool_uses,
+              COALESCE(SUM(type = 'tool_result'), 0) AS tool_results
+         FROM messages WHERE task_id = $1 AND id < $2`,
+      [taskId, before],
+    );
+    const rows = await sql.select<MessageRecord>(
+      `SELECT * FROM messages WHERE task_id = $1 AND id < $2
+          AND (type = 'plan' OR id = (SELECT MIN(id) FROM messages WHERE task_id = $1 AND type <> 'plan'))
+        ORDER BY id ASC`,
+      [taskId, before],
+    );
+    return {
+      count: Number(counts.count),
+      toolUses: Number(counts.tool_uses),
+      toolResults: Number(counts.tool_results),
+      firstNonPlan: rows.find((r) => r.type !== 'plan') ?? null,
+      plans: rows.filter((r) => r.type === 'plan'),
+    };
   }
 
   update(id: number, changes: Partial<Omit<MessageRecord, 'id'>>): Promise<MessageRecord | null> {
@@ -77,4 +125,15 @@ export class MessagesRepository extends BaseRepository {
       ? sql.deleteByColumn('messages', 'task_id', taskId)
       : this.idb.deleteByIndex('messages', 'task_id', taskId);
   }
+}
+
+/** The outline of rows read whole (see `getOutlineBefore`). */
+export function outlineOf(rows: readonly MessageRecord[]): MessageOutline {
+  return {
+    count: rows.length,
+    toolUses: rows.filter((r) => r.type === 'tool_use' && r.tool_name).length,
+    toolResults: rows.filter((r) => r.type === 'tool_result').length,
+    firstNonPlan: rows.find((r) => r.type !== 'plan') ?? null,
+    plans: rows.filter((r) => r.type === 'plan'),
+  };
 }

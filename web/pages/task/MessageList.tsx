@@ -1,5 +1,6 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import type { EarlierRows } from '../../agent/conversationPages';
 import type { AgentMessage } from '../../agent/events';
 import type { Phase } from '../../agent/useAgent';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
@@ -16,6 +17,10 @@ export interface MessageListProps {
   onOpenSettings: () => void;
   /** The element the conversation scrolls in; the list draws only the items near its visible part. */
   scrollElement: RefObject<HTMLElement | null>;
+  /** The stored rows before `messages` not read yet: they keep their room above them until read. */
+  earlier?: EarlierRows | null;
+  /** Called when the view comes near the rows not read yet. */
+  onReachEarlier?: () => void;
 }
 
 interface Actions {
@@ -121,35 +126,87 @@ function useOffsetIn(list: RefObject<HTMLElement | null>, scroller: RefObject<HT
   return offset;
 }
 
-export function MessageList({ messages, isRunning, phase, scrollElement, ...callbacks }: MessageListProps) {
-  const items = useMemo(() => groupMessages(messages, isRunning), [messages, isRunning]);
+/** The message an item begins with. */
+const leadOf = (item: DisplayItem): AgentMessage => (item.kind === 'item' ? item.message : item.tools[0].use);
+
+const sameLead = (a: AgentMessage, b: AgentMessage) =>
+  a.type === b.type && a.content === b.content && a.messageId === b.messageId && a.id === b.id;
+
+/**
+ * Keys that stay with their items when earlier items are put in front of them, so the list keeps
+ * their measured heights and the item in view stays where it is. The first item's lead message is
+ * looked for again in the new items (the same object, or one showing the same thing: attachments
+ * loaded later replace the message); not found, the conversation is another one and keys start over.
+ */
+function useItemKeys(items: DisplayItem[]): (index: number) => number {
+  const held = useRef<{ lead: AgentMessage | null; shift: number }>({ lead: null, shift: 0 });
+  return useMemo(() => {
+    const { lead, shift } = held.current;
+    let at = lead ? items.findIndex((item) => leadOf(item) === lead) : -1;
+    if (lead && at < 0) at = items.findIndex((item) => sameLead(leadOf(item), lead));
+    const next = at < 0 ? 0 : shift + at;
+    held.current = { lead: items.length > 0 ? leadOf(items[0]) : null, shift: next };
+    return (index) => index - next;
+  }, [items]);
+}
+
+export function MessageList({
+  messages,
+  isRunning,
+  phase,
+  scrollElement,
+  earlier = null,
+  onReachEarlier,
+  ...callbacks
+}: MessageListProps) {
+  const items = useMemo(() => groupMessages(messages, isRunning, earlier?.start), [messages, isRunning, earlier]);
   const actions = useStableActions(callbacks);
   const list = useRef<HTMLDivElement>(null);
   const scrollMargin = useOffsetIn(list, scrollElement);
+  const keyOf = useItemKeys(items);
+  // The rows not read yet come first, each in the room of an item.
+  const unread = earlier?.count ?? 0;
   const virtualizer = useVirtualizer({
-    count: items.length,
+    count: unread + items.length,
     getScrollElement: () => scrollElement.current,
     estimateSize: () => ESTIMATED_ITEM_HEIGHT,
+    getItemKey: (index) => (index < unread ? `unread-${index}` : keyOf(index - unread)),
     overscan: OVERSCAN,
     gap: ITEM_GAP,
     scrollMargin,
     // A conversation opens at its end: the first drawing is of the last items, never of the first
     // ones that the scroll to the end would throw away at once (the view clamps the offset).
     initialOffset: () => Number.MAX_SAFE_INTEGER,
+    // Earlier items put in front keep the item in view where it was.
+    anchorTo: 'end',
   });
+  const shown = virtualizer.getVirtualItems();
+  const firstShown = shown.length > 0 ? shown[0].index : null;
+  useEffect(() => {
+    if (earlier && firstShown !== null && firstShown < unread + OVERSCAN) onReachEarlier?.();
+  }, [earlier, firstShown, unread, onReachEarlier]);
   return (
     <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
-      {virtualizer.getVirtualItems().map((row) => (
-        <div
-          key={row.key}
-          data-index={row.index}
-          ref={virtualizer.measureElement}
-          className="message-list-item"
-          style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
-        >
-          <Item item={items[row.index]} isRunning={isRunning} phase={phase} actions={actions} />
-        </div>
-      ))}
+      {shown.map((row) =>
+        row.index < unread ? (
+          <div
+            key={row.key}
+            data-index={row.index}
+            className="message-list-item message-list-unread"
+            style={{ height: ESTIMATED_ITEM_HEIGHT, transform: `translateY(${row.start - scrollMargin}px)` }}
+          />
+        ) : (
+          <div
+            key={row.key}
+            data-index={row.index}
+            ref={virtualizer.measureElement}
+            className="message-list-item"
+            style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
+          >
+            <Item item={items[row.index - unread]} isRunning={isRunning} phase={phase} actions={actions} />
+          </div>
+        ),
+      )}
     </div>
   );
 }

@@ -28,6 +28,7 @@ import { useAutoScroll } from './useAutoScroll';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import { useWindowMatches } from './useWindowMatches';
+import { useRemainingPages } from './useRemainingPages';
 import './task.css';
 
 // The left pane (18rem), a conversation of 480 px and the right pane (280 px) side by side. Below this
@@ -77,8 +78,12 @@ export function TaskPage() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning, view.loading ? null : taskId);
+  useRemainingPages(agent.earlier, agent.loadEarlierMessages);
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
-  const showPrompt = view.title && !(agent.messages[0]?.type === 'user' && agent.messages[0].content === view.title);
+  // The conversation's first message, read with its latest page when the rows before it are not read yet.
+  const first = agent.earlier ? agent.earlier.first : agent.messages[0];
+  const showPrompt = view.title && !(first?.type === 'user' && first.content === view.title);
+  const firstUser = first?.type === 'user' ? first : agent.messages.find((m) => m.type === 'user');
 
   return (
     <PageFrame
@@ -119,7 +124,7 @@ export function TaskPage() {
                     message={{
                       type: 'user',
                       content: view.title,
-                      attachments: launch.attachments ?? agent.messages.find((m) => m.type === 'user')?.attachments,
+                      attachments: launch.attachments ?? firstUser?.attachments,
                     }}
                   />
                 )}
@@ -131,6 +136,8 @@ export function TaskPage() {
                   onReject={agent.rejectPlan}
                   onOpenSettings={() => setSettingsOpen(true)}
                   scrollElement={conversation}
+                  earlier={agent.earlier}
+                  onReachEarlier={agent.loadEarlierMessages}
                 />
                 {agent.isRunning && <RunningIndicator messages={agent.messages} progress={agent.progress} />}
                 {agent.pendingPermission && (

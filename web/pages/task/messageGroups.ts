@@ -1,5 +1,6 @@
 // The conversation arranged for display: runs of tool calls gathered into task groups under the text
 // that introduced them, everything else as single items.
+import { isPlanEcho, type ConversationStart } from '../../agent/conversationPages';
 import type { AgentMessage } from '../../agent/events';
 
 export interface ToolCall {
@@ -25,11 +26,6 @@ export type DisplayItem = TaskGroup | SingleItem;
 
 export const DEFAULT_GROUP_TITLE = '执行任务';
 
-const isPlanEcho = (text: string) => {
-  const t = text.trim();
-  return t.startsWith('{') && t.includes('"type"') && t.includes('"plan"');
-};
-
 const isShortTitle = (text: string) => {
   const t = text.trim();
   return t !== '' && t.length <= 60 && !t.includes('\n');
@@ -44,14 +40,18 @@ function visibleMessages(messages: AgentMessage[]): AgentMessage[] {
   return messages.filter((m, i) => (m.type !== 'plan' || i === lastPlan) && (m.type !== 'result' || i === lastResult));
 }
 
-export function groupMessages(messages: AgentMessage[], isRunning: boolean): DisplayItem[] {
+/**
+ * The items of a conversation; one shown from a later point on (its earlier rows not read) begins
+ * with what `start` tells of them.
+ */
+export function groupMessages(messages: AgentMessage[], isRunning: boolean, start?: ConversationStart): DisplayItem[] {
   const visible = visibleMessages(messages);
   const results = messages.filter((m) => m.type === 'tool_result');
   const items: DisplayItem[] = [];
   let group: TaskGroup | null = null;
   let pending: AgentMessage | null = null;
-  let previousText: string | undefined;
-  let toolIndex = 0;
+  let previousText = start?.previousText;
+  let toolIndex = start?.toolOffset ?? 0;
 
   const placePending = () => {
     if (pending) items.push({ kind: 'item', message: pending });
