@@ -8,7 +8,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "common/console.h"
 #include "platform/asset_protocol.h"
+#include "platform/render_policy.h"
 #include "platform/scripted_dialogs.h"
 
 namespace vorendale::platform {
@@ -126,6 +128,10 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowConfig& confi
   WebKitSettings* web = webkit_web_view_get_settings(self->view_);
   webkit_settings_set_javascript_can_access_clipboard(web, TRUE);
   webkit_settings_set_enable_developer_extras(web, FALSE);
+  const RenderPolicy rendering = choose_render_policy(detect_graphics());
+  console::out(describe(rendering));
+  if (!rendering.accelerated_compositing)
+    webkit_settings_set_hardware_acceleration_policy(web, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   self->window_ = GTK_WINDOW(window);
