@@ -36,10 +36,15 @@ EVAL_TIMEOUT=170 eval_page '
   await until(() => inView(last, conversation), "the last message in view");
   // At the top, the rows not read yet hold their room; each time they come in view earlier rows are
   // read, until the first message shows.
-  conversation.scrollTop = 0;
+  // The view moves as a wheel of the user moves it (a wheel ends the hold on the end of an opening).
+  const toTop = () => {
+    conversation.dispatchEvent(new WheelEvent("wheel", { deltaY: -100000, bubbles: true }));
+    conversation.scrollTop = 0;
+  };
+  toTop();
   const unreadAtTop = Boolean(await until(() => document.querySelector(".message-list-unread"), "rows not read yet"));
   const first = await until(() => {
-    conversation.scrollTop = 0;
+    toTop();
     return item(/^Question number 0(?!\d)/);
   }, "the first message", 120);
   return { unreadAtTop, firstInView: inView(first, conversation), unreadLeft: document.querySelectorAll(".message-list-unread").length };'
