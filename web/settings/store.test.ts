@@ -9,7 +9,6 @@ import {
   getSettings,
   getSettingsAsync,
   initializeSettings,
-  loadSettingsAtStart,
   resetSettings,
   resetSettingsStoreForTests,
   saveSettings,
@@ -50,18 +49,6 @@ describe('start-up completion', () => {
       mcpConfigPath: '/home/ada/.vorendale/mcp.json',
       skillsPath: '/home/ada/.vorendale/skills',
     });
-    expect(rows()).toMatchObject({ workDir: '/home/ada/.vorendale', language: '', appNameZh: '砚澜' });
-    expect(JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!).workDir).toBe('/home/ada/.vorendale');
-    expect(events).toHaveLength(1);
-  });
-
-  it('answers the first screen with the settings at once, and writes them back beside it', async () => {
-    const events: unknown[] = [];
-    window.addEventListener(SETTINGS_UPDATED_EVENT, (e) => events.push((e as CustomEvent).detail), { once: true });
-    const { settings, stored } = await loadSettingsAtStart();
-    expect(settings.workDir).toBe('/home/ada/.vorendale');
-    expect(getSettings()).toBe(settings);
-    await stored;
     expect(rows()).toMatchObject({ workDir: '/home/ada/.vorendale', language: '', appNameZh: '砚澜' });
     expect(JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!).workDir).toBe('/home/ada/.vorendale');
     expect(events).toHaveLength(1);

@@ -181,12 +181,8 @@ function debugLoggingExpired(settings: Settings, now: number): boolean {
   return Number.isNaN(end) || end <= now;
 }
 
-/**
- * The start-up load as `initializeSettings` does it, answering as soon as the settings are known (and
- * cached); `stored` settles once they are written back (rows, mirror and event). The first screen
- * waits only for the settings, not for the rows, which are written one after the other.
- */
-export async function loadSettingsAtStart(): Promise<{ settings: Settings; stored: Promise<void> }> {
+/** Start-up load: fills the derived paths, forces the native sandbox and ends expired debug logging. */
+export async function initializeSettings(): Promise<Settings> {
   const dataDir = await getDataDir();
   const mcpPath = await getMcpConfigPath();
   const settings = { ...(await getSettingsAsync()) };
@@ -206,17 +202,13 @@ export async function loadSettingsAtStart(): Promise<{ settings: Settings; store
     settings.loggingDebugExpiresAt = null;
   }
   cache = settings;
-  const derived =
+  if (
     settings.workDir === dataDir ||
     settings.mcpConfigPath === mcpPath ||
-    settings.skillsPath === settings.workDir + '/skills';
-  return { settings, stored: derived ? saveSettingsToDatabase(settings) : Promise.resolve() };
-}
-
-/** Start-up load: fills the derived paths, forces the native sandbox and ends expired debug logging. */
-export async function initializeSettings(): Promise<Settings> {
-  const { settings, stored } = await loadSettingsAtStart();
-  await stored;
+    settings.skillsPath === settings.workDir + '/skills'
+  ) {
+    await saveSettingsToDatabase(settings);
+  }
   return settings;
 }
 
