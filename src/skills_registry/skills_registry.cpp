@@ -63,7 +63,8 @@ bool normalize_builtin_entry(SkillRegistryEntry& entry, const ManifestSkill& man
   return changed;
 }
 
-// Where an entry stands in the list: pinned first, then by status, then by lower-cased name.
+// Where an entry stands in the list: pinned first, then by status rank, then by the name lower-cased
+// (full Unicode mapping) as bytes.
 struct ListKey {
   bool unpinned;
   unsigned rank;
@@ -103,11 +104,6 @@ unsigned skill_status_rank(std::string_view status) {
   if (status == "broken") return 2;
   if (status == "missing") return 3;
   return 4;
-}
-
-int compare_skill_list_entries(const SkillRegistryEntry& a, const SkillRegistryEntry& b) {
-  const auto order = list_key(a) <=> list_key(b);
-  return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 Result<std::vector<SkillRegistryEntry>> list_skills(const SkillRuntimePaths& paths) {

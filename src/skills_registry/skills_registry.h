@@ -15,9 +15,6 @@ namespace vorendale::skills_registry {
 
 // The display order's status rank: active 0, inactive 1, broken 2, missing 3, other text 4.
 unsigned skill_status_rank(std::string_view status);
-// Pinned first, then by status rank, then by the names lower-cased (full Unicode mapping) as bytes.
-// Negative, zero or positive.
-int compare_skill_list_entries(const SkillRegistryEntry& a, const SkillRegistryEntry& b);
 
 // The registry's entries with their private-configuration state, in display order. Never writes.
 Result<std::vector<SkillRegistryEntry>> list_skills(const SkillRuntimePaths& paths);
