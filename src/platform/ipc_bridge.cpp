@@ -17,13 +17,15 @@ constexpr const char* kHandlerName = "ipc";
 
 // The reply is the result's JSON text as a string, which the bridge script parses in the page:
 // the main thread only copies it, and large results (rows of the SQL store) are parsed once, where
-// they are used.
+// they are used. The string is made from the text's bytes with their length: made from a C string,
+// it would be measured and widened on the way, which costs as much again for rows of many megabytes.
 void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Result<std::string>& result) {
   if (!result) {
     webkit_script_message_reply_return_error_message(reply, result.error().c_str());
     return;
   }
-  g_autoptr(JSCValue) value = jsc_value_new_string(context, result->c_str());
+  g_autoptr(GBytes) text = g_bytes_new_static(result->data(), result->size());
+  g_autoptr(JSCValue) value = jsc_value_new_string_from_bytes(context, text);
   webkit_script_message_reply_return_value(reply, value);
 }
 
