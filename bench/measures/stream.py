@@ -78,12 +78,21 @@ def _chromium(ctx: Context, constants: dict, i: int, profile: bool = False) -> d
     return result
 
 
+def _where_gaps_fell(result: dict) -> dict:
+    """The stream's first event and last row, and each gap over 50 ms as [start, length], in ms from
+    the click on "Start Execution"."""
+    since_click = lambda at: None if at is None else round(at - result["clickedAt"])
+    return {"first event": since_click(result.get("firstEventAt")), "last row": since_click(result.get("lastRowAt")),
+            "gaps over 50 ms": result.get("longGaps", [])}
+
+
 def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     events = 100 if ctx.quick else 10000
     window, chromium = Series("real window", higher_is_better=True), Series("Chromium", higher_is_better=True)
     floor_rates = Series("sqlite3 floor", higher_is_better=True)
     gap_w, gap_c, over_w, over_c = Series("real window"), Series("Chromium"), Series("real window"), Series("Chromium")
     cpu_notes, notes = [], {"events": events, "limit seconds": limit}
+    gap_notes = {"real window": [], "Chromium": []}
     for i in range(ctx.runs):
         ctx.log(f"stream: run {i + 1} of {ctx.runs} ({events} events)")
         floor = _floor(ctx, events, i)
@@ -95,11 +104,13 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         window.add(_rate(ctx, f"window run {i + 1}", result, events, expected))
         gap_w.add(result["longest"])
         over_w.add(result["over50"])
+        gap_notes["real window"].append(_where_gaps_fell(result))
         cpu_notes.append(cpu)
         result = _chromium(ctx, constants, i)
         chromium.add(_rate(ctx, f"Chromium run {i + 1}", result, events, expected))
         gap_c.add(result["longest"])
         over_c.add(result["over50"])
+        gap_notes["Chromium"].append(_where_gaps_fell(result))
     notes["window CPU seconds by process during the stream"] = cpu_notes
     profile_notes = {}
     if profile:
@@ -109,8 +120,8 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     return [
         Row("stream ingest, real window", window, floor_rates, "events/s", notes),
         Row("stream ingest, Chromium", chromium, floor_rates, "events/s", profile_notes),
-        Row("longest frame gap, real window", gap_w, None, "ms"),
+        Row("longest frame gap, real window", gap_w, None, "ms", {"per run": gap_notes["real window"]}),
         Row("frame gaps over 50 ms, real window", over_w, None, "gaps"),
-        Row("longest frame gap, Chromium", gap_c, None, "ms"),
+        Row("longest frame gap, Chromium", gap_c, None, "ms", {"per run": gap_notes["Chromium"]}),
         Row("frame gaps over 50 ms, Chromium", over_c, None, "gaps"),
     ]

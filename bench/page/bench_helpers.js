@@ -44,10 +44,11 @@ const navigationMilestones = () => {
 // Records the gaps between animation frames until `stop()` is called.
 const frameGaps = () => {
   const gaps = [];
-  let last = performance.now();
+  const began = performance.now();
+  let last = began;
   let running = true;
   const tick = (now) => {
-    gaps.push(now - last);
+    gaps.push([now - last, last - began]);
     last = now;
     if (running) requestAnimationFrame(tick);
   };
@@ -55,7 +56,14 @@ const frameGaps = () => {
   return {
     stop() {
       running = false;
-      return { frames: gaps.length, longest: Math.round(Math.max(0, ...gaps)), over50: gaps.filter((g) => g > 50).length };
+      const long = gaps.filter(([gap]) => gap > 50);
+      return {
+        frames: gaps.length,
+        longest: Math.round(Math.max(0, ...gaps.map(([gap]) => gap))),
+        over50: long.length,
+        // Where the long gaps fell: [ms from the start of the watch to the gap's start, the gap in ms].
+        longGaps: long.map(([gap, at]) => [Math.round(at), Math.round(gap)]),
+      };
     },
   };
 };
