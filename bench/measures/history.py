@@ -5,7 +5,9 @@ until its last message is in the page (whether it is also in view is noted). Bas
 statements the program ran for each step (recorded in the same launch by a preloaded statement
 recorder), run again directly with sqlite3 on the same file. Beside them: the library with 1,000 tasks
 against the same library empty (a copy of the HOME without tasks), and one `sql:select` of the long
-task's messages through the bridge against the sqlite3 program writing the same rows as JSON."""
+task's messages through the bridge against the sqlite3 program writing the same rows as JSON. And the
+memory (RSS of the process tree) with the long task open and all its rows read, beside the same with an
+ordinary task of the history open (its newest other task)."""
 from __future__ import annotations
 
 import json
@@ -15,8 +17,9 @@ import time
 
 from harness.context import Context
 from harness.history_data import LAST_MESSAGE_LINK, LONG_TASK_PROMPT, fill
-from harness.launch import CpuWatch, Home
+from harness.launch import CpuWatch, Home, memory_of_tree
 from harness.results import Row, Series
+from measures.start_memory import MIB, by_process
 
 
 def _unescape(text: str) -> str:
@@ -79,6 +82,39 @@ def _launch(ctx: Context, home: Home, constants: dict, name: str, trace):
     return launch, result
 
 
+def _other_task(database, long_task_id: str) -> tuple[str, str]:
+    """The newest task but the long one, and its first prompt."""
+    con = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+    try:
+        task_id = con.execute("SELECT id FROM tasks WHERE id <> ? ORDER BY created_at DESC LIMIT 1",
+                              (long_task_id,)).fetchone()[0]
+        prompt = con.execute("SELECT content FROM messages WHERE task_id = ? AND type = 'user' ORDER BY id LIMIT 1",
+                             (task_id,)).fetchone()[0]
+        return task_id, prompt
+    finally:
+        con.close()
+
+
+def _task_memory(ctx: Context, home: Home, task_id: str, first_prompt: str, name: str) -> dict:
+    """The memory of the program's process tree with the task open and every row of it read, a few
+    seconds after (MiB, as memory_of_tree gives it), and how many items the list drew."""
+    marker = home.path / "bench-task-memory.json"
+    marker.unlink(missing_ok=True)
+    body = ctx.page_body("task_memory.js", {"TASK_ID": task_id, "FIRST_PROMPT": first_prompt, "MARKER": str(marker)})
+    launch = ctx.launch_ours(home, body, name)
+    deadline = time.monotonic() + 600
+    while not marker.exists() or not marker.read_text().endswith("}"):
+        if launch.process.poll() is not None or time.monotonic() > deadline:
+            launch.kill()
+            raise RuntimeError(f"{name}: the task never showed all its rows: {launch.stdout_text()[-1500:]}")
+        time.sleep(0.05)
+    time.sleep(3)
+    memory = memory_of_tree(launch.pid)
+    if launch.terminate() != 0:
+        ctx.problem(f"{name}: the program did not exit cleanly after SIGTERM")
+    return {**memory, "items drawn": json.loads(marker.read_text())["shown"]}
+
+
 def _summary(statements: list[dict]) -> dict:
     selects = [s for s in statements if s["sql"].lstrip().upper().startswith(("SELECT", "WITH"))]
     return {"statements": len(statements), "selects": len(selects), "rows read": sum(s["rows"] for s in selects),
@@ -102,6 +138,9 @@ def run(ctx: Context) -> list[Row]:
     task, task_floor = Series("vorendale"), Series("sqlite3")
     task_in_view = Series("vorendale")
     cpu, in_view, library_sql, task_sql, rows_shown = [], [], [], [], None
+    long_rss, short_rss = Series("vorendale"), Series("ordinary task")
+    memory_samples = {"long": [], "ordinary": []}
+    short_task, short_prompt = _other_task(template.database, data["long_task_id"])
     for i in range(ctx.runs):
         ctx.log(f"history: run {i + 1} of {ctx.runs}")
         home = template.copy_to(ctx.work / f"history/run-{i}")
@@ -127,6 +166,12 @@ def run(ctx: Context) -> list[Row]:
         _, empty = _launch(ctx, empty_home, {**constants, "EMPTY": True}, f"history-empty-{i}",
                            ctx.work / f"history/statements-empty-{i}.tsv")
         empty_library.add(empty["libraryShown"] - empty["libraryClicked"])
+        long_memory = _task_memory(ctx, home, data["long_task_id"], LONG_TASK_PROMPT, f"history-long-memory-{i}")
+        short_memory = _task_memory(ctx, home, short_task, short_prompt, f"history-short-memory-{i}")
+        long_rss.add(long_memory["rss"])
+        short_rss.add(short_memory["rss"])
+        memory_samples["long"].append(long_memory)
+        memory_samples["ordinary"].append(short_memory)
     return [
         Row("history: library of the long history beside the empty one", Series("vorendale", library.values),
             empty_library, "ms", {"rows shown": rows_shown}),
@@ -138,6 +183,12 @@ def run(ctx: Context) -> list[Row]:
             {"statements (last run)": _summary(task_sql),
              "last message also in view within 3 s (per run)": in_view,
              "CPU seconds by process while opening": cpu}),
+        # RSS: the processes' PSS depends on what else maps the same libraries meanwhile.
+        Row("history: memory (RSS) with the long task open, every row read", long_rss, short_rss, MIB,
+            {"ordinary task": short_task,
+             "items drawn (long, ordinary; last run)": [s[-1]["items drawn"] for s in memory_samples.values()],
+             "long task by process (median MiB)": by_process(memory_samples["long"]),
+             "ordinary task by process (median MiB)": by_process(memory_samples["ordinary"])}),
         Row("history: long task shows its last message in view", task_in_view, task_floor, "ms",
             {"runs where it came into view": len(task_in_view.values)}),
     ]

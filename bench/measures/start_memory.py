@@ -103,7 +103,7 @@ def _ours(ctx: Context, home: Home, name: str, idle: float | None) -> tuple[floa
     return result["interactive"] - launch.started * 1000, memory, result
 
 
-def _by_process(samples: list[dict]) -> dict[str, dict]:
+def by_process(samples: list[dict]) -> dict[str, dict]:
     """Median RSS and PSS per process name over the samples."""
     names: dict[str, dict[str, list[float]]] = {}
     for sample in samples:
@@ -158,8 +158,8 @@ def run(ctx: Context, start: bool, memory: bool) -> list[Row]:
         rows.append(Row("start to interactive, warm", ours_warm, bare_warm, "ms",
                         {"breakdown (median ms)": _median_breakdown(warm_results)}))
     if memory:
-        by_process = {"vorendale by process (median MiB)": _by_process(ours_samples),
-                      "bare window by process (median MiB)": _by_process(bare_samples)}
+        by_process = {"vorendale by process (median MiB)": by_process(ours_samples),
+                      "bare window by process (median MiB)": by_process(bare_samples)}
         rows.append(Row("idle memory, RSS", rss, bare_rss, MIB, {"idle seconds": idle}))
         rows.append(Row("idle memory, PSS", pss, bare_pss, MIB, {"idle seconds": idle, **by_process}))
     return rows

@@ -14,7 +14,8 @@ import { ThemeProvider } from '../settings/ThemeProvider';
 import { SettingsDialogProvider } from '../components/layout/SettingsDialogSlot';
 import { SettingsDialog } from '../pages/settings/SettingsDialog';
 
-export function renderWithProviders(
+/** The screen inside the interface's providers and a memory router, not drawn yet. */
+export function withProviders(
   ui: ReactElement,
   { language = 'en-US' as LanguageCode, path = '/', routes = [] as RouteObject[], account = signedOutAccount } = {},
 ) {
@@ -22,20 +23,23 @@ export function renderWithProviders(
   resetSettingsStoreForTests();
   vi.spyOn(console, 'warn').mockImplementation(() => {});
   const router = createMemoryRouter([{ path, element: ui }, ...routes], { initialEntries: [path] });
-  return {
-    router,
-    ...render(
-      <ClientConfigProvider>
-        <LanguageProvider>
-          <ThemeProvider>
-            <StaticTarnwickProvider value={account}>
-              <SettingsDialogProvider value={SettingsDialog}>
-                <RouterProvider router={router} />
-              </SettingsDialogProvider>
-            </StaticTarnwickProvider>
-          </ThemeProvider>
-        </LanguageProvider>
-      </ClientConfigProvider>,
-    ),
-  };
+  const tree = (
+    <ClientConfigProvider>
+      <LanguageProvider>
+        <ThemeProvider>
+          <StaticTarnwickProvider value={account}>
+            <SettingsDialogProvider value={SettingsDialog}>
+              <RouterProvider router={router} />
+            </SettingsDialogProvider>
+          </StaticTarnwickProvider>
+        </ThemeProvider>
+      </LanguageProvider>
+    </ClientConfigProvider>
+  );
+  return { router, tree };
+}
+
+export function renderWithProviders(ui: ReactElement, options: Parameters<typeof withProviders>[1] = {}) {
+  const { router, tree } = withProviders(ui, options);
+  return { router, ...render(tree) };
 }

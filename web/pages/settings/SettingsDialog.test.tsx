@@ -1,6 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { createRoot } from 'react-dom/client';
 import { SETTINGS_STORAGE_KEY } from '../../settings/localStore';
-import { renderWithProviders } from '../../testing/renderWithProviders';
+import { renderWithProviders, withProviders } from '../../testing/renderWithProviders';
 import { SettingsDialog } from './SettingsDialog';
 
 const stored = () => JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!);
@@ -53,5 +54,32 @@ describe('SettingsDialog and GeneralSettings', () => {
       'Data',
       'About',
     ]);
+  });
+
+  it('keeps a category chosen the moment the dialog shows', async () => {
+    // The dialog's code arrives and its first drawing is committed; a quick click (a busy machine
+    // widens the moment) lands before its effects have run. Outside act(), the click comes from a
+    // mutation observer, which runs right after the commit, before React's next task.
+    const environment = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };
+    const actEnvironment = environment.IS_REACT_ACT_ENVIRONMENT;
+    environment.IS_REACT_ACT_ENVIRONMENT = false;
+    const root = createRoot(document.body.appendChild(document.createElement('div')));
+    const clickDataOnceShown = new MutationObserver(() => {
+      const data = screen.queryByRole('button', { name: 'Data' });
+      if (!data) return;
+      clickDataOnceShown.disconnect();
+      fireEvent.click(data);
+    });
+    clickDataOnceShown.observe(document.body, { childList: true, subtree: true });
+    try {
+      root.render(withProviders(<SettingsDialog open onOpenChange={() => {}} initialCategory="account" />).tree);
+      await waitFor(() => expect(screen.getByRole('region', { name: 'Data' })).toBeInTheDocument());
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      expect(screen.getByRole('region', { name: 'Data' })).toBeInTheDocument();
+    } finally {
+      clickDataOnceShown.disconnect();
+      root.unmount();
+      environment.IS_REACT_ACT_ENVIRONMENT = actEnvironment;
+    }
   });
 });

@@ -68,11 +68,17 @@ export function SettingsDialog({ open, onOpenChange, initialCategory }: Settings
     );
   }, []);
 
-  useEffect(() => {
-    if (!open) return;
-    setSettings({ ...getSettings() });
-    if (initialCategory) setCategory(initialCategory);
-  }, [open, initialCategory]);
+  // Each opening starts from the stored settings at the given category. Decided while drawing the
+  // opening itself, not in an effect after it: an effect runs a moment after the dialog shows, and
+  // would take back a category the user chose in that moment.
+  const [shownOpen, setShownOpen] = useState(open);
+  if (open !== shownOpen) {
+    setShownOpen(open);
+    if (open) {
+      setSettings({ ...getSettings() });
+      if (initialCategory) setCategory(initialCategory);
+    }
+  }
 
   const onSettingsChange = (next: Settings) => {
     setSettings(next);
