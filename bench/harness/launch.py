@@ -3,6 +3,7 @@ virtual display of its own (xvfb-run -a) and a network namespace of its own with
 so that its port sweep and its API server never meet another program or test on the machine."""
 from __future__ import annotations
 
+import json
 import os
 import shutil
 import signal
@@ -120,6 +121,17 @@ class Launch:
     def eval_result(self, timeout: float) -> str:
         """The JSON text the VORENDALE_TEST_EVAL body returned."""
         return self.stdout_line(EVAL_PREFIX, timeout)
+
+    def marker_result(self, marker: Path, timeout: float, what: str) -> dict:
+        """The JSON a page body wrote to `marker` while the program stays running (the body waits until
+        the program ends); `what` names what never came when it is not written in time."""
+        deadline = time.monotonic() + timeout
+        while not marker.exists() or not marker.read_text().endswith("}"):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.kill()
+                raise RuntimeError(f"{what}: {self.stdout_text()[-1500:]}")
+            time.sleep(0.02)
+        return json.loads(marker.read_text())
 
     def terminate(self, timeout: float = 30) -> int | None:
         """SIGTERM to the program (its normal exit path), then waits for the whole launch."""

@@ -102,17 +102,12 @@ def _task_memory(ctx: Context, home: Home, task_id: str, first_prompt: str, name
     marker.unlink(missing_ok=True)
     body = ctx.page_body("task_memory.js", {"TASK_ID": task_id, "FIRST_PROMPT": first_prompt, "MARKER": str(marker)})
     launch = ctx.launch_ours(home, body, name)
-    deadline = time.monotonic() + 600
-    while not marker.exists() or not marker.read_text().endswith("}"):
-        if launch.process.poll() is not None or time.monotonic() > deadline:
-            launch.kill()
-            raise RuntimeError(f"{name}: the task never showed all its rows: {launch.stdout_text()[-1500:]}")
-        time.sleep(0.05)
+    shown = launch.marker_result(marker, 600, f"{name}: the task never showed all its rows")["shown"]
     time.sleep(3)
     memory = memory_of_tree(launch.pid)
     if launch.terminate() != 0:
         ctx.problem(f"{name}: the program did not exit cleanly after SIGTERM")
-    return {**memory, "items drawn": json.loads(marker.read_text())["shown"]}
+    return {**memory, "items drawn": shown}
 
 
 def _summary(statements: list[dict]) -> dict:

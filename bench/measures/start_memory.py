@@ -79,13 +79,7 @@ def _ours(ctx: Context, home: Home, name: str, idle: float | None) -> tuple[floa
     launch = ctx.launch_ours(home, body, name)
     memory = None
     if idle is not None:
-        deadline = time.monotonic() + 180
-        while not marker.exists() or not marker.read_text().endswith("}"):
-            if launch.process.poll() is not None or time.monotonic() > deadline:
-                launch.kill()
-                raise RuntimeError(f"{name}: the home page never accepted input: {launch.stdout_text()[-1500:]}")
-            time.sleep(0.02)
-        result = json.loads(marker.read_text())
+        result = launch.marker_result(marker, 180, f"{name}: the home page never accepted input")
         time.sleep(max(0.0, result["interactive"] / 1000 + idle - time.time()))
         memory = memory_of_tree(launch.pid)
         if launch.terminate() != 0:
@@ -158,8 +152,8 @@ def run(ctx: Context, start: bool, memory: bool) -> list[Row]:
         rows.append(Row("start to interactive, warm", ours_warm, bare_warm, "ms",
                         {"breakdown (median ms)": _median_breakdown(warm_results)}))
     if memory:
-        by_process = {"vorendale by process (median MiB)": by_process(ours_samples),
+        processes = {"vorendale by process (median MiB)": by_process(ours_samples),
                       "bare window by process (median MiB)": by_process(bare_samples)}
         rows.append(Row("idle memory, RSS", rss, bare_rss, MIB, {"idle seconds": idle}))
-        rows.append(Row("idle memory, PSS", pss, bare_pss, MIB, {"idle seconds": idle, **by_process}))
+        rows.append(Row("idle memory, PSS", pss, bare_pss, MIB, {"idle seconds": idle, **processes}))
     return rows
