@@ -16,6 +16,9 @@ test('the left pane lists ten conversations, leads to the library and collapses'
 
   await list.getByRole('button', { name: /^Conversation 3/ }).click();
   await expect(page).toHaveURL('/task?taskId=t3');
+  // The library stays on screen until the task page's code has loaded; the task page comes with a
+  // left pane of its own, open.
+  await expect(page.locator('.task-page')).toBeVisible();
   await expect(list.getByRole('button', { name: /^Conversation 3/ })).toHaveAttribute('aria-current', 'true');
 
   await pane.getByRole('button', { name: 'Vorendale', expanded: true }).click();
