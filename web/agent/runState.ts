@@ -72,6 +72,7 @@ export type RunAction =
   | { type: 'runStopped' }
   // What a reply stream shows.
   | { type: 'messageAppended'; message: AgentMessage }
+  | { type: 'messagesAppended'; messages: AgentMessage[] }
   | { type: 'textDelta'; messageId: string; delta: string }
   | { type: 'textFinal'; messageId: string; content: string }
   | { type: 'streamingCleared' }
@@ -194,6 +195,8 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       return streamingCleared({ ...state, isRunning: false });
     case 'messageAppended':
       return { ...state, messages: append(state.messages, action.message) };
+    case 'messagesAppended':
+      return { ...state, messages: [...state.messages, ...action.messages] };
     case 'textDelta':
       return { ...state, messages: withDelta(state.messages, action.messageId, action.delta) };
     case 'textFinal':
@@ -236,4 +239,35 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       return messages === state.messages ? state : { ...state, messages };
     }
   }
+}
+
+/**
+ * Puts `action` at the end of `queue`, a run of actions applied together (at the next frame), kept
+ * short: each action applied alone copies the whole conversation, and a stream sends many small ones.
+ * Consecutive deltas of one text become one delta, consecutive appends one append, and a clearing of
+ * the streaming text that can find none (nothing queued since the last clearing could stream) is left
+ * out. Applying the queue in order gives the state that applying every action in turn gives.
+ */
+export function queueAction(queue: RunAction[], action: RunAction): void {
+  const last = queue.at(-1);
+  if (action.type === 'textDelta' && last?.type === 'textDelta' && last.messageId === action.messageId) {
+    queue[queue.length - 1] = { ...last, delta: last.delta + action.delta };
+    return;
+  }
+  if (action.type === 'messageAppended' && (last?.type === 'messageAppended' || last?.type === 'messagesAppended')) {
+    const before = last.type === 'messageAppended' ? [last.message] : last.messages;
+    queue[queue.length - 1] = { type: 'messagesAppended', messages: [...before, action.message] };
+    return;
+  }
+  if (action.type === 'streamingCleared' && nothingStreamsSinceClearing(queue)) return;
+  queue.push(action);
+}
+
+/** Whether the queue ends with a clearing of the streaming text, maybe followed by appends of settled messages. */
+function nothingStreamsSinceClearing(queue: RunAction[]): boolean {
+  const last = queue.at(-1);
+  if (last?.type === 'streamingCleared') return true;
+  const appended =
+    last?.type === 'messageAppended' ? [last.message] : last?.type === 'messagesAppended' ? last.messages : null;
+  return appended !== null && !appended.some((m) => m.isStreaming) && queue.at(-2)?.type === 'streamingCleared';
 }

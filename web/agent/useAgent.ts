@@ -2,7 +2,7 @@
 // automatic continuation, answers questions and permission requests, stops runs, and hands running
 // runs to the background registry when another task takes the screen. What is shown lives in the run
 // state (`runState`); what is stored goes through the run records (`runRecords`).
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { getTask } from '../data/services';
 import { getSettings } from '../settings/store';
 import {
@@ -49,7 +49,7 @@ import {
   storePlanRejection,
   storeUserMessage,
 } from './runRecords';
-import { initialRunState, runReducer, type RunAction, type RunState } from './runState';
+import { initialRunState, queueAction, runReducer, type RunAction, type RunState } from './runState';
 import { PERMISSION_REPLY, PLAN_CANCELLED, questionReply } from './runTexts';
 import { flagsOfStatus, toDisplayMessages, type ConversionFlags } from './storedMessages';
 import { useAgentProgress } from './useAgentProgress';
@@ -85,32 +85,38 @@ interface RunDispatch {
 }
 
 /**
- * The run state with a dispatch that applies each action at once, so the actions below always read
- * the state every earlier action left, drawn or not. Stream events are drawn once per frame; any
- * other action draws everything applied before it.
+ * The run state with a dispatch whose actions the actions below always see: `current()` gives the
+ * state every earlier action left, drawn or not. Stream events are queued and drawn together once per
+ * frame (applied then, or when the state is read or another action comes, whichever is first); any
+ * other action is applied and drawn at once, with everything queued before it.
  */
 function useRunState(): [RunState, RunDispatch, () => RunState] {
   const [state, setState] = useState(initialRunState);
   const latest = useRef(state);
   const frame = useRef<(() => void) | null>(null);
-  const [dispatch] = useState(() => {
+  const [{ dispatch, current }] = useState(() => {
+    const queued: RunAction[] = [];
+    const settle = () => {
+      for (const action of queued) latest.current = runReducer(latest.current, action);
+      queued.length = 0;
+      return latest.current;
+    };
     const draw = () => {
       frame.current?.();
       frame.current = null;
-      setState(latest.current);
+      setState(settle());
     };
     const apply = ((action: RunAction) => {
-      latest.current = runReducer(latest.current, action);
+      latest.current = runReducer(settle(), action);
       draw();
     }) as RunDispatch;
     apply.inFrame = (action) => {
-      latest.current = runReducer(latest.current, action);
+      queueAction(queued, action);
       frame.current ??= atNextFrame(draw);
     };
-    return apply;
+    return { dispatch: apply, current: settle };
   });
   useEffect(() => () => frame.current?.(), []);
-  const current = useCallback(() => latest.current, []);
   return [state, dispatch, current];
 }
 
