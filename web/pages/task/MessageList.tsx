@@ -1,4 +1,4 @@
-import { useVirtualizer } from '@tanstack/react-virtual';
+import { measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { EarlierRows } from '../../agent/conversationPages';
 import type { AgentMessage } from '../../agent/events';
@@ -35,6 +35,20 @@ const ESTIMATED_ITEM_HEIGHT = 96;
 const OVERSCAN = 8;
 /** The space between items, as the list's style had it. */
 const ITEM_GAP = 12;
+
+/**
+ * An item's height from the resize observer, whose entries come once per frame after the page's own
+ * layout. An item just drawn keeps its known or estimated height until its entry comes: reading its
+ * height at once would lay the page out again for every item a stream adds.
+ */
+function itemHeight(
+  element: HTMLElement,
+  entry: ResizeObserverEntry | undefined,
+  list: Virtualizer<HTMLElement, HTMLElement>,
+) {
+  if (entry) return measureElement(element, entry, list);
+  return list.itemSizeCache.get(list.options.getItemKey(list.indexFromElement(element))) ?? ESTIMATED_ITEM_HEIGHT;
+}
 
 interface ItemProps {
   item: DisplayItem;
@@ -174,6 +188,7 @@ export function MessageList({
     overscan: OVERSCAN,
     gap: ITEM_GAP,
     scrollMargin,
+    measureElement: itemHeight,
     // A conversation opens at its end: the first drawing is of the last items, never of the first
     // ones that the scroll to the end would throw away at once (the view clamps the offset).
     initialOffset: () => Number.MAX_SAFE_INTEGER,
