@@ -68,5 +68,10 @@ const frameGaps = () => {
   };
 };
 
-// Writes a small file through the program's own bridge: the bench watches for it.
-const writeMarker = (path, text) => window.__VORENDALE_IPC__.invoke("fs:write_text_file", { path, contents: text, append: false });
+// Writes `result` as JSON to the file `path` through the program's own bridge (the bench watches for
+// it), then waits until the program ends while the bench measures it.
+const writeMarkerAndStay = async (path, result) => {
+  await window.__VORENDALE_IPC__.invoke("fs:write_text_file", { path, contents: JSON.stringify(result), append: false });
+  // The resolver is kept reachable, or the pending call would be collected.
+  await new Promise((resolve) => { window.benchHold = resolve; });
+};

@@ -9,9 +9,5 @@ const requests = performance.getEntriesByType("resource")
   .filter((e) => e.name.startsWith("http://localhost:2620/"))
   .map((e) => ({ path: new URL(e.name).pathname, start: Math.round(performance.timeOrigin + e.startTime), end: Math.round(performance.timeOrigin + e.responseEnd) }));
 const result = { interactive, readyAtFirstLook, signedIn: noSignInDialog, milestones: navigationMilestones(), requests };
-if (MARKER) {
-  await writeMarker(MARKER, JSON.stringify(result));
-  // Held until the program ends; the resolver is kept reachable, or the pending call is collected.
-  await new Promise((resolve) => { window.benchHold = resolve; });
-}
+if (MARKER) await writeMarkerAndStay(MARKER, result);
 return result;

@@ -12,7 +12,4 @@ await untilFrame(() => {
   return !document.querySelector(".message-list-unread") &&
     [...document.querySelectorAll(".user-bubble")].some((b) => b.textContent.includes(FIRST_PROMPT));
 }, "the task's first message with every row read", 600);
-const shown = document.querySelectorAll(".message-list-item").length;
-await writeMarker(MARKER, JSON.stringify({ shown }));
-// Held until the program ends; the resolver is kept reachable, or the pending call is collected.
-await new Promise((resolve) => { window.benchHold = resolve; });
+await writeMarkerAndStay(MARKER, { shown: document.querySelectorAll(".message-list-item").length });

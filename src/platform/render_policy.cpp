@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 #include <fmt/format.h>
+
+#include "common/ascii.h"
 
 namespace vorendale::platform {
 
@@ -20,8 +21,8 @@ std::optional<std::string> environment(const char* name) {
 }
 
 // Mesa's reading of a yes/no variable: only a clear "yes" turns it on.
-bool mesa_yes(std::string value) {
-  std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+bool mesa_yes(std::string_view text) {
+  const std::string value = ascii_lower(text);
   return value == "1" || value == "y" || value == "yes" || value == "t" || value == "true";
 }
 
