@@ -81,4 +81,23 @@ describe('repositories over IndexedDB (browser mode)', () => {
     await data.deleteKnowledgeDoc(doc.id);
     expect(await data.listKnowledgeDocs()).toEqual([]);
   });
+
+  it('lists documents and files stored in the same millisecond newest first, and gives back the one created', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    try {
+      vi.setSystemTime(new Date('2026-01-01T00:00:00.000Z'));
+      const doc = (filename: string) => ({ filename, file_type: 'text/plain', file_size: 1, content_type: 'text' });
+      const first = await data.createKnowledgeDoc(doc('first.txt'));
+      const second = await data.createKnowledgeDoc(doc('second.txt'));
+      expect([first.filename, second.filename]).toEqual(['first.txt', 'second.txt']);
+      expect((await data.listKnowledgeDocs()).map((d) => d.filename)).toEqual(['second.txt', 'first.txt']);
+
+      const file = (name: string) => ({ task_id: 't1', name, type: 'document', path: `/w/${name}` });
+      await data.createFile(file('a.md'));
+      await data.createFile(file('b.md'));
+      expect((await data.listFiles()).map((f) => f.name)).toEqual(['b.md', 'a.md']);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

@@ -26,6 +26,9 @@ export abstract class BaseRepository {
 export const byNewest = (a: { created_at: string }, b: { created_at: string }) =>
   Date.parse(b.created_at) - Date.parse(a.created_at);
 export const byId = (a: { id: number }, b: { id: number }) => a.id - b.id;
+/** Newest first; of rows stored in the same millisecond, the one stored last (auto-increment keys). */
+export const byNewestStored = (a: { created_at: string; id: number }, b: { created_at: string; id: number }) =>
+  byNewest(a, b) || b.id - a.id;
 
 /** Turns the stored 1/0 of the named columns into booleans (false where a column is absent). */
 export function withBooleans<T>(row: Row, columns: readonly string[]): T {

@@ -1,5 +1,5 @@
 import type { FileRecord, NewFile, Row } from '../types';
-import { BaseRepository, byId, byNewest, withBooleans } from './BaseRepository';
+import { BaseRepository, byId, byNewestStored, withBooleans } from './BaseRepository';
 
 const toFile = (row: Row) => withBooleans<FileRecord>(row, ['is_favorite']);
 
@@ -32,7 +32,7 @@ export class FilesRepository extends BaseRepository {
   async getAll(): Promise<FileRecord[]> {
     const sql = this.sql;
     if (sql) return (await sql.select('SELECT * FROM files ORDER BY created_at DESC')).map(toFile);
-    return (await this.idb.getAll<FileRecord>('files')).sort(byNewest);
+    return (await this.idb.getAll<FileRecord>('files')).sort(byNewestStored);
   }
 
   async getByTaskId(taskId: string): Promise<FileRecord[]> {

@@ -1,5 +1,5 @@
 import type { KnowledgeDocRecord, NewKnowledgeDoc } from '../types';
-import { BaseRepository, byNewest } from './BaseRepository';
+import { BaseRepository, byNewestStored } from './BaseRepository';
 
 export class KnowledgeRepository extends BaseRepository {
   async create(input: NewKnowledgeDoc): Promise<KnowledgeDocRecord> {
@@ -29,7 +29,7 @@ export class KnowledgeRepository extends BaseRepository {
   async getAll(): Promise<KnowledgeDocRecord[]> {
     const sql = this.sql;
     if (sql) return sql.select<KnowledgeDocRecord>('SELECT * FROM knowledge_docs ORDER BY created_at DESC');
-    return (await this.idb.getAll<KnowledgeDocRecord>('knowledge_docs')).sort(byNewest);
+    return (await this.idb.getAll<KnowledgeDocRecord>('knowledge_docs')).sort(byNewestStored);
   }
 
   update(id: number, changes: Partial<Omit<KnowledgeDocRecord, 'id'>>): Promise<KnowledgeDocRecord | null> {
