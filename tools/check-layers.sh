@@ -3,6 +3,8 @@
 #
 #   common  <-  platform, python_env, skills_registry, user_data_compat  <-  lib  <-  main.cpp
 #
+# page_extension is loaded by WebKit into the web process and uses none of them.
+#
 # A folder of src/ may include its own headers and those of the folders below it, never a folder
 # beside it or above it; its CMake library links only the libraries of those same folders.
 # Prints every breach as "file:line: what" and exits 1 when there is one.
@@ -12,6 +14,7 @@ cd "$(dirname "$0")/.."
 # What each folder may use besides itself.
 declare -A below=(
   [common]=""
+  [page_extension]=""
   [platform]="common"
   [python_env]="common"
   [skills_registry]="common"

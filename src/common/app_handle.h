@@ -10,6 +10,9 @@
 
 namespace vorendale {
 
+// The folder of the running executable.
+Result<std::filesystem::path> program_dir();
+
 // The folder of the running executable, or VORENDALE_RESOURCE_DIR when that is set and not empty.
 Result<std::filesystem::path> default_resource_dir();
 

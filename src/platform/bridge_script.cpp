@@ -14,16 +14,42 @@ namespace {
 // code cannot replace the bridge's functions or read the token from them.
 constexpr std::string_view kScript = R"JS((() => {
   'use strict';
+  // The page's extension (when loaded) offers a receiver for large replies; the bridge takes the
+  // offer before any script of the page runs.
+  const offer = window.__VORENDALE_BULK__;
+  delete window.__VORENDALE_BULK__;
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc;
   if (!handler) return;
   const token = '{token}';
   const post = handler.postMessage.bind(handler);
+  // A large reply comes as its number; its text comes through the extension, before or after.
+  const arrived = new Map();
+  const waiting = new Map();
+  const bulk = typeof offer === 'function' && offer((number, text) => {
+    const resolve = waiting.get(number);
+    if (resolve) {
+      waiting.delete(number);
+      resolve(text);
+    } else {
+      arrived.set(number, text);
+    }
+  }) === true;
+  function bulkText(number) {
+    if (!arrived.has(number)) return new Promise((resolve) => waiting.set(number, resolve));
+    const text = arrived.get(number);
+    arrived.delete(number);
+    return text;
+  }
   async function invoke(cmd, args) {
     let reply;
     try {
-      reply = await post(JSON.stringify({ cmd, args: args === undefined ? {} : args, token }));
+      reply = await post(JSON.stringify({ cmd, args: args === undefined ? {} : args, token, bulk }));
     } catch (error) {
       throw error && typeof error.message === 'string' ? error.message : String(error);
+    }
+    if (typeof reply === 'number') {
+      reply = await bulkText(reply);
+      if (typeof reply !== 'string') throw 'IPC reply could not be read';
     }
     return typeof reply === 'string' ? JSON.parse(reply) : null;
   }

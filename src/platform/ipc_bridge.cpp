@@ -1,11 +1,18 @@
 #include "platform/ipc_bridge.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
+#include <gio/gunixfdlist.h>
 #include <webkit2/webkit2.h>
 
+#include "common/io.h"
+#include "common/unique_fd.h"
 #include "platform/asset_protocol.h"
 #include "platform/command_dispatch.h"
 
@@ -14,6 +21,7 @@ namespace vorendale::platform {
 namespace {
 
 constexpr const char* kHandlerName = "ipc";
+constexpr const char* kBulkMessageName = "vorendale-bulk";
 
 // The reply is the result's JSON text as a string, which the bridge script parses in the page:
 // the main thread only copies it, and large results (rows of the SQL store) are parsed once, where
@@ -31,19 +39,68 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Resu
 
 }  // namespace
 
-// Keeps a reply (and its script context) alive until its command answers.
-struct IpcBridge::PendingReply {
-  explicit PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  ~PendingReply() {
+// Keeps a reply (and its script context) alive until its command answers. `view` is set when the
+// page takes large replies through its extension; they are then numbered `number`.
+struct PendingIpcReply {
+  PendingIpcReply(WebKitScriptMessageReply* r, JSCContext* c, WebKitWebView* v, std::uint64_t n)
+      : reply(webkit_script_message_reply_ref(r)),
+        context(JSC_CONTEXT(g_object_ref(c))),
+        view(v != nullptr ? WEBKIT_WEB_VIEW(g_object_ref(v)) : nullptr),
+        number(n) {}
+  ~PendingIpcReply() {
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
+    if (view != nullptr) g_object_unref(view);
   }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
+  PendingIpcReply(const PendingIpcReply&) = delete;
+  PendingIpcReply& operator=(const PendingIpcReply&) = delete;
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  WebKitWebView* view;
+  std::uint64_t number;
 };
+
+namespace {
+
+// A sealed memory file holding `text`, or nothing when one cannot be made (the reply then goes as a
+// string).
+std::optional<UniqueFd> sealed_memory_file(std::string_view text) {
+  UniqueFd fd(memfd_create("vorendale-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!fd.valid() || write_all(fd.get(), text) != 0 ||
+      fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+    return std::nullopt;
+  return fd;
+}
+
+// The result's JSON text, prepared off the main thread: a large one that the page can take through
+// its extension is put in a memory file.
+struct PreparedReply {
+  Result<std::string> text;
+  std::optional<UniqueFd> file;
+};
+
+PreparedReply prepare_reply(const PendingIpcReply& pending, Result<std::string> text) {
+  PreparedReply prepared{std::move(text), std::nullopt};
+  if (pending.view != nullptr && prepared.text && prepared.text->size() >= kBulkReplyBytes)
+    prepared.file = sealed_memory_file(*prepared.text);
+  return prepared;
+}
+
+// Main thread. The memory file goes to the page's extension first, then the reply names its
+// number; the bridge script waits for both, in whichever order they come.
+void answer(const PendingIpcReply& pending, PreparedReply prepared) {
+  if (!prepared.file) return send_reply(pending.reply, pending.context, prepared.text);
+  g_autoptr(GUnixFDList) fds = g_unix_fd_list_new();
+  if (g_unix_fd_list_append(fds, prepared.file->get(), nullptr) < 0)
+    return send_reply(pending.reply, pending.context, prepared.text);
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+      kBulkMessageName, g_variant_new("(t)", static_cast<guint64>(pending.number)), fds);
+  webkit_web_view_send_message_to_page(pending.view, message, nullptr, nullptr, nullptr);
+  g_autoptr(JSCValue) number = jsc_value_new_number(pending.context, static_cast<double>(pending.number));
+  webkit_script_message_reply_return_value(pending.reply, number);
+}
+
+}  // namespace
 
 Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view token) {
   json::Json doc = json::Json::parse(text, nullptr, false);
@@ -54,7 +111,8 @@ Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view toke
   auto cmd = doc.find("cmd");
   if (cmd == doc.end() || !cmd->is_string() || cmd->get<std::string>().empty())
     return fail("IPC refused: the message names no command");
-  IpcMessage message{cmd->get<std::string>(), json::Json::object()};
+  IpcMessage message{cmd->get<std::string>(), json::Json::object(), false};
+  if (auto bulk = doc.find("bulk"); bulk != doc.end()) message.bulk = bulk->is_boolean() && bulk->get<bool>();
   if (auto args = doc.find("args"); args != doc.end() && !args->is_null()) {
     if (!args->is_object())
       return fail(fmt::format("Command {}: the arguments must be an object", message.command));
@@ -108,7 +166,9 @@ void IpcBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
   auto command = find_allowed_command(commands_, folders_, message->command, message->args);
   if (!command) return refuse(command.error());
 
-  auto pending = std::make_shared<PendingReply>(reply, context);
+  const bool bulk = message->bulk;
+  auto pending =
+      std::make_shared<PendingIpcReply>(reply, context, bulk ? view_ : nullptr, bulk ? ++bulk_replies_ : 0);
   if (holding_) {
     held_.push_back({*command, std::move(message->args), std::move(pending)});
     return;
@@ -121,14 +181,14 @@ void IpcBridge::release_calls() {
   for (auto& call : std::exchange(held_, {})) run(*call.command, std::move(call.args), std::move(call.reply));
 }
 
-void IpcBridge::run(const Command& command, json::Json args, std::shared_ptr<PendingReply> pending) {
+void IpcBridge::run(const Command& command, json::Json args, std::shared_ptr<PendingIpcReply> pending) {
   if (command.kind == CommandKind::kSync)
-    return send_reply(pending->reply, pending->context, run_command_text(command, args));
+    return answer(*pending, prepare_reply(*pending, run_command_text(command, args)));
   // The reply is released on the main thread only: the worker hands its reference over.
   workers_.post([pending = std::move(pending), command = &command, args = std::move(args)]() mutable {
-    auto result = std::make_shared<Result<std::string>>(run_command_text(*command, args));
-    post_to_main(
-        [pending = std::move(pending), result] { send_reply(pending->reply, pending->context, *result); });
+    auto prepared =
+        std::make_shared<PreparedReply>(prepare_reply(*pending, run_command_text(*command, args)));
+    post_to_main([pending = std::move(pending), prepared] { answer(*pending, std::move(*prepared)); });
   });
 }
 

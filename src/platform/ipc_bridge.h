@@ -4,6 +4,8 @@
 // error string. Only the top frame of the main window showing our own page may call: a message is
 // refused while the view shows any other page, and without the launch's token, which only the
 // top-frame bridge script holds (every frame, sandboxed ones too, can reach WebKit's handler).
+// A page whose extension is loaded says so ("bulk": true); its large replies then come as a number,
+// and the text itself through the extension (see kBulkReplyBytes).
 //
 // Commands: every call goes through platform/command_dispatch.h ("family:command" names pass the
 // permission check first), then runs from the command table. Synchronous commands are answered
@@ -11,6 +13,7 @@
 // (the program is still preparing what commands rely on), each checked call waits, in order, until
 // they are released.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,13 +35,20 @@ namespace vorendale::platform {
 struct IpcMessage {
   std::string command;
   json::Json args;
+  bool bulk;  // the page takes large replies through its extension (the message's "bulk": true)
 };
+
+// Replies of at least this many bytes go to a page that takes them through its extension as a memory
+// file (see src/page_extension); smaller ones, and every reply to a page without it, as a string.
+inline constexpr std::size_t kBulkReplyBytes = 256 * 1024;
 
 // Reads one message of the page; refuses it when its token is not `token`.
 Result<IpcMessage> read_ipc_message(std::string_view text, std::string_view token);
 
 // True when `uri` is a page of our own scheme (vorendale://localhost/…).
 bool is_own_page(std::string_view uri);
+
+struct PendingIpcReply;  // a reply kept until its command answers
 
 class IpcBridge {
  public:
@@ -63,16 +73,15 @@ class IpcBridge {
   void release_calls();
 
  private:
-  struct PendingReply;  // a reply kept until its command answers
   struct HeldCall {
     const Command* command;
     json::Json args;
-    std::shared_ptr<PendingReply> reply;
+    std::shared_ptr<PendingIpcReply> reply;
   };
   static int on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
                         void* self);
   void dispatch(JSCValue* message, WebKitScriptMessageReply* reply);
-  void run(const Command& command, json::Json args, std::shared_ptr<PendingReply> reply);
+  void run(const Command& command, json::Json args, std::shared_ptr<PendingIpcReply> reply);
 
   std::string token_;
   CommandTable commands_;
@@ -80,6 +89,7 @@ class IpcBridge {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* manager_ = nullptr;
   bool holding_ = false;
+  std::uint64_t bulk_replies_ = 0;
   std::vector<HeldCall> held_;
   WorkerPool workers_;  // last: joined first
 };

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "common/app_handle.h"
 #include "common/console.h"
 #include "platform/asset_protocol.h"
 #include "platform/render_policy.h"
@@ -17,6 +18,19 @@ namespace vorendale::platform {
 
 namespace {
 
+// The page's extension (the web process's side of the IPC bridge) ships in the app folder's
+// web-extensions/. Without it the page still works: large replies then come as strings.
+void load_page_extension(WebKitWebContext* context) {
+  auto dir = program_dir();
+  if (!dir) return console::err(dir.error());
+  auto* folder = new std::string((*dir / "web-extensions").string());
+  g_signal_connect_data(
+      context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer data) {
+        webkit_web_context_set_web_extensions_directory(c, static_cast<std::string*>(data)->c_str());
+      }),
+      folder, [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags(0));
+}
+
 WebKitWebContext* new_context(const WebViewSettings& settings) {
   const std::string data = (settings.storage_dir / "data").string();
   const std::string cache = (settings.storage_dir / "cache").string();
@@ -24,6 +38,7 @@ WebKitWebContext* new_context(const WebViewSettings& settings) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   assets::register_scheme(context, settings.content_security_policy);
+  load_page_extension(context);
   return context;
 }
 

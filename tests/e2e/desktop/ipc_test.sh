@@ -1,8 +1,15 @@
-# The IPC bridge: a round trip, the bridge's own errors, the permission check, and the refusal of
-# every message that does not come from the top frame of our page (sub-frames, sandboxed or not).
+# The IPC bridge: a round trip, the bridge's own errors, the permission check, the refusal of every
+# message that does not come from the top frame of our page (sub-frames, sandboxed or not), and large
+# replies, which come through the page's extension in the web process.
 source "$(dirname "$0")/lib.sh"
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
+# Which processes have the page's extension loaded, looked at while the page runs.
+( for _ in $(seq 150); do
+    pids=$(grep -l vorendale-page.so /proc/[0-9]*/maps 2>/dev/null | cut -d/ -f3)
+    [ -n "$pids" ] && { for p in $pids; do cat "/proc/$p/comm"; done; break; }
+    sleep 0.2
+  done >"$TEST_ROOT/extension.txt" ) &
 eval_in_app '
   const ipc = window.__VORENDALE_IPC__;
   const error = (promise) => promise.then((v) => ({ resolved: v }), (e) => (typeof e === "string" ? e : e.message));
@@ -45,6 +52,19 @@ eval_in_app '
   });
   r.frame = await frame(null);
   r.sandboxed = await frame("allow-scripts");
+  // Large replies: several at once, megabytes each, with text of every width and JSON escapes; the
+  // registration offered by the extension is gone before the page runs.
+  r.offer = typeof window.__VORENDALE_BULK__;
+  const db = await ipc.invoke("sql:load", { db: "sqlite:vorendale.db" });
+  const prefixes = ["é中😀 \"q\" \\ \u0001 ", "plain ", "\u2028𝄞 "];
+  const suffix = "x".repeat(100);
+  const large = await Promise.all(prefixes.map((prefix) => ipc.invoke("sql:select", {
+    db, values: [prefix, suffix],
+    query: "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) SELECT i, $1 || i || $2 AS t FROM n" })));
+  r.large = large.map((rows, k) => ({
+    count: rows.length,
+    wrong: rows.findIndex((row, i) => row.i !== i + 1 || row.t !== prefixes[k] + (i + 1) + suffix),
+  }));
   return r;'
 SCENARIO
 out=$(in_xvfb "$TEST_ROOT/scenario.sh")
@@ -65,4 +85,7 @@ refused='IPC refused: the call does not come from the main window'"'"'s page'
 expect_json "$json" "r['noToken'] == \"$refused\" and r['badToken'] == \"$refused\""
 expect_json "$json" "r['frame'] == {'bridge': 'undefined', 'error': \"$refused\"}"
 expect_json "$json" "r['sandboxed'] == {'bridge': 'undefined', 'error': \"$refused\"}"
-echo "ok: round trip, bridge errors, permission check, frames refused"
+expect_json "$json" 'r["offer"] == "undefined" and r["large"] == [{"count": 20000, "wrong": -1}] * 3'
+grep -qx WebKitWebProces "$TEST_ROOT/extension.txt" ||
+  fail "the page's extension is not loaded in the web process: $(cat "$TEST_ROOT/extension.txt")"
+echo "ok: round trip, bridge errors, permission check, frames refused, large replies whole"

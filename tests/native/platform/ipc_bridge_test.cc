@@ -13,11 +13,15 @@ TEST(IpcBridge, ReadsOnlyMessagesThatCarryTheLaunchToken) {
     const char* name;
     const char* text;
     std::optional<std::string> error;  // nullopt: accepted
+    bool bulk = false;                 // the page takes large replies through its extension
   };
   const Case cases[] = {
       {"call", R"({"cmd":"greet","args":{"name":"a"},"token":"t0k"})", std::nullopt},
       {"no arguments", R"({"cmd":"app:name","token":"t0k"})", std::nullopt},
       {"null arguments", R"({"cmd":"app:name","args":null,"token":"t0k"})", std::nullopt},
+      {"large replies taken", R"({"cmd":"app:name","token":"t0k","bulk":true})", std::nullopt, true},
+      {"large replies not taken", R"({"cmd":"app:name","token":"t0k","bulk":false})", std::nullopt},
+      {"large replies, not a boolean", R"({"cmd":"app:name","token":"t0k","bulk":"yes"})", std::nullopt},
       {"no token", R"({"cmd":"greet","args":{}})", refused},
       {"other token", R"({"cmd":"greet","args":{},"token":"t0K"})", refused},
       {"token not text", R"({"cmd":"greet","args":{},"token":1})", refused},
@@ -33,6 +37,7 @@ TEST(IpcBridge, ReadsOnlyMessagesThatCarryTheLaunchToken) {
     if (!c.error) {
       ASSERT_TRUE(message) << message.error();
       EXPECT_TRUE(message->args.is_object());
+      EXPECT_EQ(message->bulk, c.bulk);
     } else {
       ASSERT_FALSE(message);
       EXPECT_EQ(message.error(), *c.error);

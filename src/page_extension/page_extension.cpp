@@ -1,0 +1,105 @@
+// The web process's side of the IPC bridge. A large reply comes here as a sealed memory file
+// ("vorendale-bulk" with the reply's number) instead of as a string inside WebKit's reply, which
+// WebKit copies and converts between the processes; here it becomes the page's string once, in the
+// process that runs the page, and goes to the receiver the bridge script registered.
+//
+// Only the top frame of our own page gets the registration function, and only for the first
+// receiver: the bridge script, injected at document start, takes it (and removes it) before any
+// script of the page runs.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include <gio/gunixfdlist.h>
+#include <webkit2/webkit-web-extension.h>
+
+namespace {
+
+constexpr const char* kRegisterName = "__VORENDALE_BULK__";
+constexpr const char* kMessageName = "vorendale-bulk";
+constexpr const char* kReceiverKey = "vorendale-bulk-receiver";
+constexpr const char* kOwnPagePrefix = "vorendale://localhost/";
+
+// The reply's bytes, mapped from its memory file; unmapped when the bytes go.
+GBytes* map_reply(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size < 0) return nullptr;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) return g_bytes_new(nullptr, 0);
+  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (data == MAP_FAILED) return nullptr;
+  struct Mapping {
+    void* data;
+    std::size_t size;
+  };
+  return g_bytes_new_with_free_func(
+      data, size,
+      [](gpointer m) {
+        auto* mapping = static_cast<Mapping*>(m);
+        munmap(mapping->data, mapping->size);
+        delete mapping;
+      },
+      new Mapping{data, size});
+}
+
+// page.__VORENDALE_BULK__(receiver): keeps the first function it is given for this document.
+gboolean register_receiver(JSCValue* receiver, WebKitWebPage* page) {
+  if (g_object_get_data(G_OBJECT(page), kReceiverKey) != nullptr || !jsc_value_is_function(receiver))
+    return FALSE;
+  g_object_set_data_full(G_OBJECT(page), kReceiverKey, g_object_ref(receiver), g_object_unref);
+  return TRUE;
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  if (world != webkit_script_world_get_default() || !webkit_frame_is_main_frame(frame)) return;
+  g_object_set_data(G_OBJECT(page), kReceiverKey, nullptr);  // a new document: the old receiver goes
+  const char* uri = webkit_frame_get_uri(frame);
+  if (uri == nullptr || !g_str_has_prefix(uri, kOwnPagePrefix)) return;
+  g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
+  g_autoptr(JSCValue) function = jsc_value_new_function(context, kRegisterName, G_CALLBACK(register_receiver),
+                                                        page, nullptr, G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
+  jsc_context_set_value(context, kRegisterName, function);
+}
+
+// receiver(number, text), or receiver(number, null) when the reply cannot be read.
+gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kMessageName) != 0) return FALSE;
+  auto* receiver = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(page), kReceiverKey));
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (receiver == nullptr || parameters == nullptr ||
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(t)")))
+    return TRUE;
+  guint64 number = 0;
+  g_variant_get(parameters, "(t)", &number);
+
+  GBytes* bytes = nullptr;
+  GUnixFDList* fds = webkit_user_message_get_fd_list(message);
+  if (fds != nullptr && g_unix_fd_list_get_length(fds) == 1) {
+    const int fd = g_unix_fd_list_get(fds, 0, nullptr);  // a duplicate, ours to close
+    if (fd >= 0) {
+      bytes = map_reply(fd);
+      close(fd);
+    }
+  }
+  JSCContext* context = jsc_value_get_context(receiver);
+  g_autoptr(JSCValue) text =
+      bytes != nullptr ? jsc_value_new_string_from_bytes(context, bytes) : jsc_value_new_null(context);
+  if (bytes != nullptr) g_bytes_unref(bytes);
+  g_autoptr(JSCValue) ignored = jsc_value_function_call(receiver, G_TYPE_DOUBLE, static_cast<double>(number),
+                                                        JSC_TYPE_VALUE, text, G_TYPE_NONE);
+  return TRUE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(on_user_message), nullptr);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(on_window_object_cleared), nullptr);
+}
