@@ -44,6 +44,13 @@ describe('artifact list', () => {
     expect(list[0]).toMatchObject({ name: 'result.md', type: 'markdown', content: '# R' });
   });
 
+  it('reads the same messages again in another session folder, and a message added later', () => {
+    const messages: AgentMessage[] = [{ type: 'text', content: 'Wrote "report.pdf".' }];
+    expect(buildArtifacts(messages, [], '/s/one').map((a) => a.path)).toEqual(['/s/one/report.pdf']);
+    const grown: AgentMessage[] = [...messages, { type: 'tool_result', output: 'saved chart.png to `chart.png`' }];
+    expect(buildArtifacts(grown, [], '/s/two').map((a) => a.path)).toEqual(['/s/two/report.pdf', '/s/two/chart.png']);
+  });
+
   it.each([
     [{ id: '1', name: 'a.pdf', type: 'pdf', path: '/s/attachments/a.pdf' }, false],
     [{ id: '2', name: 'b.png', type: 'image', path: '/s/node_modules/x/b.png' }, false],

@@ -144,6 +144,23 @@ export const listedFiles = (
   sessionFolder: string | null,
 ): Artifact[] => (artifacts.length > 0 ? artifacts : writtenFiles(messages, sessionFolder));
 
+/**
+ * The file names a text or tool result mentions, pattern by pattern, in the order found. A message
+ * never changes once it is in the conversation (a streamed text becomes a new message as it grows), so
+ * each is searched once: the list is read again for every change of a running conversation, and
+ * searching all its texts and outputs each time would cost more than drawing it.
+ */
+const mentionCache = new WeakMap<AgentMessage, string[]>();
+
+function mentionsIn(message: AgentMessage): string[] {
+  const cached = mentionCache.get(message);
+  if (cached) return cached;
+  const text = message.type === 'text' ? message.content : message.type === 'tool_result' ? message.output : '';
+  const mentions = text ? MENTIONS.flatMap((pattern) => Array.from(text.matchAll(pattern), (match) => match[1])) : [];
+  mentionCache.set(message, mentions);
+  return mentions;
+}
+
 /** The task's reviewable files, first seen first, each once. */
 export function buildArtifacts(
   messages: AgentMessage[],
@@ -152,17 +169,13 @@ export function buildArtifacts(
 ): Artifact[] {
   const found = writtenFiles(messages, sessionFolder);
   for (const m of messages) {
-    const text = m.type === 'text' ? m.content : m.type === 'tool_result' ? m.output : undefined;
-    if (!text) continue;
-    for (const pattern of MENTIONS) {
-      for (const match of text.matchAll(pattern))
-        found.push({
-          id: match[1],
-          name: baseName(match[1]),
-          type: artifactKindOf(match[1]),
-          path: absolute(match[1], sessionFolder),
-        });
-    }
+    for (const mention of mentionsIn(m))
+      found.push({
+        id: mention,
+        name: baseName(mention),
+        type: artifactKindOf(mention),
+        path: absolute(mention, sessionFolder),
+      });
   }
   for (const f of files) {
     if (f.path.startsWith('search://')) continue;
