@@ -74,7 +74,7 @@ gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   guint64 number = 0;
   g_variant_get(parameters, "(t)", &number);
 
-  GBytes* bytes = nullptr;
+  g_autoptr(GBytes) bytes = nullptr;
   GUnixFDList* fds = webkit_user_message_get_fd_list(message);
   if (fds != nullptr && g_unix_fd_list_get_length(fds) == 1) {
     const int fd = g_unix_fd_list_get(fds, 0, nullptr);  // a duplicate, ours to close
@@ -86,7 +86,6 @@ gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   JSCContext* context = jsc_value_get_context(receiver);
   g_autoptr(JSCValue) text =
       bytes != nullptr ? jsc_value_new_string_from_bytes(context, bytes) : jsc_value_new_null(context);
-  if (bytes != nullptr) g_bytes_unref(bytes);
   g_autoptr(JSCValue) ignored = jsc_value_function_call(receiver, G_TYPE_DOUBLE, static_cast<double>(number),
                                                         JSC_TYPE_VALUE, text, G_TYPE_NONE);
   return TRUE;

@@ -19,16 +19,12 @@ namespace vorendale::platform {
 namespace {
 
 // The page's extension (the web process's side of the IPC bridge) ships in the app folder's
-// web-extensions/. Without it the page still works: large replies then come as strings.
+// web-extensions/; set before the context loads anything. Without it the page still works: large
+// replies then come as strings.
 void load_page_extension(WebKitWebContext* context) {
   auto dir = program_dir();
   if (!dir) return console::err(dir.error());
-  auto* folder = new std::string((*dir / "web-extensions").string());
-  g_signal_connect_data(
-      context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer data) {
-        webkit_web_context_set_web_extensions_directory(c, static_cast<std::string*>(data)->c_str());
-      }),
-      folder, [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags(0));
+  webkit_web_context_set_web_extensions_directory(context, (*dir / "web-extensions").c_str());
 }
 
 WebKitWebContext* new_context(const WebViewSettings& settings) {

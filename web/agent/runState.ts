@@ -254,9 +254,13 @@ export function queueAction(queue: RunAction[], action: RunAction): void {
     queue[queue.length - 1] = { ...last, delta: last.delta + action.delta };
     return;
   }
-  if (action.type === 'messageAppended' && (last?.type === 'messageAppended' || last?.type === 'messagesAppended')) {
-    const before = last.type === 'messageAppended' ? [last.message] : last.messages;
-    queue[queue.length - 1] = { type: 'messagesAppended', messages: [...before, action.message] };
+  // A `messagesAppended` in the queue is always one made here, so it grows in place.
+  if (action.type === 'messageAppended' && last?.type === 'messagesAppended') {
+    last.messages.push(action.message);
+    return;
+  }
+  if (action.type === 'messageAppended' && last?.type === 'messageAppended') {
+    queue[queue.length - 1] = { type: 'messagesAppended', messages: [last.message, action.message] };
     return;
   }
   if (action.type === 'streamingCleared' && nothingStreamsSinceClearing(queue)) return;
