@@ -31,12 +31,23 @@ const openSettings = async (category) => {
   (await until(() => withText(".settings-nav-item", new RegExp("^" + category + "$")), "the category " + category)).click();
 };
 const button = (pattern) => withText("button", pattern);
+// Scripted before the first sign-in, so the API server may still be starting beside the page: the
+// request is sent again until the server answers.
 const scriptRelease = (record) =>
-  fetch("http://localhost:2620/__test/script", {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ endpoint: "/tarnwick/package-release/latest", json: { code: 0, message: "ok", data: { record } } }),
-  }).then((reply) => { if (!reply.ok) throw new Error("script: HTTP " + reply.status); });
+  until(async () => {
+    let reply;
+    try {
+      reply = await fetch("http://localhost:2620/__test/script", {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ endpoint: "/tarnwick/package-release/latest", json: { code: 0, message: "ok", data: { record } } }),
+      });
+    } catch {
+      return false;
+    }
+    if (!reply.ok) throw new Error("script: HTTP " + reply.status);
+    return true;
+  }, "the API server to take the scripted release", 120);
 const pretendMac = () =>
   Object.defineProperty(navigator, "userAgent", {
     value: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)",
