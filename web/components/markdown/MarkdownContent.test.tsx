@@ -1,5 +1,6 @@
-import { fireEvent, screen } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { renderWithProviders } from '../../testing/renderWithProviders';
+import { FormatBudgetContext, frameFormatBudget } from './formatBudget';
 import { MarkdownContent } from './MarkdownContent';
 import { withGfmIfSupported } from './markdownExtensions';
 
@@ -81,6 +82,42 @@ describe('MarkdownContent', () => {
     expect(screen.getByRole('button', { name: 'Open in Folder' })).toBeInTheDocument();
     expect(screen.queryByText(/文件已保存到/)).toBeNull();
     expect(screen.getByText('All done.')).toBeInTheDocument();
+  });
+});
+
+describe('MarkdownContent under a frame budget', () => {
+  it('formats while the frame has room, shows the rest as plain text, and formats it in later frames', async () => {
+    // The clock moves 5 ms at each reading, so a formatting costs 5 ms: a 6 ms frame has room for two.
+    let now = 0;
+    const budget = frameFormatBudget(6, () => (now += 5));
+    const texts = ['one', 'two', 'three', 'four', 'five'].map((word) => `**${word}** and more`);
+    const { container } = renderWithProviders(
+      <FormatBudgetContext.Provider value={budget}>
+        {texts.map((text) => (
+          <MarkdownContent key={text} content={text} />
+        ))}
+      </FormatBudgetContext.Provider>,
+    );
+    expect([...container.querySelectorAll('strong')].map((e) => e.textContent)).toEqual(['one', 'two']);
+    expect([...container.querySelectorAll('.markdown-plain')].map((e) => e.textContent)).toEqual(texts.slice(2));
+    await waitFor(() => expect(container.querySelectorAll('strong')).toHaveLength(5));
+    expect(container.querySelector('.markdown-plain')).toBeNull();
+  });
+
+  it('always has room for the first text of a frame, however long it takes', () => {
+    const frames: (() => void)[] = [];
+    let now = 0;
+    const budget = frameFormatBudget(
+      6,
+      () => now,
+      (next) => frames.push(next),
+    );
+    expect(budget.hasRoom()).toBe(true);
+    budget.spend(() => (now += 40));
+    expect(budget.hasRoom()).toBe(false);
+    expect(frames).toHaveLength(1);
+    frames.shift()!();
+    expect(budget.hasRoom()).toBe(true);
   });
 });
 

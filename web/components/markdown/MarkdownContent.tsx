@@ -1,5 +1,6 @@
-import { memo, useMemo, type ReactNode } from 'react';
+import { memo, useContext, useEffect, useMemo, useReducer, type ReactNode } from 'react';
 import { FailureNotice, useFailureNotice, useSystemOpeners } from '../FailureNotice';
+import { FormatBudgetContext } from './formatBudget';
 import { markdownTree, renderMarkdownTree, type MarkdownComponents } from './markdownRender';
 import { isOpenableLink } from './openLink';
 import { collectPathReferences, removePathReferences } from './pathReferences';
@@ -32,7 +33,8 @@ const markdownComponents = (open: (href: string) => void): MarkdownComponents =>
 
 /**
  * Agent text: path reference cards first, then the rest as Markdown with maths; raw HTML stays text.
- * A text is parsed once; it is drawn again only when it changes.
+ * A text is parsed once; it is drawn again only when it changes. In a list with a format budget, a
+ * text the frame has no room for shows as plain text and is formatted in a later frame.
  */
 export const MarkdownContent = memo(function MarkdownContent({
   content,
@@ -45,7 +47,19 @@ export const MarkdownContent = memo(function MarkdownContent({
     const found = collectPathReferences(content);
     return { references: found, rest: found.length > 0 ? removePathReferences(content, found) : content };
   }, [content]);
-  const tree = useMemo(() => (rest.trim() ? markdownTree(rest) : null), [rest]);
+  const budget = useContext(FormatBudgetContext);
+  const [attempt, tryAgain] = useReducer((count: number) => count + 1, 0);
+  // null: nothing to format; undefined: not formatted yet, asked again at each frame (`attempt`).
+  const tree = useMemo(() => {
+    if (!rest.trim()) return null;
+    if (!budget) return markdownTree(rest);
+    return attempt >= 0 && budget.hasRoom() ? budget.spend(() => markdownTree(rest)) : undefined;
+  }, [rest, budget, attempt]);
+  useEffect(() => {
+    if (tree !== undefined) return;
+    const frame = requestAnimationFrame(tryAgain);
+    return () => cancelAnimationFrame(frame);
+  }, [tree, attempt]);
   // A link the system cannot open says so under the text it was clicked in.
   const notice = useFailureNotice();
   const { openAddress } = useSystemOpeners();
@@ -66,7 +80,7 @@ export const MarkdownContent = memo(function MarkdownContent({
           ))}
         </div>
       )}
-      {tree && renderMarkdownTree(tree, components)}
+      {tree === undefined ? <div className="markdown-plain">{rest}</div> : tree && renderMarkdownTree(tree, components)}
       <FailureNotice text={notice.text} onDismiss={notice.dismiss} />
     </div>
   );

@@ -1,6 +1,7 @@
 import { measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { EarlierRows } from '../../agent/conversationPages';
+import { FormatBudgetContext, frameFormatBudget } from '../../components/markdown/formatBudget';
 import type { AgentMessage } from '../../agent/events';
 import type { Phase } from '../../agent/useAgent';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
@@ -35,6 +36,12 @@ const ESTIMATED_ITEM_HEIGHT = 96;
 const OVERSCAN = 8;
 /** The space between items, as the list's style had it. */
 const ITEM_GAP = 12;
+/**
+ * The time a frame may spend formatting texts that come into view; the others show as plain text
+ * until a later frame has room. A fast stream following its end brings a dozen texts into view each
+ * frame, and formatting them all at once made frames of hundreds of milliseconds.
+ */
+const FORMAT_BUDGET_MS = 6;
 
 /**
  * An item's height from the resize observer, whose entries come once per frame after the page's own
@@ -175,6 +182,7 @@ export function MessageList({
 }: MessageListProps) {
   const items = useMemo(() => groupMessages(messages, isRunning, earlier?.start), [messages, isRunning, earlier]);
   const actions = useStableActions(callbacks);
+  const [formatBudget] = useState(() => frameFormatBudget(FORMAT_BUDGET_MS));
   const list = useRef<HTMLDivElement>(null);
   const scrollMargin = useOffsetIn(list, scrollElement);
   const keyOf = useItemKeys(items);
@@ -201,27 +209,29 @@ export function MessageList({
     if (earlier && firstShown !== null && firstShown < unread + OVERSCAN) onReachEarlier?.();
   }, [earlier, firstShown, unread, onReachEarlier]);
   return (
-    <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
-      {shown.map((row) =>
-        row.index < unread ? (
-          <div
-            key={row.key}
-            data-index={row.index}
-            className="message-list-item message-list-unread"
-            style={{ height: ESTIMATED_ITEM_HEIGHT, transform: `translateY(${row.start - scrollMargin}px)` }}
-          />
-        ) : (
-          <div
-            key={row.key}
-            data-index={row.index}
-            ref={virtualizer.measureElement}
-            className="message-list-item"
-            style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
-          >
-            <Item item={items[row.index - unread]} isRunning={isRunning} phase={phase} actions={actions} />
-          </div>
-        ),
-      )}
-    </div>
+    <FormatBudgetContext.Provider value={formatBudget}>
+      <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
+        {shown.map((row) =>
+          row.index < unread ? (
+            <div
+              key={row.key}
+              data-index={row.index}
+              className="message-list-item message-list-unread"
+              style={{ height: ESTIMATED_ITEM_HEIGHT, transform: `translateY(${row.start - scrollMargin}px)` }}
+            />
+          ) : (
+            <div
+              key={row.key}
+              data-index={row.index}
+              ref={virtualizer.measureElement}
+              className="message-list-item"
+              style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
+            >
+              <Item item={items[row.index - unread]} isRunning={isRunning} phase={phase} actions={actions} />
+            </div>
+          ),
+        )}
+      </div>
+    </FormatBudgetContext.Provider>
   );
 }
