@@ -93,6 +93,11 @@ test(`a stream of ${EVENTS} events is shown and every row is stored, in order`, 
   await expect(page.getByRole("button", { name: "Stop" })).toHaveCount(0, {
     timeout: 60_000,
   });
+  // Texts the stream brought into view faster than a frame could format them are formatted now.
+  await expect(page.locator(".message-list .markdown-plain")).toHaveCount(0);
+  await expect(
+    page.locator(".message-list .markdown strong").first(),
+  ).toBeVisible();
   const taskId = new URL(page.url()).searchParams.get("taskId") ?? "";
 
   const rows = await storedRows(page, taskId);

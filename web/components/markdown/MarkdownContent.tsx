@@ -1,6 +1,7 @@
 import { memo, useContext, useEffect, useMemo, useReducer, type ReactNode } from 'react';
 import { FailureNotice, useFailureNotice, useSystemOpeners } from '../FailureNotice';
 import { FormatBudgetContext } from './formatBudget';
+import type { Root } from 'hast';
 import { markdownTree, renderMarkdownTree, type MarkdownComponents } from './markdownRender';
 import { isOpenableLink } from './openLink';
 import { collectPathReferences, removePathReferences } from './pathReferences';
@@ -48,13 +49,17 @@ export const MarkdownContent = memo(function MarkdownContent({
     return { references: found, rest: found.length > 0 ? removePathReferences(content, found) : content };
   }, [content]);
   const budget = useContext(FormatBudgetContext);
+  // The text's tree, made once: at the first drawing, or in the first later frame with room for it.
+  // undefined: not made yet; null: nothing to format.
+  const made = useMemo<{ text: string; tree?: Root | null }>(() => ({ text: rest }), [rest]);
+  if (made.tree === undefined) {
+    const { text } = made;
+    if (!text.trim()) made.tree = null;
+    else if (!budget) made.tree = markdownTree(text);
+    else if (budget.hasRoom()) made.tree = budget.spend(() => markdownTree(text));
+  }
+  const { tree } = made;
   const [attempt, tryAgain] = useReducer((count: number) => count + 1, 0);
-  // null: nothing to format; undefined: not formatted yet, asked again at each frame (`attempt`).
-  const tree = useMemo(() => {
-    if (!rest.trim()) return null;
-    if (!budget) return markdownTree(rest);
-    return attempt >= 0 && budget.hasRoom() ? budget.spend(() => markdownTree(rest)) : undefined;
-  }, [rest, budget, attempt]);
   useEffect(() => {
     if (tree !== undefined) return;
     const frame = requestAnimationFrame(tryAgain);

@@ -37,9 +37,10 @@ const OVERSCAN = 8;
 /** The space between items, as the list's style had it. */
 const ITEM_GAP = 12;
 /**
- * The time a frame may spend formatting texts that come into view; the others show as plain text
- * until a later frame has room. A fast stream following its end brings a dozen texts into view each
- * frame, and formatting them all at once made frames of hundreds of milliseconds.
+ * During a run, the time a frame may spend formatting texts that come into view; the others show as
+ * plain text until a later frame has room. A fast stream following its end brings a dozen texts into
+ * view each frame, and formatting them all at once made frames of hundreds of milliseconds. The last
+ * item, where the reader's eyes are, is always formatted at once.
  */
 const FORMAT_BUDGET_MS = 6;
 
@@ -204,34 +205,35 @@ export function MessageList({
     anchorTo: 'end',
   });
   const shown = virtualizer.getVirtualItems();
+  const lastIndex = unread + items.length - 1;
   const firstShown = shown.length > 0 ? shown[0].index : null;
   useEffect(() => {
     if (earlier && firstShown !== null && firstShown < unread + OVERSCAN) onReachEarlier?.();
   }, [earlier, firstShown, unread, onReachEarlier]);
   return (
-    <FormatBudgetContext.Provider value={formatBudget}>
-      <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
-        {shown.map((row) =>
-          row.index < unread ? (
-            <div
-              key={row.key}
-              data-index={row.index}
-              className="message-list-item message-list-unread"
-              style={{ height: ESTIMATED_ITEM_HEIGHT, transform: `translateY(${row.start - scrollMargin}px)` }}
-            />
-          ) : (
-            <div
-              key={row.key}
-              data-index={row.index}
-              ref={virtualizer.measureElement}
-              className="message-list-item"
-              style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
-            >
+    <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
+      {shown.map((row) =>
+        row.index < unread ? (
+          <div
+            key={row.key}
+            data-index={row.index}
+            className="message-list-item message-list-unread"
+            style={{ height: ESTIMATED_ITEM_HEIGHT, transform: `translateY(${row.start - scrollMargin}px)` }}
+          />
+        ) : (
+          <div
+            key={row.key}
+            data-index={row.index}
+            ref={virtualizer.measureElement}
+            className="message-list-item"
+            style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
+          >
+            <FormatBudgetContext.Provider value={isRunning && row.index < lastIndex ? formatBudget : null}>
               <Item item={items[row.index - unread]} isRunning={isRunning} phase={phase} actions={actions} />
-            </div>
-          ),
-        )}
-      </div>
-    </FormatBudgetContext.Provider>
+            </FormatBudgetContext.Provider>
+          </div>
+        ),
+      )}
+    </div>
   );
 }
