@@ -1,7 +1,7 @@
+import type { Root } from 'hast';
 import { memo, useContext, useEffect, useMemo, useReducer, type ReactNode } from 'react';
 import { FailureNotice, useFailureNotice, useSystemOpeners } from '../FailureNotice';
 import { FormatBudgetContext } from './formatBudget';
-import type { Root } from 'hast';
 import { markdownTree, renderMarkdownTree, type MarkdownComponents } from './markdownRender';
 import { isOpenableLink } from './openLink';
 import { collectPathReferences, removePathReferences } from './pathReferences';

@@ -2,9 +2,9 @@ import { createContext } from 'react';
 
 /**
  * The time one frame may spend reading texts as Markdown. A list that draws many settled texts at
- * once (a fast stream following its end, a jump through a long task) formats them while the frame has
- * room and shows the others as plain text until a later frame has room for them. The first text of a
- * frame always has room, so a single text changing is formatted at once.
+ * once (a fast stream followed at its end) formats them while the frame has room and shows the others
+ * as plain text until a later frame has room for them. The first text of a frame always has room, so
+ * a single text changing is formatted at once.
  */
 export interface FormatBudget {
   /** Whether a text may be formatted in this frame. */
