@@ -7,12 +7,15 @@ import {
   scrolledUpAfter,
   type ScrollPosition,
 } from './autoScroll';
-import { USER_SCROLL_EVENTS, useUserScrolling } from './userScroll';
 
 /** Follows closer together than this jump to the end instead of scrolling smoothly (a fast stream). */
 const BURST_MS = 250;
 /** How many frames without a change of height end a scroll to the end (items near it are measured meanwhile). */
 const SETTLE_FRAMES = 60;
+/** The user's own ways of scrolling; anything else that moves the view (an item measured) is not theirs. */
+const USER_SCROLL_EVENTS = ['wheel', 'touchmove', 'keydown', 'pointerdown'] as const;
+/** How long after the user's wheel, touch, key or pointer a move of the view counts as theirs. */
+const USER_SCROLL_MS = 1000;
 
 /**
  * Scrolls to the end and stays there for a few frames while the content settles: the windowed list
@@ -67,8 +70,20 @@ export function useAutoScroll(
   const seenCount = useRef(messageCount);
   const lastFollow = useRef(0);
   const settling = useRef<(() => void) | null>(null);
-  const userScrolling = useUserScrolling(container);
+  const userScrolledAt = useRef(-Infinity);
   const [showButton, setShowButton] = useState(false);
+
+  useEffect(() => {
+    const element = container.current;
+    if (!element) return;
+    const mark = () => {
+      userScrolledAt.current = performance.now();
+    };
+    for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, mark, { passive: true });
+    return () => {
+      for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, mark);
+    };
+  }, [container]);
 
   const measure = useCallback(() => {
     const element = container.current;
@@ -95,7 +110,8 @@ export function useAutoScroll(
       clientHeight: element.clientHeight,
     };
     // The windowed list moves the view itself as it measures items: only the user's own moves count.
-    const movedUp = userScrolling() && movedUpByUser(last.current, now);
+    const byUser = performance.now() - userScrolledAt.current < USER_SCROLL_MS;
+    const movedUp = byUser && movedUpByUser(last.current, now);
     last.current = now;
     scrolledUp.current = scrolledUpAfter(scrolledUp.current, {
       isRunning,
@@ -103,7 +119,7 @@ export function useAutoScroll(
       distance: distanceFromEnd(element),
     });
     measure();
-  }, [container, isRunning, measure, userScrolling]);
+  }, [container, isRunning, measure]);
 
   const scrollToBottom = useCallback(() => goToEnd('smooth'), [goToEnd]);
 
