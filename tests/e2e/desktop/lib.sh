@@ -29,14 +29,15 @@ export APP TEST_ROOT DESKTOP_TEST_DIR
 # web processes have ended) is dropped or never answered. It listens only on its abstract socket, which
 # belongs to the test's network namespace: the socket file in /tmp/.X11-unix is shared by every
 # namespace, so a server there would replace (and at its end remove) the file of another display with
-# the same number, and a client could reach another test's server through it.
+# the same number, and a client could reach another test's server through it. XVFB_SCREEN sets the
+# screen's size.
 in_xvfb() {
   { echo 'source "$DESKTOP_TEST_DIR/helpers.sh"'
     echo 'trap '"'"'kill -9 $(jobs -p) 2>/dev/null'"'"' EXIT'   # no program outlives its scenario
     cat "$1"; } >"$1.run"
   local number_file="$1.display" display="" status=0 xvfb
   : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp -nolisten unix 3>"$number_file" >/dev/null 2>"$1.xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -noreset -nolisten tcp -nolisten unix 3>"$number_file" >/dev/null 2>"$1.xvfb.log" &
   xvfb=$!
   for _ in $(seq 400); do
     [ "$(wc -l <"$number_file")" -ge 1 ] && { display=$(head -1 "$number_file"); break; }

@@ -7,23 +7,19 @@ import {
   scrolledUpAfter,
   type ScrollPosition,
 } from './autoScroll';
+import { USER_SCROLL_EVENTS, useUserScrolling } from './userScroll';
 
 /** Follows closer together than this jump to the end instead of scrolling smoothly (a fast stream). */
 const BURST_MS = 250;
 /** How many frames without a change of height end a scroll to the end (items near it are measured meanwhile). */
 const SETTLE_FRAMES = 60;
-/** The user's own ways of scrolling; anything else that moves the view (an item measured) is not theirs. */
-const USER_SCROLL_EVENTS = ['wheel', 'touchmove', 'keydown', 'pointerdown'] as const;
-/** How long after the user's wheel, touch, key or pointer a move of the view counts as theirs. */
-const USER_SCROLL_MS = 1000;
 
 /**
  * Scrolls to the end and stays there for a few frames while the content settles: the windowed list
  * learns the true heights of the items it draws only once they are drawn (the view then jumps to the
- * new end). The user's own wheel, touch,
- * key or pointer ends it at once.
+ * new end). The user's own wheel, touch, key or pointer ends it at once.
  */
-function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void {
+export function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void {
   let frame = 0;
   let stop = false;
   let target = element.scrollHeight;
@@ -35,19 +31,22 @@ function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void
   for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, end, { passive: true });
   element.scrollTo({ top: target, behavior });
   // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row, or when something else
-  // moved the view up while the height held.
-  const step = (quiet: number) => {
+  // moved the view up while the height held (the scrollbar dragged) and it stayed up a frame later. The
+  // list keeps the items in view in place as it measures those above them, moving the view at once and
+  // drawing its new height a moment later: such a move is followed by a change of height.
+  const step = (quiet: number, movedUpBefore: boolean) => {
     if (stop) return;
     const held = element.scrollHeight === target;
-    if (quiet >= SETTLE_FRAMES || (held && element.scrollTop < top - 1)) return end();
+    const movedUp = held && element.scrollTop < top - 1;
+    if (quiet >= SETTLE_FRAMES || (movedUp && movedUpBefore)) return end();
     if (!held) {
       target = element.scrollHeight;
       element.scrollTo({ top: target, behavior: 'instant' });
     }
-    top = element.scrollTop;
-    frame = requestAnimationFrame(() => step(held ? quiet + 1 : 1));
+    if (!movedUp) top = element.scrollTop;
+    frame = requestAnimationFrame(() => step(held ? quiet + 1 : 1, movedUp));
   };
-  frame = requestAnimationFrame(() => step(1));
+  frame = requestAnimationFrame(() => step(1, false));
   return () => {
     cancelAnimationFrame(frame);
     end();
@@ -70,20 +69,8 @@ export function useAutoScroll(
   const seenCount = useRef(messageCount);
   const lastFollow = useRef(0);
   const settling = useRef<(() => void) | null>(null);
-  const userScrolledAt = useRef(-Infinity);
+  const userScrolling = useUserScrolling(container);
   const [showButton, setShowButton] = useState(false);
-
-  useEffect(() => {
-    const element = container.current;
-    if (!element) return;
-    const mark = () => {
-      userScrolledAt.current = performance.now();
-    };
-    for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, mark, { passive: true });
-    return () => {
-      for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, mark);
-    };
-  }, [container]);
 
   const measure = useCallback(() => {
     const element = container.current;
@@ -110,8 +97,7 @@ export function useAutoScroll(
       clientHeight: element.clientHeight,
     };
     // The windowed list moves the view itself as it measures items: only the user's own moves count.
-    const byUser = performance.now() - userScrolledAt.current < USER_SCROLL_MS;
-    const movedUp = byUser && movedUpByUser(last.current, now);
+    const movedUp = userScrolling() && movedUpByUser(last.current, now);
     last.current = now;
     scrolledUp.current = scrolledUpAfter(scrolledUp.current, {
       isRunning,
@@ -119,7 +105,7 @@ export function useAutoScroll(
       distance: distanceFromEnd(element),
     });
     measure();
-  }, [container, isRunning, measure]);
+  }, [container, isRunning, measure, userScrolling]);
 
   const scrollToBottom = useCallback(() => goToEnd('smooth'), [goToEnd]);
 

@@ -1,0 +1,82 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { scrollToEnd } from './useAutoScroll';
+
+// A conversation's scroll box: its height and place as the test sets them; scrolling clamps to the end.
+function scrollBox(scrollHeight: number) {
+  const box = new EventTarget() as EventTarget & {
+    scrollHeight: number;
+    scrollTop: number;
+    clientHeight: number;
+    scrollTo: (options: ScrollToOptions) => void;
+  };
+  Object.assign(box, {
+    scrollHeight,
+    scrollTop: 0,
+    clientHeight: 600,
+    scrollTo({ top = 0 }: ScrollToOptions) {
+      box.scrollTop = Math.min(top, box.scrollHeight - box.clientHeight);
+    },
+  });
+  return box;
+}
+
+// A box of that height being scrolled to its end.
+function following(scrollHeight: number) {
+  const box = scrollBox(scrollHeight);
+  scrollToEnd(box as unknown as HTMLElement, 'instant');
+  return box;
+}
+
+describe('a scroll to the end', () => {
+  let frames: FrameRequestCallback[] = [];
+  const nextFrame = () => frames.splice(0).forEach((run) => run(0));
+  beforeEach(() => {
+    frames = [];
+    vi.stubGlobal('requestAnimationFrame', (run: FrameRequestCallback) => frames.push(run));
+    vi.stubGlobal('cancelAnimationFrame', () => undefined);
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('follows the content as it grows and stops once its height held', () => {
+    const box = following(2000);
+    expect(box.scrollTop).toBe(1400);
+    nextFrame();
+    box.scrollHeight = 2600;
+    nextFrame();
+    expect(box.scrollTop).toBe(2000);
+    for (let i = 0; i < 60; i++) nextFrame();
+    expect(frames).toHaveLength(0);
+  });
+
+  it('goes on when the view moved up and the content changed height a frame later (items measured above it)', () => {
+    const box = following(2000);
+    nextFrame();
+    box.scrollTop = 1288;
+    nextFrame();
+    box.scrollHeight = 2121;
+    nextFrame();
+    expect(box.scrollTop).toBe(1521);
+    expect(frames).toHaveLength(1);
+  });
+
+  it('gives way to a move up that stays while the height holds (the scrollbar dragged)', () => {
+    const box = following(2000);
+    nextFrame();
+    box.scrollTop = 900;
+    nextFrame();
+    nextFrame();
+    expect(frames).toHaveLength(0);
+    box.scrollHeight = 2500;
+    nextFrame();
+    expect(box.scrollTop).toBe(900);
+  });
+
+  it('gives way at once to the user’s wheel', () => {
+    const box = following(2000);
+    box.dispatchEvent(new Event('wheel'));
+    box.scrollHeight = 2500;
+    nextFrame();
+    expect(box.scrollTop).toBe(1400);
+    expect(frames).toHaveLength(0);
+  });
+});
