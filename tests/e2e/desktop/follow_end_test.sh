@@ -18,6 +18,10 @@ EVAL_TIMEOUT=420 eval_page '
   const stopButton = () => document.querySelector("button[aria-label=\"Stop\"]");
   const conversation = () => document.querySelector(".task-page .conversation");
   const distance = (e) => Math.round(e.scrollHeight - e.scrollTop - e.clientHeight);
+  const ipc = window.__VORENDALE_IPC__;
+  const db = await ipc.invoke("sql:load", { db: "sqlite:vorendale.db" });
+  const taskStatus = async (taskId) =>
+    (await ipc.invoke("sql:select", { db, query: "SELECT status FROM tasks WHERE id = $1", values: [taskId] }))[0]?.status;
 
   await signedIn();
   const ends = [];
@@ -30,8 +34,8 @@ EVAL_TIMEOUT=420 eval_page '
     typeInto(box, `Follow ${i} #scenario:generated-events #events:${events}`);
     pressEnter(box);
     (await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card", 60)).click();
-    await until(() => withText(".task-page .message-list-item", new RegExp(`All ${events} generated events were sent`)),
-                "the closing text of the stream", 120);
+    const taskId = new URLSearchParams(location.search).get("taskId");
+    await until(async () => (await taskStatus(taskId)) === "completed", "the task completed", 120);
     await until(() => !stopButton(), "the end of the run", 60);
     // The view once the conversation kept its height and place for a second.
     let last = "";
@@ -42,11 +46,16 @@ EVAL_TIMEOUT=420 eval_page '
       last = now;
       return settled;
     }, "the conversation to settle", 60);
-    ends.push({ events, distance: distance(conversation()), button: !!document.querySelector(".scroll-to-bottom") });
+    ends.push({
+      events,
+      distance: distance(conversation()),
+      button: !!document.querySelector(".scroll-to-bottom"),
+      closing: !!withText(".task-page .message-list-item", new RegExp(`All ${events} generated events were sent`)),
+    });
   }
   return { ends };'
 SCENARIO
 json=$(scenario_json "$TEST_ROOT/scenario.sh" "runs followed at their end")
 echo "$json"
-expect_json "$json" 'len(r["ends"]) == 8 and all(e["distance"] <= 2 and not e["button"] for e in r["ends"])'
-echo "ok: every run ends with the view at the end of its conversation"
+expect_json "$json" 'len(r["ends"]) == 8 and all(e["distance"] <= 2 and not e["button"] and e["closing"] for e in r["ends"])'
+echo "ok: every run ends with the view at the end of its conversation, its closing text drawn"

@@ -1,16 +1,5 @@
 import { measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
-import {
-  memo,
-  useCallback,
-  useEffect,
-  useLayoutEffect,
-  useMemo,
-  useReducer,
-  useRef,
-  useState,
-  type RefObject,
-} from 'react';
-import { flushSync } from 'react-dom';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { EarlierRows } from '../../agent/conversationPages';
 import { FormatBudgetContext, frameFormatBudget } from '../../components/markdown/formatBudget';
 import type { AgentMessage } from '../../agent/events';
@@ -19,7 +8,6 @@ import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItem
 import { groupMessages, sameDisplayItem, type DisplayItem } from './messageGroups';
 import { PlanCard } from './PlanCard';
 import { TaskGroupView } from './TaskGroupView';
-import { useUserScrolling } from './userScroll';
 
 export interface MessageListProps {
   messages: AgentMessage[];
@@ -201,27 +189,12 @@ export function MessageList({
   const keyOf = useItemKeys(items);
   // The rows not read yet come first, each in the room of an item.
   const unread = earlier?.count ?? 0;
-  // The list is drawn again for each move of the view. The user's own scrolling, and any move outside a
-  // run, is drawn at once, inside the scroll event, so that no frame shows a gap. While a run is followed
-  // at its end, the drawing waits for the frame's other changes: drawn at once, each jump to the new end
-  // drew the whole list a second time in the same frame.
-  const userScrolling = useUserScrolling(scrollElement);
-  const running = useRef(isRunning);
-  useLayoutEffect(() => {
-    running.current = isRunning;
-  });
-  const [, drawAgain] = useReducer((count: number) => count + 1, 0);
-  const measuring = useRef(false);
   const virtualizer = useVirtualizer({
     count: unread + items.length,
     getScrollElement: () => scrollElement.current,
     estimateSize: () => ESTIMATED_ITEM_HEIGHT,
     getItemKey: (index) => (index < unread ? `unread-${index}` : keyOf(index - unread)),
     overscan: OVERSCAN,
-    useFlushSync: false,
-    onChange: (_, sync) => {
-      if (sync && !measuring.current && (!running.current || userScrolling())) flushSync(drawAgain);
-    },
     gap: ITEM_GAP,
     scrollMargin,
     measureElement: itemHeight,
@@ -231,18 +204,6 @@ export function MessageList({
     // Earlier items put in front keep the item in view where it was.
     anchorTo: 'end',
   });
-  // An item measured as it is drawn is never drawn again from inside that drawing.
-  const measureItem = useCallback(
-    (element: HTMLElement | null) => {
-      measuring.current = true;
-      try {
-        virtualizer.measureElement(element);
-      } finally {
-        measuring.current = false;
-      }
-    },
-    [virtualizer],
-  );
   const shown = virtualizer.getVirtualItems();
   const lastIndex = unread + items.length - 1;
   const firstShown = shown.length > 0 ? shown[0].index : null;
@@ -263,7 +224,7 @@ export function MessageList({
           <div
             key={row.key}
             data-index={row.index}
-            ref={measureItem}
+            ref={virtualizer.measureElement}
             className="message-list-item"
             style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
           >
