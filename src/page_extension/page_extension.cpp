@@ -1,11 +1,12 @@
 // The web process's side of the IPC bridge. A large reply comes here as a sealed memory file
 // ("vorendale-bulk" with the reply's number) instead of as a string inside WebKit's reply, which
-// WebKit copies and converts between the processes; here it becomes the page's string once, in the
-// process that runs the page, and goes to the receiver the bridge script registered.
+// WebKit copies and converts between the processes; here it is parsed once, from the mapped file, in
+// the process that runs the page, and its value goes to the receiver the bridge script registered.
 //
 // Only the top frame of our own page gets the registration function, and only for the first
 // receiver: the bridge script, injected at document start, takes it (and removes it) before any
 // script of the page runs.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,26 +23,48 @@ constexpr const char* kMessageName = "vorendale-bulk";
 constexpr const char* kReceiverKey = "vorendale-bulk-receiver";
 constexpr const char* kOwnPagePrefix = "vorendale://localhost/";
 
-// The reply's bytes, mapped from its memory file; unmapped when the bytes go.
-GBytes* map_reply(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size < 0) return nullptr;
-  const auto size = static_cast<std::size_t>(info.st_size);
-  if (size == 0) return g_bytes_new(nullptr, 0);
-  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (data == MAP_FAILED) return nullptr;
-  struct Mapping {
-    void* data;
-    std::size_t size;
-  };
-  return g_bytes_new_with_free_func(
-      data, size,
-      [](gpointer m) {
-        auto* mapping = static_cast<Mapping*>(m);
-        munmap(mapping->data, mapping->size);
-        delete mapping;
-      },
-      new Mapping{data, size});
+// The seals every reply's memory file has: its bytes cannot change, nor its size, while it is read.
+constexpr int kReplySeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+
+// A read-only mapping of a reply's memory file; unmapped when it goes. A file without the seals is
+// not mapped.
+class MappedReply {
+ public:
+  explicit MappedReply(int fd) {
+    struct stat info {};
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & kReplySeals) != kReplySeals || fstat(fd, &info) != 0 || info.st_size <= 0)
+      return;
+    void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED) return;
+    data_ = static_cast<const char*>(data);
+    size_ = static_cast<std::size_t>(info.st_size);
+  }
+  ~MappedReply() {
+    if (data_ != nullptr) munmap(const_cast<char*>(data_), size_);
+  }
+  MappedReply(const MappedReply&) = delete;
+  MappedReply& operator=(const MappedReply&) = delete;
+
+  // The JSON text, when the file ends with the NUL that closes it; otherwise null.
+  const char* text() const { return data_ != nullptr && data_[size_ - 1] == '\0' ? data_ : nullptr; }
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The reply parsed in the page's context, or null when it cannot be read or parsed.
+JSCValue* parse_reply(JSCContext* context, GUnixFDList* fds) {
+  if (fds == nullptr || g_unix_fd_list_get_length(fds) != 1) return nullptr;
+  const int fd = g_unix_fd_list_get(fds, 0, nullptr);  // a duplicate, ours to close
+  if (fd < 0) return nullptr;
+  MappedReply mapped(fd);
+  close(fd);
+  if (mapped.text() == nullptr) return nullptr;
+  JSCValue* value = jsc_value_new_from_json(context, mapped.text());
+  if (value == nullptr) jsc_context_clear_exception(context);  // the parse error, which the page never sees
+  return value;
 }
 
 // page.__VORENDALE_BULK__(receiver): keeps the first function it is given for this document.
@@ -63,7 +86,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   jsc_context_set_value(context, kRegisterName, function);
 }
 
-// receiver(number, text), or receiver(number, null) when the reply cannot be read.
+// receiver(number, value) with the reply's parsed value, or receiver(number, undefined) when it cannot
+// be read (no JSON text parses to undefined).
 gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), kMessageName) != 0) return FALSE;
   auto* receiver = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(page), kReceiverKey));
@@ -74,20 +98,11 @@ gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   guint64 number = 0;
   g_variant_get(parameters, "(t)", &number);
 
-  g_autoptr(GBytes) bytes = nullptr;
-  GUnixFDList* fds = webkit_user_message_get_fd_list(message);
-  if (fds != nullptr && g_unix_fd_list_get_length(fds) == 1) {
-    const int fd = g_unix_fd_list_get(fds, 0, nullptr);  // a duplicate, ours to close
-    if (fd >= 0) {
-      bytes = map_reply(fd);
-      close(fd);
-    }
-  }
   JSCContext* context = jsc_value_get_context(receiver);
-  g_autoptr(JSCValue) text =
-      bytes != nullptr ? jsc_value_new_string_from_bytes(context, bytes) : jsc_value_new_null(context);
+  g_autoptr(JSCValue) value = parse_reply(context, webkit_user_message_get_fd_list(message));
+  if (value == nullptr) value = jsc_value_new_undefined(context);
   g_autoptr(JSCValue) ignored = jsc_value_function_call(receiver, G_TYPE_DOUBLE, static_cast<double>(number),
-                                                        JSC_TYPE_VALUE, text, G_TYPE_NONE);
+                                                        JSC_TYPE_VALUE, value, G_TYPE_NONE);
   return TRUE;
 }
 

@@ -22,23 +22,24 @@ constexpr std::string_view kScript = R"JS((() => {
   if (!handler) return;
   const token = '{token}';
   const post = handler.postMessage.bind(handler);
-  // A large reply comes as its number; its text comes through the extension, before or after.
+  // A large reply comes as its number; its value, already parsed (undefined when it could not be
+  // read), comes through the extension, before or after.
   const arrived = new Map();
   const waiting = new Map();
-  const bulk = typeof offer === 'function' && offer((number, text) => {
+  const bulk = typeof offer === 'function' && offer((number, value) => {
     const resolve = waiting.get(number);
     if (resolve) {
       waiting.delete(number);
-      resolve(text);
+      resolve(value);
     } else {
-      arrived.set(number, text);
+      arrived.set(number, value);
     }
   }) === true;
-  function bulkText(number) {
+  function bulkValue(number) {
     if (!arrived.has(number)) return new Promise((resolve) => waiting.set(number, resolve));
-    const text = arrived.get(number);
+    const value = arrived.get(number);
     arrived.delete(number);
-    return text;
+    return value;
   }
   async function invoke(cmd, args) {
     let reply;
@@ -48,8 +49,9 @@ constexpr std::string_view kScript = R"JS((() => {
       throw error && typeof error.message === 'string' ? error.message : String(error);
     }
     if (typeof reply === 'number') {
-      reply = await bulkText(reply);
-      if (typeof reply !== 'string') throw 'IPC reply could not be read';
+      const value = await bulkValue(reply);
+      if (value === undefined) throw 'IPC reply could not be read';
+      return value;
     }
     return typeof reply === 'string' ? JSON.parse(reply) : null;
   }

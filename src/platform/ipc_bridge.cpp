@@ -62,11 +62,11 @@ struct PendingIpcReply {
 
 namespace {
 
-// A sealed memory file holding `text`, or nothing when one cannot be made (the reply then goes as a
-// string).
+// A sealed memory file holding `text` and a closing NUL (the page's extension parses the mapped text
+// as it is, as a C string), or nothing when one cannot be made (the reply then goes as a string).
 std::optional<UniqueFd> sealed_memory_file(std::string_view text) {
   UniqueFd fd(memfd_create("vorendale-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-  if (!fd.valid() || write_all(fd.get(), text) != 0 ||
+  if (!fd.valid() || write_all(fd.get(), text) != 0 || write_all(fd.get(), std::string_view("", 1)) != 0 ||
       fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
     return std::nullopt;
   return fd;
