@@ -1,9 +1,11 @@
 #include "platform/sql_store.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -129,6 +131,30 @@ Result<void> bind_values(sqlite3* db, sqlite3_stmt* stmt, const json::Json& valu
   return {};
 }
 
+// Rows' text past this size grows in large steps of memory that the kernel may back with huge pages.
+// Grown by doubling in small pages, the text of a long task's messages (14 MB) has twice its size
+// of fresh pages faulted in, one by one, which costs more than writing the rows.
+constexpr std::size_t kLargeText = std::size_t{1} << 20;
+constexpr std::size_t kLargeTextStep = std::size_t{64} << 20;
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+// Asks for huge pages for the whole huge pages inside `out`'s room: a hint, without which nothing but
+// the speed changes. A block of kLargeTextStep or more is a mapping of its own, unmapped when freed,
+// so the hint goes with it.
+void advise_huge_pages(const std::string& out) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + out.capacity()) & ~(kHugePage - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Makes room ahead of a large text: when it is past kLargeText and has less room left than it holds.
+void reserve_large_text(std::string& out) {
+  if (out.size() < kLargeText || out.capacity() - out.size() >= out.size()) return;
+  out.reserve(std::max(4 * out.size(), kLargeTextStep));
+  advise_huge_pages(out);
+}
+
 // Writes the rows of one statement as the JSON text the page reads: an array of objects keyed by
 // column name in column order. A name that several columns share appears once, where it first
 // appears, with the value of the last of them (as a parsed object would hold it).
@@ -158,6 +184,7 @@ class RowsText {
       append_value(stmt, key.column);
     }
     out_ += keys_.empty() ? "{}" : "}";
+    reserve_large_text(out_);
   }
 
   void finish() { out_ += ']'; }
