@@ -48,22 +48,10 @@ describe('a scroll to the end', () => {
     expect(frames).toHaveLength(0);
   });
 
-  it('goes on when the view moved up and the content changed height a frame later (items measured above it)', () => {
-    const box = following(2000);
-    nextFrame();
-    box.scrollTop = 1288;
-    nextFrame();
-    box.scrollHeight = 2121;
-    nextFrame();
-    expect(box.scrollTop).toBe(1521);
-    expect(frames).toHaveLength(1);
-  });
-
-  it('gives way to a move up that stays while the height holds (the scrollbar dragged)', () => {
+  it('gives way to a move up while the height holds (the scrollbar dragged)', () => {
     const box = following(2000);
     nextFrame();
     box.scrollTop = 900;
-    nextFrame();
     nextFrame();
     expect(frames).toHaveLength(0);
     box.scrollHeight = 2500;

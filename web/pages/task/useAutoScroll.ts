@@ -7,12 +7,15 @@ import {
   scrolledUpAfter,
   type ScrollPosition,
 } from './autoScroll';
-import { USER_SCROLL_EVENTS, useUserScrolling } from './userScroll';
 
 /** Follows closer together than this jump to the end instead of scrolling smoothly (a fast stream). */
 const BURST_MS = 250;
 /** How many frames without a change of height end a scroll to the end (items near it are measured meanwhile). */
 const SETTLE_FRAMES = 60;
+/** The user's own ways of scrolling; anything else that moves the view (an item measured) is not theirs. */
+const USER_SCROLL_EVENTS = ['wheel', 'touchmove', 'keydown', 'pointerdown'] as const;
+/** How long after the user's wheel, touch, key or pointer a move of the view counts as theirs. */
+const USER_SCROLL_MS = 1000;
 
 /**
  * Scrolls to the end and stays there for a few frames while the content settles: the windowed list
@@ -31,22 +34,19 @@ export function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () 
   for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, end, { passive: true });
   element.scrollTo({ top: target, behavior });
   // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row, or when something else
-  // moved the view up while the height held (the scrollbar dragged) and it stayed up a frame later. The
-  // list keeps the items in view in place as it measures those above them, moving the view at once and
-  // drawing its new height a moment later: such a move is followed by a change of height.
-  const step = (quiet: number, movedUpBefore: boolean) => {
+  // moved the view up while the height held.
+  const step = (quiet: number) => {
     if (stop) return;
     const held = element.scrollHeight === target;
-    const movedUp = held && element.scrollTop < top - 1;
-    if (quiet >= SETTLE_FRAMES || (movedUp && movedUpBefore)) return end();
+    if (quiet >= SETTLE_FRAMES || (held && element.scrollTop < top - 1)) return end();
     if (!held) {
       target = element.scrollHeight;
       element.scrollTo({ top: target, behavior: 'instant' });
     }
-    if (!movedUp) top = element.scrollTop;
-    frame = requestAnimationFrame(() => step(held ? quiet + 1 : 1, movedUp));
+    top = element.scrollTop;
+    frame = requestAnimationFrame(() => step(held ? quiet + 1 : 1));
   };
-  frame = requestAnimationFrame(() => step(1, false));
+  frame = requestAnimationFrame(() => step(1));
   return () => {
     cancelAnimationFrame(frame);
     end();
@@ -69,8 +69,20 @@ export function useAutoScroll(
   const seenCount = useRef(messageCount);
   const lastFollow = useRef(0);
   const settling = useRef<(() => void) | null>(null);
-  const userScrolling = useUserScrolling(container);
+  const userScrolledAt = useRef(-Infinity);
   const [showButton, setShowButton] = useState(false);
+
+  useEffect(() => {
+    const element = container.current;
+    if (!element) return;
+    const mark = () => {
+      userScrolledAt.current = performance.now();
+    };
+    for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, mark, { passive: true });
+    return () => {
+      for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, mark);
+    };
+  }, [container]);
 
   const measure = useCallback(() => {
     const element = container.current;
@@ -97,7 +109,8 @@ export function useAutoScroll(
       clientHeight: element.clientHeight,
     };
     // The windowed list moves the view itself as it measures items: only the user's own moves count.
-    const movedUp = userScrolling() && movedUpByUser(last.current, now);
+    const byUser = performance.now() - userScrolledAt.current < USER_SCROLL_MS;
+    const movedUp = byUser && movedUpByUser(last.current, now);
     last.current = now;
     scrolledUp.current = scrolledUpAfter(scrolledUp.current, {
       isRunning,
@@ -105,7 +118,7 @@ export function useAutoScroll(
       distance: distanceFromEnd(element),
     });
     measure();
-  }, [container, isRunning, measure, userScrolling]);
+  }, [container, isRunning, measure]);
 
   const scrollToBottom = useCallback(() => goToEnd('smooth'), [goToEnd]);
 
