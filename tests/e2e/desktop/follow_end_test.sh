@@ -15,26 +15,14 @@ export XVFB_SCREEN=1440x900
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
 EVAL_TIMEOUT=420 eval_page '
   const RUNS = [400, 400, 1000, 400, 400, 1000, 400, 400];
-  const stopButton = () => document.querySelector("button[aria-label=\"Stop\"]");
   const conversation = () => document.querySelector(".task-page .conversation");
   const distance = (e) => Math.round(e.scrollHeight - e.scrollTop - e.clientHeight);
-  const ipc = window.__VORENDALE_IPC__;
-  const db = await ipc.invoke("sql:load", { db: "sqlite:vorendale.db" });
-  const taskStatus = async (taskId) =>
-    (await ipc.invoke("sql:select", { db, query: "SELECT status FROM tasks WHERE id = $1", values: [taskId] }))[0]?.status;
 
   await signedIn();
   const ends = [];
   for (const [i, events] of RUNS.entries()) {
-    if (i > 0) document.querySelector("a.nav-entry[aria-label=\"New Conversation\"]").click();
-    const box = await until(() => {
-      withText(".setup-page button", /^Skip/)?.click();
-      return document.querySelector("textarea[placeholder=\"Describe your research task...\"]");
-    }, "the home prompt box", 60);
-    typeInto(box, `Follow ${i} #scenario:generated-events #events:${events}`);
-    pressEnter(box);
-    (await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card", 60)).click();
-    const taskId = new URLSearchParams(location.search).get("taskId");
+    if (i > 0) newConversation();
+    const taskId = await startRun(`Follow ${i} #scenario:generated-events #events:${events}`);
     await until(async () => (await taskStatus(taskId)) === "completed", "the task completed", 120);
     await until(() => !stopButton(), "the end of the run", 60);
     // The view once the conversation kept its height and place for a second.

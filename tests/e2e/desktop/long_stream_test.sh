@@ -19,8 +19,6 @@ EVAL_TIMEOUT=560 eval_page '
     query: "SELECT type, content, tool_name, tool_output FROM messages WHERE task_id = $1 ORDER BY id",
     values: [taskId],
   });
-  const taskStatus = async (taskId) =>
-    (await ipc.invoke("sql:select", { db, query: "SELECT status FROM tasks WHERE id = $1", values: [taskId] }))[0]?.status;
   const describeRow = (r) =>
     r.type === "tool_use" ? `tool_use ${r.tool_name}`
       : r.type === "tool_result" ? `tool_result ${r.tool_output}`
@@ -68,25 +66,10 @@ EVAL_TIMEOUT=560 eval_page '
     return at < 0 ? { at } : { at, got: String(stream[at]).slice(0, 200), want: String(want[at]).slice(0, 200) };
   };
 
-  const startRun = async () => {
-    const box = await until(() => {
-      withText(".setup-page button", /^Skip/)?.click();
-      return document.querySelector("textarea[placeholder=\"Describe your research task...\"]");
-    }, "the home prompt box", 60);
-    typeInto(box, PROMPT);
-    pressEnter(box);
-    const start = await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card", 60);
-    const taskId = new URLSearchParams(location.search).get("taskId");
-    start.click();
-    return taskId;
-  };
-  const stopButton = () => document.querySelector("button[aria-label=\"Stop\"]");
-  const homeAgain = () => document.querySelector("a.nav-entry[aria-label=\"New Conversation\"]").click();
-
   await signedIn();
 
   // The whole stream, left to its end.
-  const fullTask = await startRun();
+  const fullTask = await startRun(PROMPT);
   await until(() => withText(".task-page .message-list-item", new RegExp(`All ${EVENTS} generated events were sent`)),
               "the closing text of the stream", 300);
   await until(() => !stopButton(), "the end of the run", 60);
@@ -120,8 +103,8 @@ EVAL_TIMEOUT=560 eval_page '
     }, { highWaterMark: 0 });
     return new Response(body, { status: reply.status, statusText: reply.statusText, headers: reply.headers });
   };
-  homeAgain();
-  const stoppedTask = await startRun();
+  newConversation();
+  const stoppedTask = await startRun(PROMPT);
   const storedCount = async () => (await ipc.invoke("sql:select", {
     db, query: "SELECT count(*) AS n FROM messages WHERE task_id = $1", values: [stoppedTask],
   }))[0].n - 3;

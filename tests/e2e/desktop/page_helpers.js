@@ -79,3 +79,30 @@ const signedIn = async () => {
     return document.querySelector("textarea");
   }, "the home page");
 };
+
+// From the home page: asks `prompt`, then starts the plan's execution; gives the task's id.
+const startRun = async (prompt) => {
+  const box = await until(() => {
+    withText(".setup-page button", /^Skip/)?.click();
+    return document.querySelector("textarea[placeholder=\"Describe your research task...\"]");
+  }, "the home prompt box", 60);
+  typeInto(box, prompt);
+  pressEnter(box);
+  const start = await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card", 60);
+  const taskId = new URLSearchParams(location.search).get("taskId");
+  start.click();
+  return taskId;
+};
+
+const stopButton = () => document.querySelector("button[aria-label=\"Stop\"]");
+const newConversation = () => document.querySelector("a.nav-entry[aria-label=\"New Conversation\"]").click();
+
+// The stored status of a task, read through the page's own SQL bridge.
+let storeForStatus;
+const taskStatus = async (taskId) => {
+  storeForStatus ??= window.__VORENDALE_IPC__.invoke("sql:load", { db: "sqlite:vorendale.db" });
+  const rows = await window.__VORENDALE_IPC__.invoke("sql:select", {
+    db: await storeForStatus, query: "SELECT status FROM tasks WHERE id = $1", values: [taskId],
+  });
+  return rows[0]?.status;
+};

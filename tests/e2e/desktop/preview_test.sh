@@ -96,7 +96,6 @@ PY
 
 cat > "$TEST_ROOT/scenario.sh" <<'SCENARIO'
 eval_page "const work = \"$WORK\";"'
-  const homeBox = () => document.querySelector("textarea[placeholder=\"Describe your research task...\"]");
   const fileRow = (name) => [...document.querySelectorAll(".right-pane .file-name")].find((b) => b.textContent === name);
   const script = (events) => fetch("http://localhost:2620/__test/script", {
     method: "POST", headers: { "Content-Type": "application/json" },
@@ -105,13 +104,7 @@ eval_page "const work = \"$WORK\";"'
       { type: "result", subtype: "success", content: "ok", cost: 0, duration: 1 }, { type: "done" }] }),
   });
   const run = async (prompt) => {
-    const box = await until(() => {
-      withText(".setup-page button", /^Skip/)?.click();
-      return homeBox();
-    }, "the home prompt box");
-    typeInto(box, prompt);
-    pressEnter(box);
-    (await until(() => withText(".plan-card button", /^Start Execution$/), "the plan card")).click();
+    await startRun(prompt);
     await until(() => document.querySelector(".task-page")?.innerText.includes("The files are ready."), "the final text");
   };
   const open = async (name) => (await until(() => fileRow(name), name + " in the right pane")).click();
