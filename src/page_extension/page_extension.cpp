@@ -1,7 +1,8 @@
-// The web process's side of the IPC bridge. A large reply comes here as a sealed memory file
-// ("vorendale-bulk" with the reply's number) instead of as a string inside WebKit's reply, which
-// WebKit copies and converts between the processes; here it is parsed once, from the mapped file, in
-// the process that runs the page, and its value goes to the receiver the bridge script registered.
+// The web process's side of the IPC bridge. A large reply comes here as sealed memory files
+// ("vorendale-bulk" with the reply's number; a large array in several pieces) instead of as a string
+// inside WebKit's reply, which WebKit copies and converts between the processes; here each is parsed
+// once, from the mapped file, in the process that runs the page, and its value goes to the receiver
+// the bridge script registered, which joins the pieces.
 //
 // Only the top frame of our own page gets the registration function, and only for the first
 // receiver: the bridge script, injected at document start, takes it (and removes it) before any
@@ -86,23 +87,31 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   jsc_context_set_value(context, kRegisterName, function);
 }
 
-// receiver(number, value) with the reply's parsed value, or receiver(number, undefined) when it cannot
-// be read (no JSON text parses to undefined).
+// What each message says of its piece (the number the bridge sends), by the name the receiver gets.
+constexpr const char* kPieceStates[] = {"last", "more", "dropped"};
+
+// receiver(number, value, state): `value` is the piece's parsed value, or undefined when it cannot be
+// read (no JSON text parses to undefined); `state` is "more" when further pieces of the reply follow,
+// "last" for its last (or only) piece, and "dropped", without a piece, when the pieces already sent
+// are void.
 gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), kMessageName) != 0) return FALSE;
   auto* receiver = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(page), kReceiverKey));
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (receiver == nullptr || parameters == nullptr ||
-      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(t)")))
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ty)")))
     return TRUE;
   guint64 number = 0;
-  g_variant_get(parameters, "(t)", &number);
+  guint8 state = 0;
+  g_variant_get(parameters, "(ty)", &number, &state);
+  if (state >= G_N_ELEMENTS(kPieceStates)) return TRUE;
 
   JSCContext* context = jsc_value_get_context(receiver);
   g_autoptr(JSCValue) value = parse_reply(context, webkit_user_message_get_fd_list(message));
   if (value == nullptr) value = jsc_value_new_undefined(context);
-  g_autoptr(JSCValue) ignored = jsc_value_function_call(receiver, G_TYPE_DOUBLE, static_cast<double>(number),
-                                                        JSC_TYPE_VALUE, value, G_TYPE_NONE);
+  g_autoptr(JSCValue) ignored =
+      jsc_value_function_call(receiver, G_TYPE_DOUBLE, static_cast<double>(number), JSC_TYPE_VALUE, value,
+                              G_TYPE_STRING, kPieceStates[state], G_TYPE_NONE);
   return TRUE;
 }
 

@@ -23,16 +23,27 @@ constexpr std::string_view kScript = R"JS((() => {
   const token = '{token}';
   const post = handler.postMessage.bind(handler);
   // A large reply comes as its number; its value, already parsed (undefined when it could not be
-  // read), comes through the extension, before or after.
+  // read), comes through the extension, before or after: a large array in pieces, joined here.
   const arrived = new Map();
   const waiting = new Map();
-  const bulk = typeof offer === 'function' && offer((number, value) => {
+  const pieces = new Map();
+  const bulk = typeof offer === 'function' && offer((number, piece, state) => {
+    const all = pieces.get(number) || [];
+    pieces.delete(number);
+    if (state === 'dropped') return;
+    all.push(piece);
+    if (state === 'more') {
+      pieces.set(number, all);
+      return;
+    }
+    const whole = all.length === 1 ? piece
+      : all.every(Array.isArray) ? [].concat(...all) : undefined;
     const resolve = waiting.get(number);
     if (resolve) {
       waiting.delete(number);
-      resolve(value);
+      resolve(whole);
     } else {
-      arrived.set(number, value);
+      arrived.set(number, whole);
     }
   }) === true;
   function bulkValue(number) {

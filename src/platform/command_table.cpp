@@ -62,15 +62,16 @@ std::vector<std::string> CommandTable::names() const {
 Result<json::OrderedJson> run_command(const Command& command, const json::Json& args) {
   return guarded<json::OrderedJson>(command, [&]() -> Result<json::OrderedJson> {
     if (command.handler) return command.handler(command.name, args);
-    auto text = command.text_handler(command.name, args);
+    auto text = command.text_handler(command.name, args, {});
     if (!text) return fail(std::move(text.error()));
     return json::OrderedJson::parse(*text);
   });
 }
 
-Result<std::string> run_command_text(const Command& command, const json::Json& args) {
+Result<std::string> run_command_text(const Command& command, const json::Json& args,
+                                     const ArrayPieces& pieces) {
   return guarded<std::string>(command, [&]() -> Result<std::string> {
-    if (command.text_handler) return command.text_handler(command.name, args);
+    if (command.text_handler) return command.text_handler(command.name, args, pieces);
     auto value = command.handler(command.name, args);
     if (!value) return fail(std::move(value.error()));
     return json::dump_compact(*value);

@@ -9,8 +9,10 @@
 // A handler takes its arguments with the texts of platform/ipc_args.h, using the `command` name it is
 // given, and answers with its JSON result or its error text. A command whose results are large
 // (`sql:select`) is added with `add_text` and answers with its result already written as JSON text,
-// which the bridge hands on as it is. `find` is the one source of
+// which the bridge hands on as it is; when that result is an array, it may hand its first elements
+// on ahead of the rest (see ArrayPieces). `find` is the one source of
 // "Unknown command: {name}": a name answers it exactly when the table holds no entry for it.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,8 +30,18 @@ enum class CommandKind { kSync, kAsync };
 
 using CommandHandler =
     std::function<Result<json::OrderedJson>(std::string_view command, const json::Json& args)>;
-using TextCommandHandler =
-    std::function<Result<std::string>(std::string_view command, const json::Json& args)>;
+// Where a text command whose result is a JSON array hands on its elements as it writes them: once its
+// text holds at least `bytes`, it gives `take` a complete array of the elements so far and goes on
+// with a new one, so that the caller can pass each piece on while the next is written. The text the
+// command returns holds the remaining elements; the pieces, in order, then that text, joined, are the
+// result. Without `take`, the command returns its whole result as one text.
+struct ArrayPieces {
+  std::size_t bytes = 0;
+  std::function<void(std::string_view piece)> take;
+};
+
+using TextCommandHandler = std::function<Result<std::string>(std::string_view command, const json::Json& args,
+                                                             const ArrayPieces& pieces)>;
 
 // Exactly one of the two handlers is set.
 struct Command {
@@ -62,7 +74,9 @@ class CommandTable {
 // Runs one command to completion on the calling thread. An exception escaping the handler becomes
 // "Command {name} failed: {what}".
 Result<json::OrderedJson> run_command(const Command& command, const json::Json& args);
-// The same, giving the result as compact JSON text (what the page receives).
-Result<std::string> run_command_text(const Command& command, const json::Json& args);
+// The same, giving the result as compact JSON text (what the page receives); a text command may hand
+// pieces of it to `pieces` first.
+Result<std::string> run_command_text(const Command& command, const json::Json& args,
+                                     const ArrayPieces& pieces = {});
 
 }  // namespace vorendale::platform

@@ -1,6 +1,7 @@
 #include "platform/ipc_bridge.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <memory>
@@ -62,8 +63,17 @@ struct PendingIpcReply {
 
 namespace {
 
+// What a message to the page's extension carries besides its reply's number: a piece of the reply with
+// more to follow, its last (or only) piece, or word that the pieces already sent are void because the
+// command failed after them.
+enum class PieceState : guint8 { kLast = 0, kMore = 1, kDropped = 2 };
+
+// A large array result goes to the extension in pieces of this size, each parsed in the web process
+// while the next is written: its parser then reuses the memory of the one before.
+constexpr std::size_t kReplyPieceBytes = std::size_t{2} << 20;
+
 // A sealed memory file holding `text` and a closing NUL (the page's extension parses the mapped text
-// as it is, as a C string), or nothing when one cannot be made (the reply then goes as a string).
+// as it is, as a C string), or nothing when one cannot be made.
 std::optional<UniqueFd> sealed_memory_file(std::string_view text) {
   UniqueFd fd(memfd_create("vorendale-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (!fd.valid() || write_all(fd.get(), text) != 0 || write_all(fd.get(), std::string_view("", 1)) != 0 ||
@@ -72,33 +82,86 @@ std::optional<UniqueFd> sealed_memory_file(std::string_view text) {
   return fd;
 }
 
+// Main thread. Sends one message about the reply to the page's extension (with the piece's file, if
+// any); false when the file could not be attached.
+bool send_to_extension(const PendingIpcReply& pending, PieceState state, const UniqueFd* file) {
+  g_autoptr(GUnixFDList) fds = g_unix_fd_list_new();
+  if (file != nullptr && g_unix_fd_list_append(fds, file->get(), nullptr) < 0) return false;
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+      kBulkMessageName,
+      g_variant_new("(ty)", static_cast<guint64>(pending.number), static_cast<guint8>(state)), fds);
+  webkit_web_view_send_message_to_page(pending.view, message, nullptr, nullptr, nullptr);
+  return true;
+}
+
 // The result's JSON text, prepared off the main thread: a large one that the page can take through
-// its extension is put in a memory file.
+// its extension is put in a memory file. `pieces_sent`: pieces of it went to the extension before.
 struct PreparedReply {
   Result<std::string> text;
   std::optional<UniqueFd> file;
+  bool pieces_sent = false;
 };
 
-PreparedReply prepare_reply(const PendingIpcReply& pending, Result<std::string> text) {
-  PreparedReply prepared{std::move(text), std::nullopt};
-  if (pending.view != nullptr && prepared.text && prepared.text->size() >= kBulkReplyBytes)
+PreparedReply prepare_reply(const PendingIpcReply& pending, Result<std::string> text,
+                            bool pieces_sent = false) {
+  PreparedReply prepared{std::move(text), std::nullopt, pieces_sent};
+  if (pending.view == nullptr || !prepared.text) return prepared;
+  if (pieces_sent || prepared.text->size() >= kBulkReplyBytes) {
     prepared.file = sealed_memory_file(*prepared.text);
+    // Without a file, the text can still go as a string, but not after pieces of the same reply.
+    if (!prepared.file && pieces_sent) prepared.text = fail("IPC reply could not be sent");
+  }
   return prepared;
 }
 
-// Main thread. The memory file goes to the page's extension first, then the reply names its
-// number; the bridge script waits for both, in whichever order they come.
+// Main thread. A reply in a memory file goes to the page's extension first, then the reply names its
+// number; the bridge script waits for both, in whichever order they come. A reply that fails after
+// pieces of it were sent voids them first.
 void answer(const PendingIpcReply& pending, PreparedReply prepared) {
-  if (!prepared.file) return send_reply(pending.reply, pending.context, prepared.text);
-  g_autoptr(GUnixFDList) fds = g_unix_fd_list_new();
-  if (g_unix_fd_list_append(fds, prepared.file->get(), nullptr) < 0)
-    return send_reply(pending.reply, pending.context, prepared.text);
-  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
-      kBulkMessageName, g_variant_new("(t)", static_cast<guint64>(pending.number)), fds);
-  webkit_web_view_send_message_to_page(pending.view, message, nullptr, nullptr, nullptr);
-  g_autoptr(JSCValue) number = jsc_value_new_number(pending.context, static_cast<double>(pending.number));
-  webkit_script_message_reply_return_value(pending.reply, number);
+  if (prepared.file && send_to_extension(pending, PieceState::kLast, &*prepared.file)) {
+    g_autoptr(JSCValue) number = jsc_value_new_number(pending.context, static_cast<double>(pending.number));
+    webkit_script_message_reply_return_value(pending.reply, number);
+    return;
+  }
+  if (prepared.pieces_sent) {
+    send_to_extension(pending, PieceState::kDropped, nullptr);
+    if (prepared.text) prepared.text = fail("IPC reply could not be sent");
+  }
+  send_reply(pending.reply, pending.context, prepared.text);
 }
+
+// Worker thread. Pieces of a command's array result for a page that takes large replies through its
+// extension: each goes into a memory file at once and is sent from the main thread, in order. After
+// a piece that could not be put in a file, the rest are left out and the reply fails.
+class ReplyPieces {
+ public:
+  explicit ReplyPieces(const std::shared_ptr<PendingIpcReply>& pending) : pending_(pending) {}
+
+  ArrayPieces sink() {
+    if (pending_->view == nullptr) return {};
+    return {kReplyPieceBytes, [this](std::string_view piece) { take(piece); }};
+  }
+  bool sent() const { return sent_; }
+  bool failed() const { return failed_; }
+
+ private:
+  void take(std::string_view piece) {
+    if (failed_) return;
+    auto file = sealed_memory_file(piece);
+    if (!file) {
+      failed_ = true;
+      return;
+    }
+    sent_ = true;
+    post_to_main([pending = pending_, file = std::make_shared<UniqueFd>(std::move(*file))] {
+      send_to_extension(*pending, PieceState::kMore, file.get());
+    });
+  }
+
+  const std::shared_ptr<PendingIpcReply>& pending_;
+  bool sent_ = false;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -186,9 +249,15 @@ void IpcBridge::run(const Command& command, json::Json args, std::shared_ptr<Pen
     return answer(*pending, prepare_reply(*pending, run_command_text(command, args)));
   // The reply is released on the main thread only: the worker hands its reference over.
   workers_.post([pending = std::move(pending), command = &command, args = std::move(args)]() mutable {
-    auto prepared =
-        std::make_shared<PreparedReply>(prepare_reply(*pending, run_command_text(*command, args)));
+    ReplyPieces pieces(pending);
+    auto text = run_command_text(*command, args, pieces.sink());
+    if (pieces.failed()) text = fail("IPC reply could not be sent");
+    auto prepared = std::make_shared<PreparedReply>(prepare_reply(*pending, std::move(text), pieces.sent()));
+    const bool large = prepared->file.has_value();
     post_to_main([pending = std::move(pending), prepared] { answer(*pending, std::move(*prepared)); });
+    // The megabytes a large reply was written in go back to the system once it is on its way: freed
+    // inside this thread's arena, glibc would keep them.
+    if (large) malloc_trim(0);
   });
 }
 

@@ -5,7 +5,8 @@
 // refused while the view shows any other page, and without the launch's token, which only the
 // top-frame bridge script holds (every frame, sandboxed ones too, can reach WebKit's handler).
 // A page whose extension is loaded says so ("bulk": true); its large replies then come as a number,
-// and the text itself through the extension (see kBulkReplyBytes).
+// and the text itself through the extension (see kBulkReplyBytes), a large array in pieces written
+// and parsed side by side.
 //
 // Commands: every call goes through platform/command_dispatch.h ("family:command" names pass the
 // permission check first), then runs from the command table. Synchronous commands are answered

@@ -157,10 +157,13 @@ void reserve_large_text(std::string& out) {
 
 // Writes the rows of one statement as the JSON text the page reads: an array of objects keyed by
 // column name in column order. A name that several columns share appears once, where it first
-// appears, with the value of the last of them (as a parsed object would hold it).
+// appears, with the value of the last of them (as a parsed object would hold it). With pieces, the
+// rows so far go there as an array each time the text reaches their size, and the text starts again
+// in the same room.
 class RowsText {
  public:
-  RowsText(sqlite3_stmt* stmt, std::string& out) : out_(out) {
+  RowsText(sqlite3_stmt* stmt, std::string& out, const platform::ArrayPieces& pieces)
+      : out_(out), pieces_(pieces) {
     const int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c) {
       const std::string_view name = sqlite3_column_name(stmt, c);
@@ -184,6 +187,12 @@ class RowsText {
       append_value(stmt, key.column);
     }
     out_ += keys_.empty() ? "{}" : "}";
+    if (pieces_.take && out_.size() >= pieces_.bytes) {
+      finish();
+      pieces_.take(out_);
+      out_.assign(1, '[');
+      rows_ = 0;
+    }
     reserve_large_text(out_);
   }
 
@@ -226,14 +235,17 @@ class RowsText {
   }
 
   std::string& out_;
+  const platform::ArrayPieces& pieces_;
   std::vector<Key> keys_;
   std::size_t rows_ = 0;
 };
 
-// Steps the statement to its end; with `rows_json`, writes its rows there as JSON text.
-Result<void> run_statement(sqlite3* db, sqlite3_stmt* stmt, std::string* rows_json) {
+// Steps the statement to its end; with `rows_json`, writes its rows there as JSON text (and in
+// `pieces` when they take them).
+Result<void> run_statement(sqlite3* db, sqlite3_stmt* stmt, std::string* rows_json,
+                           const platform::ArrayPieces& pieces = {}) {
   std::optional<RowsText> rows;
-  if (rows_json != nullptr) rows.emplace(stmt, *rows_json);
+  if (rows_json != nullptr) rows.emplace(stmt, *rows_json, pieces);
   for (;;) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
@@ -378,7 +390,7 @@ Result<std::string> SqlStore::load(std::string_view url) {
 }
 
 Result<sqlite3*> SqlStore::run(std::string_view url, std::string_view query, const json::Json& values,
-                               std::string* rows_json) {
+                               std::string* rows_json, const platform::ArrayPieces& pieces) {
   if (!registered_.contains(url)) return fail(fmt::format("database not allowed: {}", url));
   auto it = open_.find(url);
   if (it == open_.end()) return fail(fmt::format("database not loaded: {}", url));
@@ -386,7 +398,7 @@ Result<sqlite3*> SqlStore::run(std::string_view url, std::string_view query, con
   auto stmt = prepare_single(db, query);
   if (!stmt) return fail(std::move(stmt.error()));
   if (auto bound = bind_values(db, stmt->get(), values); !bound) return fail(std::move(bound.error()));
-  if (auto ran = run_statement(db, stmt->get(), rows_json); !ran) return fail(std::move(ran.error()));
+  if (auto ran = run_statement(db, stmt->get(), rows_json, pieces); !ran) return fail(std::move(ran.error()));
   return db;
 }
 
@@ -399,10 +411,10 @@ Result<ExecuteResult> SqlStore::execute(std::string_view url, std::string_view q
 }
 
 Result<std::string> SqlStore::select_text(std::string_view url, std::string_view query,
-                                          const json::Json& values) {
+                                          const json::Json& values, const platform::ArrayPieces& pieces) {
   std::lock_guard lock(mutex_);
   std::string rows;
-  auto db = run(url, query, values, &rows);
+  auto db = run(url, query, values, &rows, pieces);
   if (!db) return fail(std::move(db.error()));
   return rows;
 }
@@ -470,10 +482,11 @@ void register_sql_commands(platform::CommandTable& table, std::shared_ptr<SqlSto
               return out;
             });
   table.add_text("sql:select", CommandKind::kAsync,
-                 [store](std::string_view command, const json::Json& args) -> Result<std::string> {
+                 [store](std::string_view command, const json::Json& args,
+                         const platform::ArrayPieces& pieces) -> Result<std::string> {
                    auto call = query_args(command, args);
                    if (!call) return fail(std::move(call.error()));
-                   return store->select_text(call->db, call->query, call->values);
+                   return store->select_text(call->db, call->query, call->values, pieces);
                  });
   table.add("sql:close", CommandKind::kAsync,
             [store](std::string_view command, const json::Json& args) -> Result<json::OrderedJson> {

@@ -5,7 +5,8 @@
 // Commands (family `sql`; arguments are the JSON of the IPC call):
 //   load    {db}                  -> the URL (the handle the page passes back)
 //   execute {db, query, values?}  -> {rowsAffected, lastInsertId}
-//   select  {db, query, values?}  -> [row objects, keyed by column name in column order]
+//   select  {db, query, values?}  -> [row objects, keyed by column name in column order], in pieces
+//                                    when the caller takes them (see ArrayPieces)
 //   close   {db?}                 -> true (no `db`: every open database)
 // Errors are SQLite's own message texts ("UNIQUE constraint failed: sessions.id").
 #include <cstdint>
@@ -56,8 +57,10 @@ class SqlStore {
   // Runs exactly one statement (a tail of white space and ";" is allowed).
   Result<ExecuteResult> execute(std::string_view url, std::string_view query, const json::Json& values);
   // Runs one statement of any kind (INSERT … RETURNING included, committed) and gives its rows as
-  // the JSON text of the reply: written row by row as SQLite steps, never held as a tree.
-  Result<std::string> select_text(std::string_view url, std::string_view query, const json::Json& values);
+  // the JSON text of the reply: written row by row as SQLite steps, never held as a tree. With
+  // `pieces`, the rows go there in pieces as they are written, and the text holds the rest.
+  Result<std::string> select_text(std::string_view url, std::string_view query, const json::Json& values,
+                                  const platform::ArrayPieces& pieces = {});
   // The same rows as values (read back from that text).
   Result<json::OrderedJson> select(std::string_view url, std::string_view query, const json::Json& values);
   // Closes one database, or all of them without a URL.
@@ -65,10 +68,10 @@ class SqlStore {
 
  private:
   struct Connection;
-  // Runs one statement on an open database (rows written as JSON text when `rows_json` is given);
-  // gives the connection.
+  // Runs one statement on an open database (rows written as JSON text when `rows_json` is given, in
+  // `pieces` when they take them); gives the connection.
   Result<sqlite3*> run(std::string_view url, std::string_view query, const json::Json& values,
-                       std::string* rows_json);
+                       std::string* rows_json, const platform::ArrayPieces& pieces = {});
 
   std::mutex mutex_;  // calls are served one at a time
   std::optional<fs::path> folder_;

@@ -52,19 +52,23 @@ eval_in_app '
   });
   r.frame = await frame(null);
   r.sandboxed = await frame("allow-scripts");
-  // Large replies: several at once, megabytes each, with text of every width and JSON escapes; the
-  // registration offered by the extension is gone before the page runs.
+  // Large replies: several at once, megabytes each (in several pieces), with text of every width and
+  // JSON escapes; the registration offered by the extension is gone before the page runs.
   r.offer = typeof window.__VORENDALE_BULK__;
   const db = await ipc.invoke("sql:load", { db: "sqlite:vorendale.db" });
   const prefixes = ["é中😀 \"q\" \\ \u0001 ", "plain ", "\u2028𝄞 "];
   const suffix = "x".repeat(100);
+  const rows = (count, boom) => "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + count +
+    ") SELECT i, $1 || i || $2 AS t" + (boom ? ", CASE WHEN i = " + boom + " THEN abs(-9223372036854775808) END AS b" : "") + " FROM n";
   const large = await Promise.all(prefixes.map((prefix) => ipc.invoke("sql:select", {
-    db, values: [prefix, suffix],
-    query: "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) SELECT i, $1 || i || $2 AS t FROM n" })));
+    db, values: [prefix, suffix], query: rows(50000) })));
   r.large = large.map((rows, k) => ({
     count: rows.length,
     wrong: rows.findIndex((row, i) => row.i !== i + 1 || row.t !== prefixes[k] + (i + 1) + suffix),
   }));
+  // A statement that fails after megabytes of rows went ahead: its error, and the next reply whole.
+  r.failsLate = await error(ipc.invoke("sql:select", { db, values: ["a", suffix], query: rows(50000, 45000) }));
+  r.after = (await ipc.invoke("sql:select", { db, values: ["a", suffix], query: rows(30000) })).length;
   return r;'
 SCENARIO
 out=$(in_xvfb "$TEST_ROOT/scenario.sh")
@@ -85,7 +89,8 @@ refused='IPC refused: the call does not come from the main window'"'"'s page'
 expect_json "$json" "r['noToken'] == \"$refused\" and r['badToken'] == \"$refused\""
 expect_json "$json" "r['frame'] == {'bridge': 'undefined', 'error': \"$refused\"}"
 expect_json "$json" "r['sandboxed'] == {'bridge': 'undefined', 'error': \"$refused\"}"
-expect_json "$json" 'r["offer"] == "undefined" and r["large"] == [{"count": 20000, "wrong": -1}] * 3'
+expect_json "$json" 'r["offer"] == "undefined" and r["large"] == [{"count": 50000, "wrong": -1}] * 3'
+expect_json "$json" 'r["failsLate"] == "integer overflow" and r["after"] == 30000'
 grep -qx WebKitWebProces "$TEST_ROOT/extension.txt" ||
   fail "the page's extension is not loaded in the web process: $(cat "$TEST_ROOT/extension.txt")"
 echo "ok: round trip, bridge errors, permission check, frames refused, large replies whole"

@@ -37,15 +37,18 @@ TEST(CommandTable, RepliesAsTextOrValueWhicheverFormTheHandlerGives) {
   table.add("tree", CommandKind::kSync, [](std::string_view, const json::Json&) -> Result<json::OrderedJson> {
     return json::OrderedJson{{"b", "\n"}, {"a", 1}};
   });
-  table.add_text("text", CommandKind::kAsync, [](std::string_view, const json::Json&) -> Result<std::string> {
-    return R"([{"z":null,"y":2}])";
-  });
-  table.add_text(
-      "text:fails", CommandKind::kAsync,
-      [](std::string_view, const json::Json&) -> Result<std::string> { return fail("no such table: t"); });
-  table.add_text(
-      "text:throws", CommandKind::kAsync,
-      [](std::string_view, const json::Json&) -> Result<std::string> { throw std::runtime_error("x"); });
+  table.add_text("text", CommandKind::kAsync,
+                 [](std::string_view, const json::Json&, const ArrayPieces&) -> Result<std::string> {
+                   return R"([{"z":null,"y":2}])";
+                 });
+  table.add_text("text:fails", CommandKind::kAsync,
+                 [](std::string_view, const json::Json&, const ArrayPieces&) -> Result<std::string> {
+                   return fail("no such table: t");
+                 });
+  table.add_text("text:throws", CommandKind::kAsync,
+                 [](std::string_view, const json::Json&, const ArrayPieces&) -> Result<std::string> {
+                   throw std::runtime_error("x");
+                 });
   const auto run_text = [&](const char* name) { return run_command_text(*table.find(name).value(), {}); };
 
   EXPECT_EQ(run_text("tree").value(), R"({"b":"\n","a":1})");

@@ -218,6 +218,38 @@ TEST(SqlStoreStatements, RowsAreWrittenAsTheReplyText) {
             "no such table: nowhere");
 }
 
+// Rows handed on in pieces as they are written: each piece a whole array, every row once, in order;
+// a statement that fails after some pieces still fails with SQLite's text.
+TEST(SqlStoreStatements, RowsGoInPiecesWhenTheCallerTakesThem) {
+  LoadedStore s;
+  const std::string query =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+      "SELECT i, 'row \u00e9 ' || i AS t FROM n";
+  const std::string whole = s.store->select_text(kDatabaseUrl, query, Json::array()).value();
+  std::vector<std::string> pieces;
+  const platform::ArrayPieces sink{1000, [&](std::string_view piece) { pieces.emplace_back(piece); }};
+  const std::string rest = s.store->select_text(kDatabaseUrl, query, Json::array(), sink).value();
+
+  ASSERT_GT(pieces.size(), 5u);
+  OrderedJson joined = OrderedJson::array();
+  for (const auto& piece : pieces) {
+    EXPECT_GE(piece.size(), 1000u);
+    const auto rows = OrderedJson::parse(piece);
+    ASSERT_TRUE(rows.is_array() && !rows.empty());
+    joined.insert(joined.end(), rows.begin(), rows.end());
+  }
+  const auto last = OrderedJson::parse(rest);
+  joined.insert(joined.end(), last.begin(), last.end());
+  EXPECT_EQ(joined, OrderedJson::parse(whole));
+
+  pieces.clear();
+  const std::string failing =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+      "SELECT i, CASE WHEN i = 400 THEN abs(-9223372036854775808) END AS boom FROM n";
+  EXPECT_EQ(s.store->select_text(kDatabaseUrl, failing, Json::array(), sink).error(), "integer overflow");
+  EXPECT_FALSE(pieces.empty());
+}
+
 TEST(SqlStoreStatements, InsertReturningThroughSelectIsCommitted) {
   LoadedStore s;
   const auto rows = s.select("INSERT INTO sessions (id, prompt) VALUES ($1, $2) RETURNING id, task_count",
