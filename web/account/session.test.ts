@@ -46,6 +46,26 @@ describe('ensureActiveSession', () => {
     await expect(ensureActiveSession(clock)).resolves.toEqual(stored);
   });
 
+  it('keeps the tokens of a refresh made on the way when the access token is refused', async () => {
+    storeSession({ expiresAt: NOW + 600_000 }, NOW);
+    const refused = { status: 401, body: { code: 100401, message: 'expired', data: null } };
+    fakeAccountService({
+      '/auth/me': [refused, ok({ account: 'alice', nickname: 'New' })],
+      '/auth/refresh': [ok(tokens('fresh'))],
+    });
+    const session = await ensureActiveSession(clock);
+    expect(session).toMatchObject({ accessToken: 'fresh', refreshToken: 'refresh-fresh', user: { nickname: 'New' } });
+    expect(readSession()).toEqual(session);
+  });
+
+  it('signs out when the access token and then the refresh token are refused', async () => {
+    storeSession({ expiresAt: NOW + 600_000 }, NOW);
+    const refused = { status: 401, body: { code: 100401, message: 'expired', data: null } };
+    fakeAccountService({ '/auth/me': [refused], '/auth/refresh': [refused] });
+    await expect(ensureActiveSession(clock)).resolves.toBeNull();
+    expect(readSession()).toBeNull();
+  });
+
   it.each([
     ['a network error keeps it', new TypeError('Failed to fetch'), 'old-refresh'],
     ['a rejected refresh drops it', { status: 401, body: { code: 100402, message: 'bad', data: null } }, null],

@@ -17,13 +17,15 @@ export async function ensureActiveSession(now: () => number = Date.now): Promise
     // A refresh that could not reach the service keeps the stored session, which then stands in.
     return (await refreshCurrentSession()) ?? readSession();
   }
+  // A refused access token is refreshed on the way (or the session dropped when the refresh is
+  // refused too): what is stored after the request is the session, never the one read before it.
   try {
     const user = await accountRequest<AccountUser>('/auth/me');
-    const session = { ...stored, user };
+    const session = { ...(readSession() ?? stored), user };
     await saveSession(session);
     return session;
   } catch (error) {
     console.warn('[tarnwick] ensureActiveSession uses cached session:', error);
-    return stored;
+    return readSession();
   }
 }
