@@ -1,7 +1,8 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
 import { keyValueStorageKey } from '../settings/localStore';
-import { BOOTSTRAP_KEY } from './storage';
-import { fakeAccountService, isolateAccountTests, storeSession } from './testing/fakeAccountService';
-import { loadRemoteState } from './useAccountState';
+import { BOOTSTRAP_KEY, readSession } from './storage';
+import { fakeAccountService, isolateAccountTests, ok, storeSession, tokens } from './testing/fakeAccountService';
+import { loadRemoteState, useAccountState } from './useAccountState';
 
 isolateAccountTests();
 
@@ -41,5 +42,27 @@ describe('the full refresh', () => {
       bootstrap: null,
     });
     expect(sent).toEqual([]);
+  });
+});
+
+describe('the profile update', () => {
+  it('keeps the tokens of a refresh made on the way when the access token is refused', async () => {
+    storeSession();
+    const refused = { status: 401, body: { code: 100401, message: 'expired', data: null } };
+    fakeAccountService({
+      '/auth/me': [ok({ account: 'alice', nickname: 'Alice' })],
+      '/client/bootstrap': [ok({ models: {} })],
+      '/auth/profile': [refused, ok({ account: 'alice', nickname: 'New' })],
+      '/auth/refresh': [ok(tokens('fresh'))],
+    });
+    const { result } = renderHook(() => useAccountState());
+    await waitFor(() => expect(result.current.status).toBe('authenticated'));
+    await act(() => result.current.updateProfile('New'));
+    expect(readSession()).toMatchObject({
+      accessToken: 'fresh',
+      refreshToken: 'refresh-fresh',
+      user: { nickname: 'New' },
+    });
+    expect(result.current.user?.nickname).toBe('New');
   });
 });

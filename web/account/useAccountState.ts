@@ -126,7 +126,9 @@ export function useAccountState(): AccountState {
       updateProfile: async (nickname, avatarData) => {
         const user = await auth.updateProfileRemote(nickname, avatarData);
         const current = snapshotRef.current;
-        const nextSession = current.session ? { ...current.session, user } : null;
+        // The stored session, not the one shown: the request may have refreshed it on the way.
+        const stored = readSession();
+        const nextSession = stored ? { ...stored, user } : null;
         const nextBootstrap = current.bootstrap
           ? { ...current.bootstrap, data: { ...current.bootstrap.data, user } }
           : null;
