@@ -14,15 +14,11 @@ export VORENDALE_API_TEST=1
 # Each scenario signs in and walks several screens: more than a minute on a busy machine.
 export EVAL_TIMEOUT=240
 
-# The page steps every scenario shares: sign in, pass the setup page, open a settings category.
+# The page steps every scenario shares: signed in (the first scenario signs in, the later ones start
+# signed in on the same HOME), past the setup page, a settings category open.
 cat > "$TEST_ROOT/settings.js" <<'JS'
 const openSettings = async (category) => {
-  // A busy machine may take a while over the environment check, and may show the setup page first.
-  await until(() => {
-    withText("button", /^Skip/)?.click();
-    return document.querySelector(".auth-dialog");
-  }, "the sign-in dialog", 120);
-  await signInNewAccount();
+  await signedIn();
   const settingsButton = () => [...document.querySelectorAll("button")].find((b) => b.getAttribute("aria-label") === "Settings");
   (await until(() => {
     withText("button", /^Skip/)?.click();
