@@ -68,11 +68,14 @@ const go = (path) => { history.pushState({}, "", path); dispatchEvent(new PopSta
 
 // Past the environment check (which may take long on a busy machine) and signed in: a new account
 // when the window asks for one. A check that failed leaves the setup page in front: it is skipped.
+// What the window shows first once past the environment check: the sign-in dialog or the home page.
+const dialogOrHome = (seconds = 150) => until(() => {
+  withText(".setup-page button", /^Skip/)?.click();
+  return document.querySelector(".auth-dialog") || document.querySelector("textarea");
+}, "the sign-in dialog or the home page", seconds);
+
 const signedIn = async () => {
-  const ready = await until(() => {
-    withText(".setup-page button", /^Skip/)?.click();
-    return document.querySelector(".auth-dialog") || document.querySelector("textarea");
-  }, "the sign-in dialog or the home page", 150);
+  const ready = await dialogOrHome();
   if (ready.matches(".auth-dialog")) await signInNewAccount();
   await until(() => {
     withText(".setup-page button", /^Skip/)?.click();

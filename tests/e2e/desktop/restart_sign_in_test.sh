@@ -11,10 +11,7 @@ EVAL_TIMEOUT=170 eval_page '
   return { home: Boolean(document.querySelector("textarea")) };'
 for launch in 2 3; do
   EVAL_TIMEOUT=120 eval_page '
-    await until(() => {
-      withText(".setup-page button", /^Skip/)?.click();
-      return document.querySelector(".auth-dialog") || document.querySelector("textarea");
-    }, "the sign-in dialog or the home page", 100);
+    await dialogOrHome(100);
     // The session is checked, refreshed and used by the requests of the start; then it must still be there.
     await sleep(5000);
     return { dialog: Boolean(document.querySelector(".auth-dialog")), home: Boolean(document.querySelector("textarea")) };'
