@@ -118,6 +118,17 @@ function edgeIn(rows: Converted[], before: MessageOutline, later: LaterMessages)
 
 const shown = (rows: Converted[]) => rows.flatMap((r) => (r.message ? [r.message] : []));
 
+/** The messages of the rows from a page's first row on, up to the first row of the page after it (`to`) or the end. */
+export async function readPageBetween(
+  taskId: string,
+  flags: ConversionFlags,
+  from: EarlierRows,
+  to?: EarlierRows,
+): Promise<AgentMessage[]> {
+  const rows = await listMessagePage(taskId, { from: from.before, before: to?.before });
+  return rows.flatMap((row) => toDisplayMessage(row, flags) ?? []);
+}
+
 /** The outline of the rows before `rows`, from that of the rows before the page after them. */
 function outlineLess(earlier: EarlierRows, rows: Converted[]): MessageOutline {
   return {

@@ -7,7 +7,8 @@ import type { NewTask } from '../data/types';
 import { getSettings } from '../settings/store';
 import { saveAttachments } from './attachments';
 import { buildConversationHistory, type ConversationEntry } from './conversationHistory';
-import { readConversationPage, type ConversationPage, type EarlierRows } from './conversationPages';
+import { readConversationPage, readPageBetween, type ConversationPage, type EarlierRows } from './conversationPages';
+import { heldAndLaterOf, type HeldConversation, type LaterPage } from './conversationWindow';
 import type { AgentMessage, AgentPlan, Attachment } from './events';
 import { flagsOfStatus, toDisplayMessages, type ConversionFlags } from './storedMessages';
 
@@ -80,15 +81,18 @@ export async function readStoredConversation(
   return { ...(await readConversationPage(taskId, flags)), flags };
 }
 
-/** The page of the stored conversation before the one shown (`shown`, beginning after `earlier`). */
+/** The page of the stored conversation before the pages held. */
 export async function readEarlierMessages(
   taskId: string,
-  earlier: EarlierRows,
-  shown: AgentMessage[],
+  held: HeldConversation & { earlier: EarlierRows },
   flags: ConversionFlags,
 ): Promise<ConversationPage> {
-  const later = { plan: shown.some((m) => m.type === 'plan'), result: shown.some((m) => m.type === 'result') };
-  return readConversationPage(taskId, flags, { earlier, later });
+  return readConversationPage(taskId, flags, { earlier: held.earlier, later: heldAndLaterOf(held) });
+}
+
+/** The first page let go below the pages held, read again. */
+export async function readLaterMessages(taskId: string, [page, next]: LaterPage[], flags: ConversionFlags) {
+  return readPageBetween(taskId, flags, page.earlier, next?.earlier);
 }
 
 /** Every stored message before the conversation shown, for what needs the whole conversation. */

@@ -4,6 +4,7 @@
 import type { TaskRecord } from '../data/types';
 import { fillLoadedAttachments, keepShownAttachments } from './attachmentData';
 import type { EarlierRows } from './conversationPages';
+import { withEarlierPage, withLaterPage, type LaterPage, type PageMark } from './conversationWindow';
 import type { AgentErrorInfo } from './errorInfo';
 import type { AgentMessage, AgentPlan, Attachment, PendingQuestion } from './events';
 import { flagsOfStatus, pendingPlanOf, planOfTask, type ConversionFlags } from './storedMessages';
@@ -14,6 +15,9 @@ export interface RunState {
   messages: AgentMessage[];
   /** The stored rows before the conversation shown, not read yet (null: it is shown from its start). */
   earlier: EarlierRows | null;
+  /** Where the pages held after the first begin, and the pages after them let go (see `HeldConversation`). */
+  marks: PageMark[];
+  later: LaterPage[];
   isRunning: boolean;
   taskId: string | null;
   sessionId: string | null;
@@ -29,6 +33,8 @@ export interface RunState {
 export const initialRunState: RunState = {
   messages: [],
   earlier: null,
+  marks: [],
+  later: [],
   isRunning: false,
   taskId: null,
   sessionId: null,
@@ -59,6 +65,7 @@ export type RunAction =
       plansBefore?: AgentMessage[];
     }
   | { type: 'earlierMessagesShown'; messages: AgentMessage[]; earlier: EarlierRows | null }
+  | { type: 'laterMessagesShown'; messages: AgentMessage[] }
   | { type: 'attachmentsLoaded'; attachments: Attachment[] }
   | { type: 'storedRowsPolled'; messages: AgentMessage[] }
   | { type: 'restoreChecked'; running: boolean }
@@ -122,13 +129,19 @@ function streamingCleared(state: RunState): RunState {
   return state.messages.some((m) => m.isStreaming) ? { ...state, messages: settled(state.messages) } : state;
 }
 
+/** Whether the run may add to the conversation's end: it is going on, or waits for the user's answer. */
+const runGoesOn = (state: RunState) =>
+  state.isRunning || state.phase !== 'idle' || state.pendingQuestion !== null || state.pendingPermission !== null;
+
+/** An empty conversation, or one held whole. */
+const WHOLE_CONVERSATION = { messages: [], earlier: null, marks: [], later: [] };
+
 export function runReducer(state: RunState, action: RunAction): RunState {
   switch (action.type) {
     case 'newTaskStarted':
       return {
         ...state,
-        messages: [],
-        earlier: null,
+        ...WHOLE_CONVERSATION,
         initialPrompt: action.prompt,
         phase: 'planning',
         plan: null,
@@ -144,8 +157,7 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       return {
         ...state,
         taskId: action.taskId,
-        messages: [],
-        earlier: null,
+        ...WHOLE_CONVERSATION,
         pendingPermission: null,
         pendingQuestion: null,
         plan: null,
@@ -162,16 +174,18 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       const { messages, flags, earlier = null, plansBefore = [] } = action;
       const plan = flags.restoring ? null : pendingPlanOf([...plansBefore, ...messages], flags);
       const phase = flags.restoring ? 'executing' : plan ? 'awaiting_approval' : 'idle';
-      return { ...state, messages, earlier, plan, phase };
+      return { ...state, messages, earlier, marks: [], later: [], plan, phase };
     }
     case 'earlierMessagesShown':
-      return { ...state, messages: [...action.messages, ...state.messages], earlier: action.earlier };
+      return { ...state, ...withEarlierPage(state, action, runGoesOn(state)) };
+    case 'laterMessagesShown':
+      return { ...state, ...withLaterPage(state, action.messages) };
     case 'attachmentsLoaded':
       return { ...state, messages: fillLoadedAttachments(state.messages, action.attachments) };
     case 'storedRowsPolled': {
       // The messages shown after rows not read yet stand at their place in the whole conversation.
       const shown = state.earlier ? [...new Array<undefined>(state.earlier.count), ...state.messages] : state.messages;
-      return { ...state, messages: keepShownAttachments(shown, action.messages), earlier: null };
+      return { ...state, ...WHOLE_CONVERSATION, messages: keepShownAttachments(shown, action.messages) };
     }
     case 'restoreChecked':
       return { ...state, isRunning: action.running };

@@ -27,6 +27,7 @@ import {
 } from './backgroundRuns';
 import { runWithOneContinuation } from './continuation';
 import { buildConversationHistory } from './conversationHistory';
+import { readConversationPage, type EarlierRows, type LaterMessages } from './conversationPages';
 import { describeRequestFailure } from './describeAgentError';
 import type { AgentMessage, Attachment } from './events';
 import { apiUrl, isAbortError, jsonPost } from '../service/localApi';
@@ -42,6 +43,7 @@ import {
   markTaskStopped,
   readAllEarlierMessages,
   readEarlierMessages,
+  readLaterMessages,
   readStoredConversation,
   readStoredHistory,
   storeApprovedPlan,
@@ -73,8 +75,8 @@ interface RunHandles {
   stopPolling: (() => void) | null;
   /** The flags the conversation on screen was read with; its earlier pages are read with them too. */
   shownWith: ConversionFlags;
-  /** Whether an earlier page is being read. */
-  readingEarlier: boolean;
+  /** Whether a page above or below the pages held is being read. */
+  readingPage: boolean;
 }
 
 /** Applies an action to the run state; what it changes is drawn at once, or with the next frame. */
@@ -161,7 +163,7 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     serverSession: undefined,
     stopPolling: null,
     shownWith: flagsOfStatus(null),
-    readingEarlier: false,
+    readingPage: false,
   };
   const isActive = (id: string) => run.activeTask === id;
 
@@ -340,6 +342,9 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
   }
 
   async function continueConversation(text: string, attachments?: Attachment[], override?: GenModelConfig) {
+    if (current().isRunning) return;
+    // The run's messages follow the conversation's end, so it is on screen first.
+    await showLatestMessages();
     const { taskId: id, isRunning, initialPrompt: prompt, sessionFolder: folder, messages, earlier } = current();
     if (isRunning || !id) return;
     // The history is built from the whole conversation, its rows not read yet included.
@@ -474,22 +479,64 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     });
   }
 
-  /** Reads the page of the stored conversation before the one shown, and shows it above; one at a time. */
-  async function loadEarlierMessages() {
-    const { taskId: id, earlier, messages: shown } = current();
-    if (!id || !earlier || run.readingEarlier) return;
-    run.readingEarlier = true;
+  /** Reads a page above or below the pages held and shows it there; one at a time. */
+  async function loadPage(read: (id: string, held: RunState) => Promise<RunAction | null>) {
+    const held = current();
+    const id = held.taskId;
+    if (!id || run.readingPage) return;
+    run.readingPage = true;
     try {
-      const page = await readEarlierMessages(id, earlier, shown, run.shownWith);
-      // The screen moved on (another task, or the polling read the whole conversation) meanwhile.
-      if (!isActive(id) || current().earlier !== earlier) return;
-      const messages = withLoadingPlaceholders(page.messages);
-      dispatch({ type: 'earlierMessagesShown', messages, earlier: page.earlier });
-      loadAttachmentsOf(id, messages);
+      const action = await read(id, held);
+      // The screen moved on (another task, another page, or the polling read the whole conversation) meanwhile.
+      if (!action || !isActive(id) || current().earlier !== held.earlier || current().later !== held.later) return;
+      dispatch(action);
+      if ('messages' in action) loadAttachmentsOf(id, action.messages);
     } catch (error) {
       console.error('Failed to load messages:', error);
     } finally {
-      run.readingEarlier = false;
+      run.readingPage = false;
+    }
+  }
+
+  /** Shows the page of the stored conversation above the pages held. */
+  function loadEarlierMessages() {
+    return loadPage(async (id, held) => {
+      const { earlier } = held;
+      if (!earlier) return null;
+      const page = await readEarlierMessages(id, { ...held, earlier }, run.shownWith);
+      return { type: 'earlierMessagesShown', messages: withLoadingPlaceholders(page.messages), earlier: page.earlier };
+    });
+  }
+
+  /** Shows the page of the stored conversation below the pages held, let go when the view was far above it. */
+  function loadLaterMessages() {
+    return loadPage(async (id, { later }) => {
+      if (later.length === 0) return null;
+      const messages = withLoadingPlaceholders(await readLaterMessages(id, later, run.shownWith));
+      return { type: 'laterMessagesShown', messages };
+    });
+  }
+
+  /** The page of the task's stored conversation before the rows `earlier` describes, read as pages on screen are. */
+  function readPageBefore(id: string, earlier: EarlierRows, later: LaterMessages) {
+    return readConversationPage(id, run.shownWith, { earlier, later });
+  }
+
+  /**
+   * Shows the conversation's latest page again when pages below the ones held were let go, whatever
+   * page is being read meanwhile (its reading then finds the conversation changed and shows nothing).
+   */
+  async function showLatestMessages() {
+    const { taskId: id, later } = current();
+    if (!id || later.length === 0) return;
+    try {
+      const page = await readConversationPage(id, run.shownWith);
+      if (!isActive(id) || current().later !== later) return;
+      const messages = withLoadingPlaceholders(page.messages);
+      dispatch({ ...page, type: 'storedConversationShown', flags: run.shownWith, messages });
+      loadAttachmentsOf(id, messages);
+    } catch (error) {
+      console.error('Failed to load messages:', error);
     }
   }
 
@@ -510,6 +557,9 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     loadTask,
     loadMessages,
     loadEarlierMessages,
+    loadLaterMessages,
+    showLatestMessages,
+    readPageBefore,
     leave,
   };
 }

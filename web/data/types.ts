@@ -108,9 +108,13 @@ export interface TaskPage {
    */
   total: number;
 }
-/** A page of a task's messages: the rows before the row `before`, the latest `limit` of them. */
+/**
+ * A page of a task's messages: the rows before the row `before` and from the row `from` on, the latest
+ * `limit` of them.
+ */
 export interface MessagePageRequest {
   before?: number;
+  from?: number;
   limit?: number;
 }
 

@@ -111,56 +111,65 @@ test(`a stream of ${EVENTS} events is shown and every row is stored, in order`, 
 
 /**
  * A task of 5,000 stored messages, "long": questions and answers, the last one "Answer number 4999";
- * `writtenFirst` puts before them the agent's writing of that file.
+ * `writtenFirst` puts before them the agent's writing of that file, `writtenLast` before the tenth
+ * message from the end.
  */
-async function seedLongTask(page: Page, writtenFirst?: string) {
+async function seedLongTask(
+  page: Page,
+  writtenFirst?: string,
+  writtenLast?: string,
+) {
   await page.goto("/");
   await page.getByRole("complementary").waitFor();
-  await page.evaluate(async (writtenFirst) => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const request = indexedDB.open("vorendale", 3);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    const tx = db.transaction("messages", "readwrite");
-    if (writtenFirst)
-      tx.objectStore("messages").add({
-        task_id: "long",
-        created_at: "2025-12-31T23:59:59.000Z",
-        type: "tool_use",
-        content: "",
-        tool_name: "Write",
-        tool_input: JSON.stringify({
-          file_path: writtenFirst,
-          content: "# Early notes",
-        }),
-        tool_output: null,
+  await page.evaluate(
+    async ([writtenFirst, writtenLast]) => {
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open("vorendale", 3);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
       });
-    for (let i = 0; i < 5000; i++) {
-      const created_at = new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString();
-      const base = {
-        task_id: "long",
-        created_at,
-        tool_name: null,
-        tool_input: null,
-        tool_output: null,
-      };
-      tx.objectStore("messages").add(
-        i % 2
-          ? {
-              ...base,
-              type: "text",
-              content: `Answer number ${i}\n\n- a point\n- another point`,
-            }
-          : { ...base, type: "user", content: `Question number ${i}` },
-      );
-    }
-    await new Promise((resolve, reject) => {
-      tx.oncomplete = resolve;
-      tx.onerror = () => reject(tx.error);
-    });
-    db.close();
-  }, writtenFirst);
+      const tx = db.transaction("messages", "readwrite");
+      const write = (path: string, created_at: string) =>
+        tx.objectStore("messages").add({
+          task_id: "long",
+          created_at,
+          type: "tool_use",
+          content: "",
+          tool_name: "Write",
+          tool_input: JSON.stringify({ file_path: path, content: "# Notes" }),
+          tool_output: null,
+        });
+      if (writtenFirst) write(writtenFirst, "2025-12-31T23:59:59.000Z");
+      for (let i = 0; i < 5000; i++) {
+        const created_at = new Date(
+          Date.UTC(2026, 0, 1, 0, 0, i),
+        ).toISOString();
+        if (writtenLast && i === 4990) write(writtenLast, created_at);
+        const base = {
+          task_id: "long",
+          created_at,
+          tool_name: null,
+          tool_input: null,
+          tool_output: null,
+        };
+        tx.objectStore("messages").add(
+          i % 2
+            ? {
+                ...base,
+                type: "text",
+                content: `Answer number ${i}\n\n- a point\n- another point`,
+              }
+            : { ...base, type: "user", content: `Question number ${i}` },
+        );
+      }
+      await new Promise((resolve, reject) => {
+        tx.oncomplete = resolve;
+        tx.onerror = () => reject(tx.error);
+      });
+      db.close();
+    },
+    [writtenFirst, writtenLast],
+  );
   await seedTasks(page, [
     {
       id: "long",
@@ -170,11 +179,15 @@ async function seedLongTask(page: Page, writtenFirst?: string) {
   ]);
 }
 
-test("a task of 5,000 messages opens at its last message, and its first is reached by scrolling", async ({
+test("a task of 5,000 messages opens at its last message, its first is reached by scrolling, and the round button brings the last back", async ({
   page,
 }) => {
   test.setTimeout(120_000);
-  await seedLongTask(page);
+  await seedLongTask(
+    page,
+    "/tmp/work/early-notes.md",
+    "/tmp/work/late-notes.md",
+  );
   await page.goto("/task?taskId=long");
 
   await expect(
@@ -193,6 +206,17 @@ test("a task of 5,000 messages opens at its last message, and its first is reach
     .toBe(true);
   await expect(
     page.getByText("Question number 0", { exact: true }),
+  ).toBeInViewport();
+  // The pages of the end are let go on the way up; the right pane still lists what they hold.
+  const pane = page.locator(".right-pane");
+  await expect(pane.getByText("late-notes.md")).toBeVisible();
+  await expect(pane.getByText("early-notes.md")).toBeVisible({
+    timeout: 60_000,
+  });
+
+  await page.locator(".scroll-to-bottom").click();
+  await expect(
+    page.getByText("Answer number 4999", { exact: true }),
   ).toBeInViewport();
 });
 

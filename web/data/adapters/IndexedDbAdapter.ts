@@ -119,17 +119,17 @@ export class IndexedDbAdapter extends DatabaseAdapter {
   }
 
   /**
-   * The records under `value` in the index whose primary key is below `before` (all without it), the
-   * last `limit` of them (all without it), in primary-key order. A page is read backwards with a cursor,
+   * The records under `value` in the index whose primary key is below `before` and at least `from`
+   * (all without either), the last `limit` of them (all without it), in primary-key order. A page is read backwards with a cursor,
    * so it costs its own records.
    */
   async getLatestByIndex<T = Row>(
     table: TableName,
     index: string,
     value: IDBValidKey,
-    { before, limit }: { before?: number; limit?: number },
+    { before, from, limit }: { before?: number; from?: number; limit?: number },
   ): Promise<T[]> {
-    if (limit === undefined) {
+    if (limit === undefined && from === undefined) {
       const all = await this.getAllByIndex<T & { id: number }>(table, index, value);
       return all.filter((r) => before === undefined || r.id < before).sort((a, b) => a.id - b.id);
     }
@@ -139,8 +139,10 @@ export class IndexedDbAdapter extends DatabaseAdapter {
       cursor.onerror = () => reject(cursor.error);
       cursor.onsuccess = () => {
         const at = cursor.result;
-        if (!at || found.length >= limit) return resolve(found.reverse());
-        if (before !== undefined && Number(at.primaryKey) >= before) return at.continuePrimaryKey(value, before - 1);
+        const id = at ? Number(at.primaryKey) : 0;
+        if (!at || found.length >= (limit ?? Infinity) || (from !== undefined && id < from))
+          return resolve(found.reverse());
+        if (before !== undefined && id >= before) return at.continuePrimaryKey(value, before - 1);
         found.push(at.value as T);
         at.continue();
       };

@@ -63,24 +63,26 @@ export class MessagesRepository extends BaseRepository {
   }
 
   /**
-   * The task's rows before the row `before` (all of them without it), the latest `limit` of them (all
-   * without it), in the order they were stored. Read backwards on the task's index, so a page costs
-   * its own rows whatever the task's length.
+   * The task's rows before the row `before` and from the row `from` on (all of them without either),
+   * the latest `limit` of them (all without it), in the order they were stored. Read backwards on the
+   * task's index, so a page costs its own rows whatever the task's length.
    */
-  async getPageByTaskId(taskId: string, { before, limit }: MessagePageRequest): Promise<MessageRecord[]> {
+  async getPageByTaskId(taskId: string, { before, from, limit }: MessagePageRequest): Promise<MessageRecord[]> {
     const sql = this.sql;
     if (sql) {
       const values: SqlValue[] = [taskId];
-      const bound = before === undefined ? '' : ` AND id < $${values.push(before)}`;
+      const upper = before === undefined ? '' : ` AND id < $${values.push(before)}`;
+      const lower = from === undefined ? '' : ` AND id >= $${values.push(from)}`;
+      const where = `WHERE task_id = $1${upper}${lower}`;
       if (limit === undefined)
-        return sql.select<MessageRecord>(`SELECT * FROM messages WHERE task_id = $1${bound} ORDER BY id ASC`, values);
+        return sql.select<MessageRecord>(`SELECT * FROM messages ${where} ORDER BY id ASC`, values);
       const rows = await sql.select<MessageRecord>(
-        `SELECT * FROM messages WHERE task_id = $1${bound} ORDER BY id DESC LIMIT $${values.push(limit)}`,
+        `SELECT * FROM messages ${where} ORDER BY id DESC LIMIT $${values.push(limit)}`,
         values,
       );
       return rows.reverse();
     }
-    return this.idb.getLatestByIndex<MessageRecord>('messages', 'task_id', taskId, { before, limit });
+    return this.idb.getLatestByIndex<MessageRecord>('messages', 'task_id', taskId, { before, from, limit });
   }
 
   /**

@@ -1,6 +1,7 @@
 import { measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { EarlierRows } from '../../agent/conversationPages';
+import { laterOf, type LaterPage } from '../../agent/conversationWindow';
 import { FormatBudgetContext, frameFormatBudget } from '../../components/markdown/formatBudget';
 import type { AgentMessage } from '../../agent/events';
 import type { Phase } from '../../agent/useAgent';
@@ -22,6 +23,10 @@ export interface MessageListProps {
   earlier?: EarlierRows | null;
   /** Called when the view comes near the rows not read yet. */
   onReachEarlier?: () => void;
+  /** The pages after `messages` let go: they keep their room below them until read again. */
+  later?: LaterPage[];
+  /** Called when the view comes near the pages let go. */
+  onReachLater?: () => void;
 }
 
 interface Actions {
@@ -29,6 +34,8 @@ interface Actions {
   onReject: () => void;
   onOpenSettings: () => void;
 }
+
+const NONE_LATER: LaterPage[] = [];
 
 /** A first guess at an item's height, until it is drawn and measured. */
 const ESTIMATED_ITEM_HEIGHT = 96;
@@ -154,20 +161,26 @@ const leadOf = (item: DisplayItem): AgentMessage => (item.kind === 'item' ? item
 const sameLead = (a: AgentMessage, b: AgentMessage) =>
   a.type === b.type && a.content === b.content && a.messageId === b.messageId && a.id === b.id;
 
+const findLead = (items: DisplayItem[], lead: AgentMessage) => {
+  const at = items.findIndex((item) => leadOf(item) === lead);
+  return at >= 0 ? at : items.findIndex((item) => sameLead(leadOf(item), lead));
+};
+
 /**
- * Keys that stay with their items when earlier items are put in front of them, so the list keeps
- * their measured heights and the item in view stays where it is. The first item's lead message is
- * looked for again in the new items (the same object, or one showing the same thing: attachments
- * loaded later replace the message); not found, the conversation is another one and keys start over.
+ * Keys that stay with their items when earlier items are put in front of them or the first ones
+ * go, so the list keeps their measured heights and the item in view stays where it is. The first
+ * item's lead message is looked for again in the new items (the same object, or one showing the same
+ * thing: attachments loaded later replace the message), else the new first item's in the old ones;
+ * found in neither, the conversation is another one and keys start over.
  */
 function useItemKeys(items: DisplayItem[]): (index: number) => number {
-  const held = useRef<{ lead: AgentMessage | null; shift: number }>({ lead: null, shift: 0 });
+  const held = useRef<{ items: DisplayItem[]; shift: number }>({ items: [], shift: 0 });
   return useMemo(() => {
-    const { lead, shift } = held.current;
-    let at = lead ? items.findIndex((item) => leadOf(item) === lead) : -1;
-    if (lead && at < 0) at = items.findIndex((item) => sameLead(leadOf(item), lead));
-    const next = at < 0 ? 0 : shift + at;
-    held.current = { lead: items.length > 0 ? leadOf(items[0]) : null, shift: next };
+    const { items: before, shift } = held.current;
+    const put = before.length > 0 ? findLead(items, leadOf(before[0])) : -1;
+    const gone = put < 0 && items.length > 0 ? findLead(before, leadOf(items[0])) : -1;
+    const next = put >= 0 ? shift + put : gone >= 0 ? shift - gone : 0;
+    held.current = { items, shift: next };
     return (index) => index - next;
   }, [items]);
 }
@@ -179,21 +192,29 @@ export function MessageList({
   scrollElement,
   earlier = null,
   onReachEarlier,
+  later = NONE_LATER,
+  onReachLater,
   ...callbacks
 }: MessageListProps) {
-  const items = useMemo(() => groupMessages(messages, isRunning, earlier?.start), [messages, isRunning, earlier]);
+  const items = useMemo(
+    () => groupMessages(messages, isRunning, earlier?.start, laterOf(later)),
+    [messages, isRunning, earlier, later],
+  );
   const actions = useStableActions(callbacks);
   const [formatBudget] = useState(() => frameFormatBudget(FORMAT_BUDGET_MS));
   const list = useRef<HTMLDivElement>(null);
   const scrollMargin = useOffsetIn(list, scrollElement);
   const keyOf = useItemKeys(items);
-  // The rows not read yet come first, each in the room of an item.
+  // The rows not read yet come first, each in the room of an item, and the pages let go come last.
   const unread = earlier?.count ?? 0;
+  const below = useMemo(() => later.reduce((n, page) => n + page.count, 0), [later]);
+  const held = unread + items.length;
   const virtualizer = useVirtualizer({
-    count: unread + items.length,
+    count: held + below,
     getScrollElement: () => scrollElement.current,
     estimateSize: () => ESTIMATED_ITEM_HEIGHT,
-    getItemKey: (index) => (index < unread ? `unread-${index}` : keyOf(index - unread)),
+    getItemKey: (index) =>
+      index < unread ? `unread-${index}` : index >= held ? `later-${index - held}` : keyOf(index - unread),
     overscan: OVERSCAN,
     gap: ITEM_GAP,
     scrollMargin,
@@ -205,15 +226,19 @@ export function MessageList({
     anchorTo: 'end',
   });
   const shown = virtualizer.getVirtualItems();
-  const lastIndex = unread + items.length - 1;
+  const lastIndex = held - 1;
   const firstShown = shown.length > 0 ? shown[0].index : null;
+  const lastShown = shown.length > 0 ? shown[shown.length - 1].index : null;
   useEffect(() => {
     if (earlier && firstShown !== null && firstShown < unread + OVERSCAN) onReachEarlier?.();
   }, [earlier, firstShown, unread, onReachEarlier]);
+  useEffect(() => {
+    if (below > 0 && lastShown !== null && lastShown >= held - OVERSCAN) onReachLater?.();
+  }, [below, lastShown, held, onReachLater]);
   return (
     <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
       {shown.map((row) =>
-        row.index < unread ? (
+        row.index < unread || row.index >= held ? (
           <div
             key={row.key}
             data-index={row.index}

@@ -28,7 +28,6 @@ import { useAutoScroll } from './useAutoScroll';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import { useWindowMatches } from './useWindowMatches';
-import { useRemainingPages } from './useRemainingPages';
 import './task.css';
 
 // The left pane (18rem), a conversation of 480 px and the right pane (280 px) side by side. Below this
@@ -57,14 +56,14 @@ export function TaskPage() {
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
   const selection = useArtifactSelection(taskId, view.artifacts);
   const listed = useMemo(
-    () => listedFiles(view.artifacts, agent.messages, agent.sessionFolder),
-    [view.artifacts, agent.messages, agent.sessionFolder],
+    () => listedFiles(view.artifacts, view.paneMessages, agent.sessionFolder),
+    [view.artifacts, view.paneMessages, agent.sessionFolder],
   );
   const roomy = useWindowMatches(ROOM_FOR_RIGHT_PANE);
   const pane = useRightPaneShown(
     taskId,
     view.loading,
-    paneWanted(view.artifacts, live.workingDir, agent.messages),
+    paneWanted(view.artifacts, live.workingDir, view.paneMessages),
     roomy,
   );
   // An artifact quoted in the chat, waiting to enter the prompt box as a pending attachment.
@@ -78,7 +77,10 @@ export function TaskPage() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning, view.loading ? null : taskId);
-  useRemainingPages(agent.earlier, agent.loadEarlierMessages);
+  // Pages let go below the ones held are read again on the way to the end.
+  const { showLatestMessages } = agent;
+  const scrollToEnd = scroll.scrollToBottom;
+  const toEnd = useCallback(() => void showLatestMessages().then(scrollToEnd), [showLatestMessages, scrollToEnd]);
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   // The conversation's first message, read with its latest page when the rows before it are not read yet.
   const first = agent.earlier ? agent.earlier.first : agent.messages[0];
@@ -138,6 +140,8 @@ export function TaskPage() {
                   scrollElement={conversation}
                   earlier={agent.earlier}
                   onReachEarlier={agent.loadEarlierMessages}
+                  later={agent.later}
+                  onReachLater={agent.loadLaterMessages}
                 />
                 {agent.isRunning && <RunningIndicator messages={agent.messages} progress={agent.progress} />}
                 {agent.pendingPermission && (
@@ -157,7 +161,7 @@ export function TaskPage() {
                 className="scroll-to-bottom"
                 title={t.common.scrollToBottom}
                 aria-label={t.common.scrollToBottom}
-                onClick={scroll.scrollToBottom}
+                onClick={toEnd}
               >
                 ↓
               </button>
@@ -184,7 +188,7 @@ export function TaskPage() {
         )}
         {pane.shown && (
           <RightPane
-            messages={agent.messages}
+            messages={view.paneMessages}
             artifacts={view.artifacts}
             sessionFolder={agent.sessionFolder}
             listed={listed}

@@ -161,6 +161,15 @@ function mentionsIn(message: AgentMessage): string[] {
   return mentions;
 }
 
+/** `light`, a shortened form of `message`, searched as `message` is. */
+export function withMentionsOf<T extends AgentMessage>(message: AgentMessage, light: T): T {
+  mentionCache.set(light, mentionsIn(message));
+  return light;
+}
+
+/** Whether a text or tool result mentions a file name. */
+export const mentionsFiles = (message: AgentMessage) => mentionsIn(message).length > 0;
+
 /** The task's reviewable files, first seen first, each once. */
 export function buildArtifacts(
   messages: AgentMessage[],

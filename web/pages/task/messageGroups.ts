@@ -1,6 +1,6 @@
 // The conversation arranged for display: runs of tool calls gathered into task groups under the text
 // that introduced them, everything else as single items.
-import { isPlanEcho, type ConversationStart } from '../../agent/conversationPages';
+import { isPlanEcho, type ConversationStart, type LaterMessages } from '../../agent/conversationPages';
 import type { AgentMessage } from '../../agent/events';
 
 export interface ToolCall {
@@ -33,19 +33,25 @@ const isShortTitle = (text: string) => {
 
 const titleOf = (text: string) => (text.length > 80 ? `${text.slice(0, 80)}...` : text);
 
-/** Only the last plan and the last result stay in the list. */
-function visibleMessages(messages: AgentMessage[]): AgentMessage[] {
-  const lastPlan = messages.map((m) => m.type).lastIndexOf('plan');
-  const lastResult = messages.map((m) => m.type).lastIndexOf('result');
+/** Only the last plan and the last result stay in the list; none when one is shown `later`. */
+function visibleMessages(messages: AgentMessage[], later?: LaterMessages): AgentMessage[] {
+  const lastPlan = later?.plan ? -1 : messages.map((m) => m.type).lastIndexOf('plan');
+  const lastResult = later?.result ? -1 : messages.map((m) => m.type).lastIndexOf('result');
   return messages.filter((m, i) => (m.type !== 'plan' || i === lastPlan) && (m.type !== 'result' || i === lastResult));
 }
 
 /**
  * The items of a conversation; one shown from a later point on (its earlier rows not read) begins
- * with what `start` tells of them.
+ * with what `start` tells of them, and one shown up to an earlier point ends with what `later` tells
+ * of the rows after it.
  */
-export function groupMessages(messages: AgentMessage[], isRunning: boolean, start?: ConversationStart): DisplayItem[] {
-  const visible = visibleMessages(messages);
+export function groupMessages(
+  messages: AgentMessage[],
+  isRunning: boolean,
+  start?: ConversationStart,
+  later?: LaterMessages,
+): DisplayItem[] {
+  const visible = visibleMessages(messages, later);
   const results = messages.filter((m) => m.type === 'tool_result');
   const items: DisplayItem[] = [];
   let group: TaskGroup | null = null;

@@ -1,9 +1,20 @@
 // A stored conversation opened at its end a page of rows at a time: at every step the list shows the
 // end of what reading every row shows, and all of it once the first row is read; in both storage modes.
-import { PAGE_ROWS, type EarlierRows } from '../../agent/conversationPages';
-import type { AgentMessage } from '../../agent/events';
+import { PAGE_ROWS } from '../../agent/conversationPages';
 import { buildConversationHistory } from '../../agent/conversationHistory';
-import { readAllEarlierMessages, readEarlierMessages, readStoredConversation } from '../../agent/runRecords';
+import {
+  HELD_PAGES,
+  laterOf,
+  withEarlierPage,
+  withLaterPage,
+  type HeldConversation,
+} from '../../agent/conversationWindow';
+import {
+  readAllEarlierMessages,
+  readEarlierMessages,
+  readLaterMessages,
+  readStoredConversation,
+} from '../../agent/runRecords';
 import { flagsOfStatus, pendingPlanOf, toDisplayMessages } from '../../agent/storedMessages';
 import { RepositoryFactory } from '../../data/RepositoryFactory';
 import * as data from '../../data/services';
@@ -165,18 +176,40 @@ describe.each(storageModes)('a conversation read in pages over $name', (mode) =>
       );
     }
 
-    let shown: AgentMessage[] = opened.messages;
-    let earlier: EarlierRows | null = opened.earlier;
-    for (let pages = 1; ; pages++) {
-      const items = groupMessages(shown, false, earlier?.start);
-      expect(items, `after ${pages} page(s)`).toEqual(wholeItems.slice(wholeItems.length - items.length));
-      expect(shown).toEqual(whole.slice(whole.length - shown.length));
-      if (!earlier) break;
-      expect(earlier.count, 'rows not read yet').toBe(rows.length - shown.length);
-      const page = await readEarlierMessages('t', earlier, shown, flags);
-      shown = [...page.messages, ...shown];
-      earlier = page.earlier;
+    // Read up to the first row, then down to the last again; at every step the pages held are a
+    // stretch of the whole conversation, shown as reading every row shows it, and never more than
+    // `HELD_PAGES` of them.
+    let held: HeldConversation = { messages: opened.messages, earlier: opened.earlier, marks: [], later: [] };
+    const expectStretch = (step: string) => {
+      const start = whole.length - held.messages.length - held.later.reduce((n, p) => n + p.count, 0);
+      expect(held.messages, step).toEqual(whole.slice(start, start + held.messages.length));
+      expect(held.marks.length, step).toBeLessThan(HELD_PAGES);
+      if (held.earlier) expect(held.earlier.count, step).toBe(rows.length - (whole.length - start));
+      const later = laterOf(held.later);
+      const items = groupMessages(held.messages, false, held.earlier?.start, later);
+      const upTo = groupMessages(whole.slice(0, start + held.messages.length), false, undefined, later);
+      // The last item may lack tool results that a page below holds.
+      const shownItems = held.later.length > 0 ? items.slice(0, -1) : items;
+      const at = upTo.length - items.length;
+      expect(shownItems, step).toEqual(upTo.slice(at, at + shownItems.length));
+      return start;
+    };
+    let pages = 1;
+    for (; ; pages++) {
+      expectStretch(`after ${pages} page(s) up`);
+      if (!held.earlier) break;
+      const page = await readEarlierMessages('t', { ...held, earlier: held.earlier }, flags);
+      held = withEarlierPage(held, page, false);
     }
-    expect(shown).toEqual(whole);
+    expect(expectStretch('at the top')).toBe(0);
+    expect(held.later.length).toBe(Math.max(0, pages - HELD_PAGES));
+    while (held.later.length > 0) {
+      held = withLaterPage(held, await readLaterMessages('t', held.later, flags));
+      expectStretch(`${held.later.length} page(s) below`);
+    }
+    expect(held.messages).toEqual(whole.slice(whole.length - held.messages.length));
+    expect(groupMessages(held.messages, false, held.earlier?.start)).toEqual(
+      wholeItems.slice(wholeItems.length - groupMessages(held.messages, false, held.earlier?.start).length),
+    );
   });
 });

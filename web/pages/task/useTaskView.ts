@@ -11,6 +11,7 @@ import { useTaskList } from '../../components/layout/useTaskList';
 import type { TaskLaunchState } from '../../agent/launchState';
 import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { buildArtifacts } from './artifacts';
+import { usePaneMessages } from './usePaneMessages';
 
 function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
   const now = new Date().toISOString();
@@ -143,9 +144,11 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     const ids = runningTaskIdsOf(agent.backgroundTasks);
     return agent.isRunning && taskId && !ids.includes(taskId) ? [...ids, taskId] : ids;
   }, [agent.backgroundTasks, agent.isRunning, taskId]);
+  // What the whole conversation holds, for the right pane; the conversation on screen may be a part of it.
+  const paneMessages = usePaneMessages(agent, !loading);
   const artifacts = useMemo(
-    () => buildArtifacts(agent.messages, files, agent.sessionFolder),
-    [agent.messages, files, agent.sessionFolder],
+    () => buildArtifacts(paneMessages, files, agent.sessionFolder),
+    [paneMessages, files, agent.sessionFolder],
   );
 
   return {
@@ -158,6 +161,7 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     runningTaskIds,
     handlers: list.handlers,
     artifacts,
+    paneMessages,
     title: task?.prompt || launch.prompt || '',
   };
 }

@@ -1,0 +1,92 @@
+import { useEffect, useMemo, useRef, useState } from 'react';
+import type { ConversationPage, EarlierRows, LaterMessages } from '../../agent/conversationPages';
+import { heldAndLaterOf, shownFrom, type HeldConversation } from '../../agent/conversationWindow';
+import type { AgentMessage } from '../../agent/events';
+import { paneFactsOf } from './paneFacts';
+
+/** How long the page is left alone between two background reads. */
+export const REMAINING_PAGE_PAUSE_MS = 300;
+
+export interface PaneSource extends HeldConversation {
+  taskId: string | null;
+  isRunning: boolean;
+  readPageBefore: (taskId: string, earlier: EarlierRows, later: LaterMessages) => Promise<ConversationPage>;
+}
+
+/** Where a page begins: its first row, or 0 for the conversation's first page. */
+const keyOf = (earlier: EarlierRows | null) => earlier?.before ?? 0;
+
+const pause = (ms: number) => new Promise((resolve) => window.setTimeout(resolve, ms));
+
+/**
+ * What the right pane reads of the whole conversation (see `paneFactsOf`), in order: of the pages
+ * held on screen as they change, of the pages let go below them as they were when held, and of the
+ * pages above them as read in the background. Those are read one at a time with a pause between
+ * them, once the conversation is shown (`shown`) and again after each run, which may change where
+ * its pages begin.
+ */
+export function usePaneMessages(source: PaneSource, shown: boolean): AgentMessage[] {
+  const { taskId, messages, earlier, marks, later, isRunning, readPageBefore } = source;
+  // The short forms of every page seen, by where it begins; one task's at a time.
+  const pages = useRef({ taskId, facts: new Map<number, AgentMessage[]>() });
+  if (pages.current.taskId !== taskId) pages.current = { taskId, facts: new Map() };
+  const [readAbove, setReadAbove] = useState(0);
+
+  const held = useMemo(() => {
+    // Each held page's own short forms are kept for when it is let go, which happens only between
+    // runs; a tool result answering a call in the page before it keeps its output while both are held.
+    if (!isRunning) {
+      const starts = [0, ...marks.map((m) => m.at)];
+      const keys = [keyOf(earlier), ...marks.map((m) => m.earlier.before)];
+      keys.forEach((key, i) => pages.current.facts.set(key, paneFactsOf(messages.slice(starts[i], starts[i + 1]))));
+    }
+    return paneFactsOf(messages);
+  }, [messages, earlier, marks, isRunning]);
+
+  const latest = useRef(source);
+  latest.current = source;
+  useEffect(() => {
+    if (!shown || isRunning || !taskId) return;
+    let going = true;
+    void (async () => {
+      const start = latest.current;
+      let above = start.earlier;
+      let after = heldAndLaterOf(start);
+      const read = new Set<number>();
+      try {
+        while (going && above) {
+          await pause(REMAINING_PAGE_PAUSE_MS);
+          if (!going) return;
+          const page = await readPageBefore(taskId, above, after);
+          if (!going) return;
+          const key = keyOf(page.earlier);
+          pages.current.facts.set(key, paneFactsOf(page.messages));
+          read.add(key);
+          after = shownFrom(page.messages, after);
+          above = page.earlier;
+          setReadAbove((n) => n + 1);
+        }
+        // Pages that began elsewhere before the last run are gone.
+        const first = keyOf(start.earlier);
+        for (const key of pages.current.facts.keys())
+          if (key < first && !read.has(key)) pages.current.facts.delete(key);
+      } catch (error) {
+        console.error('Failed to load messages:', error);
+      }
+    })();
+    return () => {
+      going = false;
+    };
+  }, [shown, isRunning, taskId, readPageBefore]);
+
+  return useMemo(() => {
+    const heldStart = keyOf(earlier);
+    const laterStart = later.length > 0 ? later[0].earlier.before : Infinity;
+    const sorted = [...pages.current.facts.entries()].sort(([a], [b]) => a - b);
+    const before = sorted.filter(([key]) => key < heldStart).flatMap(([, facts]) => facts);
+    const below = sorted.filter(([key]) => key >= laterStart).flatMap(([, facts]) => facts);
+    return before.length + below.length === 0 ? held : [...before, ...held, ...below];
+    // `readAbove` counts the pages read above, kept in the ref.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [held, earlier, later, readAbove]);
+}
