@@ -276,6 +276,57 @@ const cases: Case[] = [
     actions: [{ type: 'earlierMessagesShown', messages: [user, settled('a')], earlier: null }],
     want: { messages: [user, settled('a'), settled('b')], earlier: null },
   },
+  ...((): Case[] => {
+    // Three pages held (a, b, c); a fourth read above lets the last go, unless a run may add to it.
+    const at = (n: number) => ({ ...earlier(n), before: 100 * n });
+    const held = {
+      messages: [settled('a'), settled('b'), settled('c')],
+      earlier: at(3),
+      marks: [
+        { at: 1, earlier: at(4) },
+        { at: 2, earlier: at(5) },
+      ],
+    };
+    const above: RunAction = { type: 'earlierMessagesShown', messages: [settled('z')], earlier: at(2) };
+    const letGo = { earlier: at(5), count: 1, plan: false, result: false };
+    return [
+      {
+        name: 'a page read above three held lets the last one go',
+        start: held,
+        actions: [above],
+        want: {
+          messages: [settled('z'), settled('a'), settled('b')],
+          earlier: at(2),
+          marks: [
+            { at: 1, earlier: at(3) },
+            { at: 2, earlier: at(4) },
+          ],
+          later: [letGo],
+        },
+      },
+      {
+        name: 'a page read above keeps the end while a run goes on',
+        start: { ...held, isRunning: true },
+        actions: [above],
+        want: { messages: [settled('z'), settled('a'), settled('b'), settled('c')], later: [] },
+      },
+      {
+        name: 'the page let go below, read again, lets the first one go',
+        start: held,
+        actions: [above, { type: 'laterMessagesShown', messages: [settled('c')] }],
+        want: { ...held, later: [] },
+      },
+      {
+        name: 'the latest page shown again forgets the pages let go',
+        start: held,
+        actions: [
+          above,
+          { type: 'storedConversationShown', messages: [settled('c')], flags: restore(false), earlier: at(5) },
+        ],
+        want: { messages: [settled('c')], earlier: at(5), marks: [], later: [] },
+      },
+    ];
+  })(),
   {
     name: 'rows polled whole keep the attachments shown at their place after the rows not read',
     start: { messages: [withFile], earlier: earlier(1) },

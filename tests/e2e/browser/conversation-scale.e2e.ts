@@ -214,6 +214,26 @@ test("a task of 5,000 messages opens at its last message, its first is reached b
     timeout: 60_000,
   });
 
+  // Back down with the wheel, the pages let go are read again, in order.
+  await expect
+    .poll(async () => {
+      await page.mouse.wheel(0, 200_000);
+      return page.getByText("Answer number 4999", { exact: true }).isVisible();
+    })
+    .toBe(true);
+  // Each message once: no page was added twice.
+  await expect(
+    page.getByText("Answer number 4997", { exact: true }),
+  ).toHaveCount(1);
+  await expect(
+    page.getByText("Question number 4998", { exact: true }),
+  ).toBeInViewport();
+
+  // Up again, then the round button brings the end back at once.
+  await page.mouse.wheel(0, -400_000);
+  await expect(
+    page.getByText("Answer number 4999", { exact: true }),
+  ).not.toBeInViewport();
   await page.locator(".scroll-to-bottom").click();
   await expect(
     page.getByText("Answer number 4999", { exact: true }),
