@@ -112,7 +112,7 @@ export function TaskPage() {
             <DocumentEditBanner
               taskId={taskId}
               edit={launch.promptDocumentEdit}
-              messages={agent.messages}
+              messages={view.latestMessages}
               isRunning={agent.isRunning}
             />
           )}

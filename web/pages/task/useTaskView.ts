@@ -11,6 +11,7 @@ import { useTaskList } from '../../components/layout/useTaskList';
 import type { TaskLaunchState } from '../../agent/launchState';
 import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { buildArtifacts } from './artifacts';
+import { useLastHeld } from './useLastHeld';
 import { usePaneMessages } from './usePaneMessages';
 
 function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
@@ -146,6 +147,8 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
   }, [agent.backgroundTasks, agent.isRunning, taskId]);
   // What the whole conversation holds, for the right pane; the conversation on screen may be a part of it.
   const paneMessages = usePaneMessages(agent, !loading);
+  // The conversation up to its end, for what reads its latest messages.
+  const latestMessages = useLastHeld(agent.messages, agent.later.length === 0);
   const artifacts = useMemo(
     () => buildArtifacts(paneMessages, files, agent.sessionFolder),
     [paneMessages, files, agent.sessionFolder],
@@ -162,6 +165,7 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
     handlers: list.handlers,
     artifacts,
     paneMessages,
+    latestMessages,
     title: task?.prompt || launch.prompt || '',
   };
 }
