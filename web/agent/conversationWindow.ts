@@ -79,7 +79,9 @@ function withoutFirstPage(held: HeldConversation): HeldConversation {
 
 /**
  * The conversation with the page before it in front, `earlier` the rows before that page. While
- * `keepEnd` (a run adds to the end) the last page stays; otherwise it goes when too many are held.
+ * `keepEnd` (a run adds to the end, or the view reaches it) the last page stays; otherwise it goes
+ * when too many are held. One page goes at a time, so pages held while a run went on go as the view
+ * moves on.
  */
 export function withEarlierPage(
   held: HeldConversation,
@@ -88,29 +90,27 @@ export function withEarlierPage(
 ): HeldConversation {
   const shift = page.messages.length;
   const marks = held.earlier ? [{ at: shift, earlier: held.earlier }] : [];
-  let next = {
+  const next = {
     ...held,
     messages: [...page.messages, ...held.messages],
     earlier: page.earlier,
     marks: [...marks, ...held.marks.map((m) => ({ ...m, at: m.at + shift }))],
   };
-  while (!keepEnd && next.marks.length >= HELD_PAGES) next = withoutLastPage(next);
-  return next;
+  return !keepEnd && next.marks.length >= HELD_PAGES ? withoutLastPage(next) : next;
 }
 
 /**
  * The conversation with the first page let go below it read again (`messages`) and added back; its
- * first pages go while too many are held.
+ * first page goes when too many are held, unless `keepStart` (the view reaches it).
  */
-export function withLaterPage(held: HeldConversation, messages: AgentMessage[]): HeldConversation {
+export function withLaterPage(held: HeldConversation, messages: AgentMessage[], keepStart = false): HeldConversation {
   const [page, ...rest] = held.later;
   if (!page) return held;
-  let next = {
+  const next = {
     ...held,
     messages: [...held.messages, ...messages],
     marks: [...held.marks, { at: held.messages.length, earlier: page.earlier }],
     later: rest,
   };
-  while (next.marks.length >= HELD_PAGES) next = withoutFirstPage(next);
-  return next;
+  return !keepStart && next.marks.length >= HELD_PAGES ? withoutFirstPage(next) : next;
 }

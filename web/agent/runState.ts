@@ -64,8 +64,9 @@ export type RunAction =
       earlier?: EarlierRows | null;
       plansBefore?: AgentMessage[];
     }
-  | { type: 'earlierMessagesShown'; messages: AgentMessage[]; earlier: EarlierRows | null }
-  | { type: 'laterMessagesShown'; messages: AgentMessage[] }
+  // A page read above or below those held; `keep` keeps the other end (the view reaches both).
+  | { type: 'earlierMessagesShown'; messages: AgentMessage[]; earlier: EarlierRows | null; keep?: boolean }
+  | { type: 'laterMessagesShown'; messages: AgentMessage[]; keep?: boolean }
   | { type: 'attachmentsLoaded'; attachments: Attachment[] }
   | { type: 'storedRowsPolled'; messages: AgentMessage[] }
   | { type: 'restoreChecked'; running: boolean }
@@ -177,9 +178,9 @@ export function runReducer(state: RunState, action: RunAction): RunState {
       return { ...state, messages, earlier, marks: [], later: [], plan, phase };
     }
     case 'earlierMessagesShown':
-      return { ...state, ...withEarlierPage(state, action, runGoesOn(state)) };
+      return { ...state, ...withEarlierPage(state, action, Boolean(action.keep) || runGoesOn(state)) };
     case 'laterMessagesShown':
-      return { ...state, ...withLaterPage(state, action.messages) };
+      return { ...state, ...withLaterPage(state, action.messages, action.keep) };
     case 'attachmentsLoaded':
       return { ...state, messages: fillLoadedAttachments(state.messages, action.attachments) };
     case 'storedRowsPolled': {

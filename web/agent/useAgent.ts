@@ -498,22 +498,26 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
     }
   }
 
-  /** Shows the page of the stored conversation above the pages held. */
-  function loadEarlierMessages() {
+  /** Shows the page of the stored conversation above the pages held; `keep` keeps the last one held. */
+  function loadEarlierMessages(keep = false) {
     return loadPage(async (id, held) => {
       const { earlier } = held;
       if (!earlier) return null;
       const page = await readEarlierMessages(id, { ...held, earlier }, run.shownWith);
-      return { type: 'earlierMessagesShown', messages: withLoadingPlaceholders(page.messages), earlier: page.earlier };
+      const messages = withLoadingPlaceholders(page.messages);
+      return { type: 'earlierMessagesShown', messages, earlier: page.earlier, keep };
     });
   }
 
-  /** Shows the page of the stored conversation below the pages held, let go when the view was far above it. */
-  function loadLaterMessages() {
+  /**
+   * Shows the page of the stored conversation below the pages held, let go when the view was far
+   * above it; `keep` keeps the first one held.
+   */
+  function loadLaterMessages(keep = false) {
     return loadPage(async (id, { later }) => {
       if (later.length === 0) return null;
       const messages = withLoadingPlaceholders(await readLaterMessages(id, later, run.shownWith));
-      return { type: 'laterMessagesShown', messages };
+      return { type: 'laterMessagesShown', messages, keep };
     });
   }
 

@@ -285,3 +285,92 @@ test("a long task's right pane lists a file written before its latest page, whil
   ).toBeInViewport();
   expect(await page.locator(".message-list-unread").count()).toBe(0);
 });
+
+test("a long task of few items, each a long run of tool calls, rests at its top", async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  await page.goto("/");
+  await page.getByRole("complementary").waitFor();
+  // Ten steps, each a text and 99 tool calls: a page of rows shows as two or three items.
+  await page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open("vorendale", 3);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const tx = db.transaction("messages", "readwrite");
+    const store = tx.objectStore("messages");
+    let second = 0;
+    const add = (row: Record<string, unknown>) =>
+      store.add({
+        task_id: "calls",
+        created_at: new Date(
+          Date.UTC(2026, 0, 1, 0, 0, second++),
+        ).toISOString(),
+        content: "",
+        tool_name: null,
+        tool_input: null,
+        tool_output: null,
+        tool_use_id: null,
+        ...row,
+      });
+    for (let step = 0; step < 10; step++) {
+      add({ type: "text", content: `Step ${step}` });
+      for (let call = 0; call < 99; call++) {
+        const id = `s${step}c${call}`;
+        add({
+          type: "tool_use",
+          tool_name: "Read",
+          tool_input: "{}",
+          tool_use_id: id,
+        });
+        add({ type: "tool_result", tool_output: "read", tool_use_id: id });
+      }
+    }
+    await new Promise((resolve, reject) => {
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+  });
+  await seedTasks(page, [
+    {
+      id: "calls",
+      prompt: "Many calls",
+      created_at: "2026-01-01T00:00:00.000Z",
+    },
+  ]);
+  await page.goto("/task?taskId=calls");
+  await expect(page.getByRole("heading", { name: "✓ Step 9" })).toBeVisible();
+
+  await page.locator(".conversation").hover();
+  await expect
+    .poll(async () => {
+      await page.mouse.wheel(0, -200_000);
+      return page.getByRole("heading", { name: "✓ Step 0" }).isVisible();
+    })
+    .toBe(true);
+  // Once there, the list stays as it is: no page is let go and read again, over and over.
+  await page.waitForTimeout(1000);
+  const drawn = await page.evaluate(async () => {
+    let added = 0;
+    const observer = new MutationObserver((changes) => {
+      for (const change of changes)
+        for (const node of change.addedNodes)
+          if (node instanceof HTMLElement && node.matches(".message-list-item"))
+            added++;
+    });
+    observer.observe(document.querySelector(".message-list") as Node, {
+      childList: true,
+    });
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    observer.disconnect();
+    return added;
+  });
+  expect(drawn).toBe(0);
+  await expect(
+    page.getByRole("heading", { name: "✓ Step 0" }),
+  ).toBeInViewport();
+  await expect(page.getByRole("heading", { name: "✓ Step 9" })).toHaveCount(1);
+});

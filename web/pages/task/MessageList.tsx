@@ -1,7 +1,7 @@
 import { measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { EarlierRows } from '../../agent/conversationPages';
-import { laterOf, type LaterPage } from '../../agent/conversationWindow';
+import { laterOf, type LaterPage, type PageMark } from '../../agent/conversationWindow';
 import { FormatBudgetContext, frameFormatBudget } from '../../components/markdown/formatBudget';
 import type { AgentMessage } from '../../agent/events';
 import type { Phase } from '../../agent/useAgent';
@@ -21,12 +21,14 @@ export interface MessageListProps {
   scrollElement: RefObject<HTMLElement | null>;
   /** The stored rows before `messages` not read yet: they keep their room above them until read. */
   earlier?: EarlierRows | null;
-  /** Called when the view comes near the rows not read yet. */
-  onReachEarlier?: () => void;
+  /** Called when the view comes near the rows not read yet; `keep` when it reaches the last page held. */
+  onReachEarlier?: (keep: boolean) => void;
+  /** Where the pages of `messages` after the first begin. */
+  marks?: PageMark[];
   /** The pages after `messages` let go: they keep their room below them until read again. */
   later?: LaterPage[];
-  /** Called when the view comes near the pages let go. */
-  onReachLater?: () => void;
+  /** Called when the view comes near the pages let go; `keep` when it reaches the first page held. */
+  onReachLater?: (keep: boolean) => void;
 }
 
 interface Actions {
@@ -36,6 +38,28 @@ interface Actions {
 }
 
 const NONE_LATER: LaterPage[] = [];
+const NO_MARKS: PageMark[] = [];
+
+/**
+ * The items where the first page held ends and where the last one begins, for pages held in a row
+ * (`marks`): the item showing a page's last message, and the one showing its first.
+ */
+function useEdgeItems(items: DisplayItem[], messages: AgentMessage[], marks: PageMark[]) {
+  return useMemo(() => {
+    if (marks.length === 0) return { firstPageEnd: items.length - 1, lastPageStart: 0 };
+    const indexOf = new Map(messages.map((m, i) => [m, i]));
+    const leads = items.map((item) => indexOf.get(leadOf(item)) ?? -1);
+    // The item showing message `at`: the last one led by it or by a message before it.
+    const itemOf = (at: number) => {
+      let found = 0;
+      leads.forEach((lead, i) => {
+        if (lead >= 0 && lead <= at) found = i;
+      });
+      return found;
+    };
+    return { firstPageEnd: itemOf(marks[0].at - 1), lastPageStart: itemOf(marks[marks.length - 1].at) };
+  }, [items, messages, marks]);
+}
 
 /** A first guess at an item's height, until it is drawn and measured. */
 const ESTIMATED_ITEM_HEIGHT = 96;
@@ -192,6 +216,7 @@ export function MessageList({
   scrollElement,
   earlier = null,
   onReachEarlier,
+  marks = NO_MARKS,
   later = NONE_LATER,
   onReachLater,
   ...callbacks
@@ -229,12 +254,17 @@ export function MessageList({
   const lastIndex = held - 1;
   const firstShown = shown.length > 0 ? shown[0].index : null;
   const lastShown = shown.length > 0 ? shown[shown.length - 1].index : null;
+  // Reading a page at one end lets a page go at the other, unless the view reaches into it (a few
+  // items can span the pages held): it would be read again at once.
+  const edges = useEdgeItems(items, messages, marks);
+  const nearStart = earlier !== null && firstShown !== null && firstShown < unread + OVERSCAN;
+  const nearEnd = below > 0 && lastShown !== null && lastShown >= held - OVERSCAN;
+  const keepEnd = lastShown !== null && lastShown - unread >= edges.lastPageStart;
+  const keepStart = firstShown !== null && firstShown - unread <= edges.firstPageEnd;
   useEffect(() => {
-    if (earlier && firstShown !== null && firstShown < unread + OVERSCAN) onReachEarlier?.();
-  }, [earlier, firstShown, unread, onReachEarlier]);
-  useEffect(() => {
-    if (below > 0 && lastShown !== null && lastShown >= held - OVERSCAN) onReachLater?.();
-  }, [below, lastShown, held, onReachLater]);
+    if (nearStart) onReachEarlier?.(keepEnd);
+    else if (nearEnd) onReachLater?.(keepStart);
+  }, [earlier, later, nearStart, nearEnd, keepEnd, keepStart, onReachEarlier, onReachLater]);
   return (
     <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
       {shown.map((row) =>

@@ -140,6 +140,7 @@ export function TaskPage() {
                   scrollElement={conversation}
                   earlier={agent.earlier}
                   onReachEarlier={agent.loadEarlierMessages}
+                  marks={agent.marks}
                   later={agent.later}
                   onReachLater={agent.loadLaterMessages}
                 />
