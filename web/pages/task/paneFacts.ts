@@ -18,14 +18,18 @@ function toolUseFacts(message: AgentMessage): AgentMessage {
   return { type, id, name };
 }
 
+/** The ids of the tool-server calls among `messages`. */
+export const toolServerUsesIn = (messages: AgentMessage[]) =>
+  new Set(messages.flatMap((m) => (m.type === 'tool_use' && m.id && m.name?.startsWith(TOOL_SERVER) ? [m.id] : [])));
+
 /**
  * The short forms of the messages the pane reads, in order. A tool result keeps its output only when
- * it answers a tool-server call among `messages`.
+ * it answers a tool-server call among `messages` (or `toolServerUses`, when given).
  */
-export function paneFactsOf(messages: AgentMessage[]): AgentMessage[] {
-  const toolServerUses = new Set(
-    messages.flatMap((m) => (m.type === 'tool_use' && m.id && m.name?.startsWith(TOOL_SERVER) ? [m.id] : [])),
-  );
+export function paneFactsOf(
+  messages: AgentMessage[],
+  toolServerUses: Set<string> = toolServerUsesIn(messages),
+): AgentMessage[] {
   return messages.flatMap((m): AgentMessage[] => {
     switch (m.type) {
       case 'user':

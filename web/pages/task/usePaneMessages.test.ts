@@ -4,6 +4,7 @@ import { act, renderHook } from '@testing-library/react';
 import type { ConversationPage, EarlierRows } from '../../agent/conversationPages';
 import type { AgentMessage } from '../../agent/events';
 import { writtenFiles } from './artifacts';
+import { toolServerCalls } from './toolServers';
 import { usePaneMessages, type PaneSource } from './usePaneMessages';
 
 const rowsBefore = (before: number): EarlierRows => ({
@@ -80,4 +81,17 @@ it('lists each page once when the latest page begins elsewhere after it was read
   rerender({ held: source({ messages: [write('e.md')], earlier: rowsBefore(25) }) });
   await act(() => vi.runAllTimersAsync());
   expect(files(result.current)).toEqual(['a.md', 'b.md', 'c.md', 'd.md', 'e.md']);
+});
+
+it('keeps the output of a tool-server call answered in the page after it', async () => {
+  const call: AgentMessage = { type: 'tool_use', id: 'z', name: 'mcp__zotero__search', input: { q: 'x' } };
+  const answer: AgentMessage = { type: 'tool_result', toolUseId: 'z', output: '3 items' };
+  const above: Record<number, ConversationPage> = {
+    20: { messages: [answer, text('b')], earlier: rowsBefore(10), plansBefore: [] },
+    10: { messages: [text('a'), call], earlier: null, plansBefore: [] },
+  };
+  const read = (_task: string, earlier: EarlierRows) => Promise.resolve(above[earlier.before]);
+  const { result } = renderHook(() => usePaneMessages(source({ readPageBefore: read }), true));
+  await act(() => vi.runAllTimersAsync());
+  expect(toolServerCalls(result.current).map((c) => c.output)).toEqual(['3 items']);
 });

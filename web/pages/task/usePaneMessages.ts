@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import type { ConversationPage, EarlierRows, LaterMessages } from '../../agent/conversationPages';
 import { heldAndLaterOf, shownFrom, type HeldConversation } from '../../agent/conversationWindow';
 import type { AgentMessage } from '../../agent/events';
-import { paneFactsOf } from './paneFacts';
+import { paneFactsOf, toolServerUsesIn } from './paneFacts';
 import { useLastHeld } from './useLastHeld';
 
 /** How long the page is left alone between two background reads. */
@@ -48,18 +48,19 @@ export function usePaneMessages(source: PaneSource, shown: boolean): AgentMessag
 
   const held = useMemo(() => {
     // Each held page's own short forms are kept for when it is let go, which happens only between
-    // runs; a tool result answering a call in the page before it keeps its output while both are held.
+    // runs. A tool result keeps its output when it answers a call held with it, in any page.
+    const uses = toolServerUsesIn(messages);
     if (!isRunning) {
       const starts = [0, ...marks.map((m) => m.at)];
       const keys = [keyOf(earlier), ...marks.map((m) => m.earlier.before)];
       keys.forEach((key, i) =>
         putPage(pages.current.facts, key, {
-          facts: paneFactsOf(messages.slice(starts[i], starts[i + 1])),
+          facts: paneFactsOf(messages.slice(starts[i], starts[i + 1]), uses),
           end: keys[i + 1] ?? laterStart,
         }),
       );
     }
-    return paneFactsOf(messages);
+    return paneFactsOf(messages, uses);
   }, [messages, earlier, marks, isRunning, laterStart]);
 
   // Where the latest page begins, as last held.
@@ -74,6 +75,8 @@ export function usePaneMessages(source: PaneSource, shown: boolean): AgentMessag
       let above = start.earlier;
       let after = heldAndLaterOf(start);
       const read = new Set<number>();
+      // The page read before, kept until the one above it is read: a tool result may answer a call there.
+      let below: { key: number; end: number; messages: AgentMessage[] } | null = null;
       try {
         while (going && above) {
           await pause(REMAINING_PAGE_PAUSE_MS);
@@ -81,7 +84,13 @@ export function usePaneMessages(source: PaneSource, shown: boolean): AgentMessag
           const page = await readPageBefore(taskId, above, after);
           if (!going) return;
           const key = keyOf(page.earlier);
-          putPage(pages.current.facts, key, { facts: paneFactsOf(page.messages), end: above.before });
+          const uses = toolServerUsesIn(page.messages);
+          putPage(pages.current.facts, key, { facts: paneFactsOf(page.messages, uses), end: above.before });
+          if (below && uses.size > 0) {
+            const both = new Set([...uses, ...toolServerUsesIn(below.messages)]);
+            putPage(pages.current.facts, below.key, { facts: paneFactsOf(below.messages, both), end: below.end });
+          }
+          below = { key, end: above.before, messages: page.messages };
           read.add(key);
           after = shownFrom(page.messages, after);
           above = page.earlier;
