@@ -1,9 +1,11 @@
 // The history pages with a long history: from the home page to the library until its rows show, then
 // the long task (LONG_TASK_ID) opened from its library row until its last message (the one with a link
 // to LAST_LINK) is in the page; whether it is also in view is told apart (within 3 s; a task that opens
-// at its top does not show it). Times in epoch ms. Then the bridge alone: the long task's messages read
-// with one `sql:select` (BRIDGE_QUERY), in ms. With EMPTY (a history without tasks) only the library
-// is opened, until its empty state shows.
+// at its top does not show it). Times in epoch ms. Before the task is opened, on the library page left
+// alone, the bridge alone: the long task's messages read with one `sql:select` (BRIDGE_QUERY), in ms
+// (on the task page, the right pane's reading of the task's pages in the background would share the
+// store with it). With EMPTY (a history without tasks) only the library is opened, until its empty
+// state shows.
 const inView = (element) => {
   const box = element.getBoundingClientRect();
   return box.height > 0 && box.bottom > 0 && box.top < innerHeight;
@@ -23,6 +25,12 @@ if (EMPTY) return { libraryClicked, libraryShown };
 const libraryRows = document.querySelectorAll(".library-page .library-row").length;
 await sleep(1000);
 
+const bridgeStarted = performance.now();
+const bridgeRows = await window.__VORENDALE__.sql.select({ db: "sqlite:vorendale.db", query: BRIDGE_QUERY,
+                                                            values: [LONG_TASK_ID] });
+const bridgeMs = performance.now() - bridgeStarted;
+await sleep(500);
+
 const row = [...document.querySelectorAll(".library-page .library-row")]
   .find((r) => new URLSearchParams(r.getAttribute("href")?.split("?")[1] ?? "").get("taskId") === LONG_TASK_ID || r.textContent.includes(LONG_TASK_PROMPT));
 if (!row) throw new Error("the long task is not in the library");
@@ -35,10 +43,5 @@ let lastInView = null;
 for (const until = Date.now() + 3000; lastInView === null && Date.now() < until; await nextFrame()) {
   if (inView(lastMessage())) lastInView = Date.now();
 }
-await sleep(500);
-const bridgeStarted = performance.now();
-const bridgeRows = await window.__VORENDALE__.sql.select({ db: "sqlite:vorendale.db", query: BRIDGE_QUERY,
-                                                            values: [LONG_TASK_ID] });
-const bridgeMs = performance.now() - bridgeStarted;
 return { libraryClicked, libraryShown, libraryRows, taskClicked, lastInDom, lastInView, bridgeMs,
          bridgeRows: bridgeRows.length };
