@@ -528,14 +528,15 @@ function createRunClient({ dispatch, current, progress }: ClientWiring) {
 
   /**
    * Shows the conversation's latest page again when pages below the ones held were let go, whatever
-   * page is being read meanwhile (its reading then finds the conversation changed and shows nothing).
+   * page is read meanwhile: a page shown before it is replaced, one read after it finds the
+   * conversation changed and shows nothing.
    */
   async function showLatestMessages() {
     const { taskId: id, later } = current();
     if (!id || later.length === 0) return;
     try {
       const page = await readConversationPage(id, run.shownWith);
-      if (!isActive(id) || current().later !== later) return;
+      if (!isActive(id) || current().later.length === 0) return;
       const messages = withLoadingPlaceholders(page.messages);
       dispatch({ ...page, type: 'storedConversationShown', flags: run.shownWith, messages });
       loadAttachmentsOf(id, messages);

@@ -25,6 +25,7 @@ import { useArtifactSelection } from './useArtifactSelection';
 import { paneWanted, useRightPaneShown } from './useRightPaneShown';
 import { useSkillRegistryRefresh } from './useSkillRegistryRefresh';
 import { useAutoScroll } from './useAutoScroll';
+import { useScrollToLatest } from './useScrollToLatest';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import { useWindowMatches } from './useWindowMatches';
@@ -78,9 +79,7 @@ export function TaskPage() {
   const conversation = useRef<HTMLDivElement>(null);
   const scroll = useAutoScroll(conversation, agent.messages.length, agent.isRunning, view.loading ? null : taskId);
   // Pages let go below the ones held are read again on the way to the end.
-  const { showLatestMessages } = agent;
-  const scrollToEnd = scroll.scrollToBottom;
-  const toEnd = useCallback(() => void showLatestMessages().then(scrollToEnd), [showLatestMessages, scrollToEnd]);
+  const toEnd = useScrollToLatest(agent.later, agent.showLatestMessages, scroll);
   const paneToggleTitle = pane.shown ? SIDEBAR_TOGGLE.hide : SIDEBAR_TOGGLE.show;
   // The conversation's first message, read with its latest page when the rows before it are not read yet.
   const first = agent.earlier ? agent.earlier.first : agent.messages[0];

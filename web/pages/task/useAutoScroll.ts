@@ -121,6 +121,8 @@ export function useAutoScroll(
   }, [container, isRunning, measure]);
 
   const scrollToBottom = useCallback(() => goToEnd('smooth'), [goToEnd]);
+  /** To the end at once, as a task opens: for a conversation drawn afresh. */
+  const jumpToEnd = useCallback(() => goToEnd('instant'), [goToEnd]);
 
   // A task opens at its end: its last message in view.
   useEffect(() => {
@@ -150,5 +152,5 @@ export function useAutoScroll(
     measure();
   }, [container, isRunning, measure, messageCount, goToEnd]);
 
-  return { onScroll, showButton, scrollToBottom };
+  return { onScroll, showButton, scrollToBottom, jumpToEnd };
 }
