@@ -1,4 +1,5 @@
 import { useEffect, useId, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 
 interface DialogProps {
   open: boolean;
@@ -10,7 +11,11 @@ interface DialogProps {
   children: ReactNode;
 }
 
-/** A modal over a dimmed backdrop; a click on the backdrop or Escape closes it. */
+/**
+ * A modal over a dimmed backdrop; a click on the backdrop or Escape closes it. It is drawn at the end
+ * of the document's body, over the whole window, wherever it is opened from (a conversation's items
+ * are moved into place with transforms, which would hold a fixed backdrop inside the item).
+ */
 export function Dialog({ open, onClose, title, hideTitle, className, children }: DialogProps) {
   const titleId = useId();
   useEffect(() => {
@@ -22,7 +27,7 @@ export function Dialog({ open, onClose, title, hideTitle, className, children }:
     return () => window.removeEventListener('keydown', onKey);
   }, [open, onClose]);
   if (!open) return null;
-  return (
+  return createPortal(
     <div
       className="dialog-backdrop"
       data-testid="dialog-backdrop"
@@ -34,6 +39,7 @@ export function Dialog({ open, onClose, title, hideTitle, className, children }:
         </h2>
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

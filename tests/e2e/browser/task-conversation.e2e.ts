@@ -42,6 +42,14 @@ test('a finished tool row opens its details, and a copy button fills the clipboa
   await expect(dialog.getByText('Info', { exact: true })).toBeVisible();
   await expect(dialog.getByText(/"file_path": ".*result\.md"/)).toBeVisible();
   await expect(dialog.getByRole('heading', { name: 'Output' })).toBeVisible();
+  // Opened from an item of the conversation, it still dims the whole window.
+  const viewport = page.viewportSize();
+  expect(await page.getByTestId('dialog-backdrop').boundingBox()).toEqual({
+    x: 0,
+    y: 0,
+    width: viewport?.width,
+    height: viewport?.height,
+  });
   await page.keyboard.press('Escape');
   await expect(dialog).toHaveCount(0);
 
