@@ -2,7 +2,7 @@
 // automatic continuation, answers questions and permission requests, stops runs, and hands running
 // runs to the background registry when another task takes the screen. What is shown lives in the run
 // state (`runState`); what is stored goes through the run records (`runRecords`).
-import { useEffect, useRef, useState } from 'react';
+import { startTransition, useEffect, useRef, useState } from 'react';
 import { getTask } from '../data/services';
 import { getSettings } from '../settings/store';
 import {
@@ -114,7 +114,7 @@ function useRunState(): [RunState, RunDispatch, () => RunState] {
     }) as RunDispatch;
     apply.inFrame = (action) => {
       queueAction(queued, action);
-      frame.current ??= atNextFrame(draw);
+      frame.current ??= atNextFrame(() => startTransition(draw));
     };
     return { dispatch: apply, current: settle };
   });

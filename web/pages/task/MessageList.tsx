@@ -249,6 +249,7 @@ export function MessageList({
     initialOffset: () => Number.MAX_SAFE_INTEGER,
     // Earlier items put in front keep the item in view where it was.
     anchorTo: 'end',
+    useFlushSync: false,
   });
   const shown = virtualizer.getVirtualItems();
   const lastIndex = held - 1;
