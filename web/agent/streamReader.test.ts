@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { LineSplitter, parseEventLine, readEvents } from './streamReader';
+import type { AgentStreamEvent } from './events';
+import { LineSplitter, parseEventLine, readEvents, type ReadingPace } from './streamReader';
 import { chunkedBody } from './testing';
 
 function bodyOf(chunks: string[]): Response {
@@ -8,7 +9,7 @@ function bodyOf(chunks: string[]): Response {
 }
 
 async function collect(response: Response) {
-  const events = [];
+  const events: AgentStreamEvent[] = [];
   for await (const event of readEvents(response)) events.push(event);
   return events;
 }
@@ -50,5 +51,21 @@ describe('stream reader', () => {
   it('ignores a last line without line feed and fails on a missing body', async () => {
     expect(await collect(bodyOf(['data: {"type":"a"}\ndata: {"type":"b"}']))).toEqual([{ type: 'a' }]);
     await expect(collect(new Response(null))).rejects.toThrow('No response body');
+  });
+
+  it('gives the page a turn every slice of reading within one chunk, keeping every event in order', async () => {
+    // Each event's handling takes 3 ms on this clock: an 8 ms slice holds three of them.
+    const types = Array.from({ length: 12 }, (_, i) => `e${i}`);
+    const chunk = types.map((type) => `data: {"type":"${type}"}\n`).join('');
+    let now = 0;
+    let turns = 0;
+    const pace: ReadingPace = { sliceMs: 8, now: () => now, turn: async () => void turns++ };
+    const events: string[] = [];
+    for await (const event of readEvents(bodyOf([chunk]), pace)) {
+      events.push(event.type);
+      now += 3;
+    }
+    expect(events).toEqual(types);
+    expect(turns).toBe(4);
   });
 });

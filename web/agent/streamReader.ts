@@ -28,16 +28,44 @@ export class LineSplitter {
   }
 }
 
+/** How a long reading gives the page its turns: at most `sliceMs` of reading between two turns. */
+export interface ReadingPace {
+  sliceMs: number;
+  now(): number;
+  /** Resolves in a later task, once the page had its turn (to draw a frame, to take input). */
+  turn(): Promise<void>;
+}
+
+/** A task of its own after the ones waiting, without the timers' minimum delay. */
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * A fast reply comes in chunks of thousands of events once the page falls behind; read in one go, a
+ * chunk held the page for a frame's time or more. Reading pauses for the page every 8 ms.
+ */
+const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: nextTask };
+
 /**
  * The events of a reply body in arrival order. Bad lines are skipped; a reply without a body
  * raises "No response body". The caller stops early by breaking out of the loop (the reader is
- * then cancelled).
+ * then cancelled). The reading, the caller's handling of each event included, gives the page a turn
+ * every `pace.sliceMs`.
  */
-export async function* readEvents(response: Response): AsyncGenerator<AgentStreamEvent> {
+export async function* readEvents(response: Response, pace: ReadingPace = PAGE_PACE): AsyncGenerator<AgentStreamEvent> {
   if (!response.body) throw new Error('No response body');
   const reader = response.body.getReader();
   const decoder = new TextDecoder();
   const splitter = new LineSplitter();
+  let sliceStart = pace.now();
   try {
     for (;;) {
       const { done, value } = await reader.read();
@@ -45,6 +73,10 @@ export async function* readEvents(response: Response): AsyncGenerator<AgentStrea
       for (const line of splitter.push(decoder.decode(value, { stream: true }))) {
         const event = parseEventLine(line);
         if (event) yield event;
+        if (pace.now() - sliceStart >= pace.sliceMs) {
+          await pace.turn();
+          sliceStart = pace.now();
+        }
       }
     }
   } finally {
