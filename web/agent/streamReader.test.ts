@@ -53,19 +53,24 @@ describe('stream reader', () => {
     await expect(collect(new Response(null))).rejects.toThrow('No response body');
   });
 
-  it('gives the page a turn every slice of reading within one chunk, keeping every event in order', async () => {
+  it.each([
+    ['one chunk of twelve events', 1, 4],
+    ['twelve chunks of one event', 12, 0],
+  ])('gives the page a turn every slice of reading within a chunk: %s', async (_, chunks, turnsExpected) => {
     // Each event's handling takes 3 ms on this clock: an 8 ms slice holds three of them.
     const types = Array.from({ length: 12 }, (_, i) => `e${i}`);
-    const chunk = types.map((type) => `data: {"type":"${type}"}\n`).join('');
+    const lines = types.map((type) => `data: {"type":"${type}"}\n`);
+    const size = lines.length / chunks;
+    const body = Array.from({ length: chunks }, (_, i) => lines.slice(i * size, (i + 1) * size).join(''));
     let now = 0;
     let turns = 0;
     const pace: ReadingPace = { sliceMs: 8, now: () => now, turn: async () => void turns++ };
     const events: string[] = [];
-    for await (const event of readEvents(bodyOf([chunk]), pace)) {
+    for await (const event of readEvents(bodyOf(body), pace)) {
       events.push(event.type);
       now += 3;
     }
     expect(events).toEqual(types);
-    expect(turns).toBe(4);
+    expect(turns).toBe(turnsExpected);
   });
 });

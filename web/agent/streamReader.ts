@@ -50,26 +50,28 @@ function nextTask(): Promise<void> {
 
 /**
  * A fast reply comes in chunks of thousands of events once the page falls behind; read in one go, a
- * chunk held the page for a frame's time or more. Reading pauses for the page every 8 ms.
+ * chunk held the page for a frame's time or more. Reading a chunk pauses for the page every 8 ms. Small
+ * chunks never pause: waiting for the next one already gives the page its turn, and a pause after each
+ * one only drew more frames per stream.
  */
 const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: nextTask };
 
 /**
  * The events of a reply body in arrival order. Bad lines are skipped; a reply without a body
  * raises "No response body". The caller stops early by breaking out of the loop (the reader is
- * then cancelled). The reading, the caller's handling of each event included, gives the page a turn
- * every `pace.sliceMs`.
+ * then cancelled). Reading one chunk, the caller's handling of each event included, gives the page a
+ * turn every `pace.sliceMs`.
  */
 export async function* readEvents(response: Response, pace: ReadingPace = PAGE_PACE): AsyncGenerator<AgentStreamEvent> {
   if (!response.body) throw new Error('No response body');
   const reader = response.body.getReader();
   const decoder = new TextDecoder();
   const splitter = new LineSplitter();
-  let sliceStart = pace.now();
   try {
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
+      let sliceStart = pace.now();
       for (const line of splitter.push(decoder.decode(value, { stream: true }))) {
         const event = parseEventLine(line);
         if (event) yield event;
