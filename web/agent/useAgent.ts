@@ -90,7 +90,9 @@ interface RunDispatch {
  * The run state with a dispatch whose actions the actions below always see: `current()` gives the
  * state every earlier action left, drawn or not. Stream events are queued and drawn together once per
  * frame (applied then, or when the state is read or another action comes, whichever is first); any
- * other action is applied and drawn at once, with everything queued before it.
+ * other action is applied and drawn at once, with everything queued before it. A frame's drawing is a
+ * transition: React renders it in slices between the window's frames, and a later drawing replaces one
+ * not shown yet, so a fast stream does not hold the window for the whole page's render.
  */
 function useRunState(): [RunState, RunDispatch, () => RunState] {
   const [state, setState] = useState(initialRunState);

@@ -249,6 +249,9 @@ export function MessageList({
     initialOffset: () => Number.MAX_SAFE_INTEGER,
     // Earlier items put in front keep the item in view where it was.
     anchorTo: 'end',
+    // Redraws after measuring items or a scroll wait for React's next task. Drawn at once, inside the
+    // resize observer's callback, they also rendered a stream's pending drawing of the whole page there,
+    // in one piece, holding the frame.
     useFlushSync: false,
   });
   const shown = virtualizer.getVirtualItems();
