@@ -6,6 +6,7 @@ import { bytesToBinary } from '../shell/base64';
 import { readFile } from '../shell/fs';
 import { lowerExtension } from '../shell/path';
 import type { AgentMessage, Attachment } from './events';
+import { pageTurn } from './frames';
 
 const SMALL_FILE_BYTES = 100 * 1024;
 const PIECE_BYTES = 64 * 1024;
@@ -48,7 +49,7 @@ export const pageAttachmentSource: AttachmentSource = {
   inShell: isDesktopShell,
   readBytes: readFile,
   readAsDataUrl: readBlobAsDataUrl,
-  pause: () => new Promise((resolve) => setTimeout(resolve, 0)),
+  pause: pageTurn,
 };
 
 /** The record's MIME type, else the one of its path's extension. */

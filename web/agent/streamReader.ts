@@ -1,5 +1,6 @@
 // Reads a reply body of "data: " lines as the events it carries.
 import type { AgentStreamEvent } from './events';
+import { pageTurn } from './frames';
 
 const PREFIX = 'data: ';
 
@@ -36,25 +37,13 @@ export interface ReadingPace {
   turn(): Promise<void>;
 }
 
-/** A task of its own after the ones waiting, without the timers' minimum delay. */
-function nextTask(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
-
 /**
  * A fast reply comes in chunks of thousands of events once the page falls behind; read in one go, a
  * chunk held the page for a frame's time or more. Reading a chunk pauses for the page every 8 ms. Small
  * chunks never pause: waiting for the next one already gives the page its turn, and a pause after each
  * one only drew more frames per stream.
  */
-const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: nextTask };
+const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: pageTurn };
 
 /**
  * The events of a reply body in arrival order. Bad lines are skipped; a reply without a body
