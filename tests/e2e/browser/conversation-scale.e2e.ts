@@ -81,15 +81,55 @@ const describeRow = (r: Row) =>
       ? `tool_result ${r.tool_output}`
       : `${r.type} ${r.content}`;
 
-test(`a stream of ${EVENTS} events is shown and every row is stored, in order`, async ({
+/**
+ * Checks at each animation frame, until the returned function is called, whether two drawn items of
+ * the list lie over one another; that function gives the frames checked and those where some did.
+ */
+async function watchOverlaps(page: Page) {
+  await page.evaluate(() => {
+    const seen = { frames: 0, overlapping: 0, watching: true };
+    (window as unknown as { overlaps: typeof seen }).overlaps = seen;
+    const check = () => {
+      const boxes = [
+        ...document.querySelectorAll(
+          ".message-list-item:not(.message-list-unread)",
+        ),
+      ]
+        .map((item) => item.getBoundingClientRect())
+        .filter((box) => box.height > 0)
+        .sort((a, b) => a.top - b.top);
+      seen.frames++;
+      if (boxes.some((box, i) => i > 0 && box.top < boxes[i - 1].bottom - 1))
+        seen.overlapping++;
+      if (seen.watching) requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  });
+  return () =>
+    page.evaluate(() => {
+      const seen = (
+        window as unknown as {
+          overlaps: { frames: number; overlapping: number; watching: boolean };
+        }
+      ).overlaps;
+      seen.watching = false;
+      return { frames: seen.frames, overlapping: seen.overlapping };
+    });
+}
+
+test(`a stream of ${EVENTS} events is shown without items drawn over one another, and every row is stored, in order`, async ({
   page,
 }) => {
   test.setTimeout(240_000);
   await ask(page, PROMPT);
+  const overlaps = await watchOverlaps(page);
   await page.getByRole("button", { name: "Start Execution" }).click();
   await expect(
     page.getByText(`All ${EVENTS} generated events were sent.`),
   ).toBeVisible({ timeout: 180_000 });
+  const seen = await overlaps();
+  expect(seen.frames).toBeGreaterThan(10);
+  expect(seen.overlapping).toBe(0);
   await expect(page.getByRole("button", { name: "Stop" })).toHaveCount(0, {
     timeout: 60_000,
   });

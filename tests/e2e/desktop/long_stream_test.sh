@@ -66,12 +66,30 @@ EVAL_TIMEOUT=560 eval_page '
     return at < 0 ? { at } : { at, got: String(stream[at]).slice(0, 200), want: String(want[at]).slice(0, 200) };
   };
 
+  // Checks at each animation frame, until stopped, whether two drawn items of the list lie over one
+  // another; gives the frames checked and those where some did.
+  const watchOverlaps = () => {
+    const seen = { frames: 0, overlapping: 0 };
+    let watching = true;
+    const check = () => {
+      const boxes = [...document.querySelectorAll(".message-list-item:not(.message-list-unread)")]
+        .map((item) => item.getBoundingClientRect()).filter((box) => box.height > 0).sort((a, b) => a.top - b.top);
+      seen.frames++;
+      if (boxes.some((box, i) => i > 0 && box.top < boxes[i - 1].bottom - 1)) seen.overlapping++;
+      if (watching) requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+    return () => { watching = false; return seen; };
+  };
+
   await signedIn();
 
   // The whole stream, left to its end.
   const fullTask = await startRun(PROMPT);
+  const stopWatching = watchOverlaps();
   await until(() => withText(".task-page .message-list-item", new RegExp(`All ${EVENTS} generated events were sent`)),
               "the closing text of the stream", 300);
+  const overlaps = stopWatching();
   await until(() => !stopButton(), "the end of the run", 60);
   await until(async () => (await taskStatus(fullTask)) === "completed", "the task completed", 60);
   const full = await settledStream(fullTask);
@@ -120,6 +138,7 @@ EVAL_TIMEOUT=560 eval_page '
 
   return {
     want: want.length,
+    overlaps,
     full: { head: full.head, rows: full.stream.length, difference: firstDifference(full.stream) },
     stopped: {
       head: stopped.head, rows: stopped.stream.length, storedAtStop, receivedAtStop,
@@ -132,6 +151,8 @@ echo "$json"
 expect_json "$json" 'r["want"] > 1000'
 expect_json "$json" 'r["full"]["head"] == "user plan plan" and r["full"]["rows"] == r["want"] and r["full"]["difference"] == {"at": -1}'
 echo "ok: every row of the full stream is stored, in order"
+expect_json "$json" 'r["overlaps"]["frames"] > 10 and r["overlaps"]["overlapping"] == 0'
+echo "ok: no two items of the list were drawn over one another while the stream was shown"
 expect_json "$json" 'r["stopped"]["head"] == "user plan plan" and r["stopped"]["difference"] == {"at": -1}'
 expect_json "$json" 'r["stopped"]["storedAtStop"] <= r["stopped"]["receivedAtStop"] <= r["stopped"]["rows"] <= r["want"]'
 echo "ok: the stream stopped in its middle keeps every row received before Stop, a prefix of the stream in order"

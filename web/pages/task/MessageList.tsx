@@ -65,7 +65,7 @@ function useEdgeItems(items: DisplayItem[], messages: AgentMessage[], marks: Pag
 const ESTIMATED_ITEM_HEIGHT = 96;
 /** Items drawn beyond each end of the visible part. */
 const OVERSCAN = 8;
-/** The space between items, as the list's style had it. */
+/** The space between items: the list's style (`.message-list`) has the same. */
 const ITEM_GAP = 12;
 /**
  * During a run, the time a frame may spend formatting texts that come into view; the others show as
@@ -269,24 +269,23 @@ export function MessageList({
     if (nearStart) onReachEarlier?.(keepEnd);
     else if (nearEnd) onReachLater?.(keepStart);
   }, [earlier, later, nearStart, nearEnd, keepEnd, keepStart, onReachEarlier, onReachLater]);
+  // The items drawn follow one another in the page's own layout, from where the first of them begins:
+  // an item that grows, or a new one taller than its estimate, moves the ones below it at once, before
+  // the list has measured it. Placed each at its measured offset, they were drawn over one another
+  // for a frame or more during a fast stream.
+  const top = shown.length > 0 ? shown[0].start - scrollMargin : 0;
   return (
-    <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
+    <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), paddingTop: top }}>
       {shown.map((row) =>
         row.index < unread || row.index >= held ? (
           <div
             key={row.key}
             data-index={row.index}
             className="message-list-item message-list-unread"
-            style={{ height: ESTIMATED_ITEM_HEIGHT, transform: `translateY(${row.start - scrollMargin}px)` }}
+            style={{ height: ESTIMATED_ITEM_HEIGHT }}
           />
         ) : (
-          <div
-            key={row.key}
-            data-index={row.index}
-            ref={virtualizer.measureElement}
-            className="message-list-item"
-            style={{ transform: `translateY(${row.start - scrollMargin}px)` }}
-          >
+          <div key={row.key} data-index={row.index} ref={virtualizer.measureElement} className="message-list-item">
             <FormatBudgetContext.Provider value={isRunning && row.index < lastIndex ? formatBudget : null}>
               <Item item={items[row.index - unread]} isRunning={isRunning} phase={phase} actions={actions} />
             </FormatBudgetContext.Provider>
