@@ -1,7 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import type { AgentMessage } from './events';
-import { initialRunState, queueAction, runReducer, type RunAction, type RunState } from './runState';
+import { applyActions, initialRunState, queueAction, runReducer, type RunAction, type RunState } from './runState';
 
 // The stream's actions as the run client sends them in one frame: deltas and finals of two texts,
 // appends (a settled message, and now and then one still streaming), clearings of the streaming text.
@@ -37,8 +37,12 @@ describe('queued frame actions', () => {
         const state: RunState = { ...initialRunState, messages };
         const queue: RunAction[] = [];
         for (const action of actions) queueAction(queue, action);
-        expect(queue.reduce(runReducer, state).messages).toEqual(actions.reduce(runReducer, state).messages);
+        const inTurn = actions.reduce(runReducer, state);
+        expect(queue.reduce(runReducer, state).messages).toEqual(inTurn.messages);
         expect(queue.length).toBeLessThanOrEqual(actions.length);
+        // Applied together, on one copy of the conversation, queued or not.
+        expect(applyActions(state, queue)).toEqual(inTurn);
+        expect(applyActions(state, actions)).toEqual(inTurn);
       }),
       { numRuns: 2000, seed: 31 },
     );

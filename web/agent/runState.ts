@@ -256,6 +256,111 @@ export function runReducer(state: RunState, action: RunAction): RunState {
   }
 }
 
+/** A copy of the conversation that a run of the stream's actions changes in place (see `applyActions`). */
+interface Draft {
+  messages: AgentMessage[];
+  /** Where the texts being streamed stand. */
+  streaming: number[];
+  /** Where the first text of each id stands; read once a final text needs it. */
+  textAt: Map<string, number> | null;
+  changed: boolean;
+}
+
+const isStreamAction = (action: RunAction) =>
+  action.type === 'messageAppended' ||
+  action.type === 'messagesAppended' ||
+  action.type === 'textDelta' ||
+  action.type === 'textFinal' ||
+  action.type === 'streamingCleared';
+
+function draftOf(messages: AgentMessage[]): Draft {
+  const streaming: number[] = [];
+  messages.forEach((m, i) => {
+    if (m.isStreaming) streaming.push(i);
+  });
+  return { messages: [...messages], streaming, textAt: null, changed: false };
+}
+
+function textsOf(draft: Draft): Map<string, number> {
+  if (draft.textAt) return draft.textAt;
+  const textAt = new Map<string, number>();
+  draft.messages.forEach((m, i) => {
+    if (m.type === 'text' && m.messageId !== undefined && !textAt.has(m.messageId)) textAt.set(m.messageId, i);
+  });
+  return (draft.textAt = textAt);
+}
+
+function push(draft: Draft, message: AgentMessage) {
+  const at = draft.messages.push(message) - 1;
+  if (message.isStreaming) draft.streaming.push(at);
+  if (
+    draft.textAt &&
+    message.type === 'text' &&
+    message.messageId !== undefined &&
+    !draft.textAt.has(message.messageId)
+  )
+    draft.textAt.set(message.messageId, at);
+  draft.changed = true;
+}
+
+function settleDraft(draft: Draft) {
+  for (const at of draft.streaming) draft.messages[at] = { ...draft.messages[at], isStreaming: false };
+  if (draft.streaming.length > 0) draft.changed = true;
+  draft.streaming = [];
+}
+
+/** What `withDelta`, `withFinal`, `append` and `settled` do to the conversation, done to the draft. */
+function applyToDraft(draft: Draft, action: RunAction) {
+  const { messages } = draft;
+  switch (action.type) {
+    case 'messageAppended':
+      return push(draft, action.message);
+    case 'messagesAppended':
+      return action.messages.forEach((m) => push(draft, m));
+    case 'textDelta': {
+      const last = messages.at(-1);
+      if (last?.type === 'text' && last.isStreaming && last.messageId === action.messageId) {
+        messages[messages.length - 1] = { ...last, content: (last.content ?? '') + action.delta };
+        draft.changed = true;
+        return;
+      }
+      settleDraft(draft);
+      return push(draft, { type: 'text', content: action.delta, messageId: action.messageId, isStreaming: true });
+    }
+    case 'textFinal': {
+      settleDraft(draft);
+      const at = textsOf(draft).get(action.messageId);
+      if (at === undefined) return push(draft, { type: 'text', content: action.content, messageId: action.messageId });
+      messages[at] = { ...messages[at], content: action.content };
+      draft.changed = true;
+      return;
+    }
+    case 'streamingCleared':
+      return settleDraft(draft);
+  }
+}
+
+/**
+ * The state that applying `actions` in turn gives. The stream's own actions change one copy of the
+ * conversation: applied one by one, each copied and searched it whole, and one frame of a fast stream
+ * brings dozens of them to a conversation of thousands of messages.
+ */
+export function applyActions(state: RunState, actions: RunAction[]): RunState {
+  let draft: Draft | null = null;
+  let at = state;
+  const drafted = () => (draft?.changed ? { ...at, messages: draft.messages } : at);
+  for (const action of actions) {
+    if (isStreamAction(action)) {
+      draft ??= draftOf(at.messages);
+      applyToDraft(draft, action);
+    } else {
+      at = runReducer(drafted(), action);
+      draft = null;
+    }
+  }
+  return drafted();
+}
+
 /**
  * Puts `action` at the end of `queue`, a run of actions applied together (at the next frame), kept
  * short: each action applied alone copies the whole conversation, and a stream sends many small ones.

@@ -51,7 +51,7 @@ import {
   storePlanRejection,
   storeUserMessage,
 } from './runRecords';
-import { initialRunState, queueAction, runReducer, type RunAction, type RunState } from './runState';
+import { applyActions, initialRunState, queueAction, runReducer, type RunAction, type RunState } from './runState';
 import { PERMISSION_REPLY, PLAN_CANCELLED, questionReply } from './runTexts';
 import { flagsOfStatus, toDisplayMessages, type ConversionFlags } from './storedMessages';
 import { useAgentProgress } from './useAgentProgress';
@@ -101,7 +101,7 @@ function useRunState(): [RunState, RunDispatch, () => RunState] {
   const [{ dispatch, current }] = useState(() => {
     const queued: RunAction[] = [];
     const settle = () => {
-      for (const action of queued) latest.current = runReducer(latest.current, action);
+      latest.current = applyActions(latest.current, queued);
       queued.length = 0;
       return latest.current;
     };
