@@ -108,6 +108,12 @@ const cases: Case[] = [
     want: { messages: [settled('a'), { type: 'tool_use', id: 'u1', name: 'Bash', messageId: 'm1' }, streaming('b')] },
   },
   {
+    name: 'a final text of an id shown twice replaces the first text of it and settles the other',
+    start: { messages: [settled('a'), { type: 'tool_use', id: 'u1', name: 'Bash' }, streaming('b')] },
+    actions: [{ type: 'textFinal', messageId: 'm1', content: 'ab' }],
+    want: { messages: [settled('ab'), { type: 'tool_use', id: 'u1', name: 'Bash' }, settled('b')] },
+  },
+  {
     name: 'a final text never streamed is appended as it is',
     start: { messages: [streaming('x', 'm9')] },
     actions: [{ type: 'textFinal', messageId: 'm1', content: 'done' }],

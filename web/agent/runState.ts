@@ -97,26 +97,12 @@ export type RunAction =
   // The task's stored status after a run: the plans on screen show their steps as a reload would.
   | { type: 'taskStatusKnown'; status: string };
 
-// Every change of the conversation goes through these functions. A text being streamed is the last
-// message with `isStreaming`: its deltas extend it; its final text, or a delta of another text, settles it.
+// The stream's changes of the conversation (appends, deltas and final texts, the clearing of the
+// streaming text) go through `applyActions`, alone or a frame's run of them together. A text being
+// streamed is the last message with `isStreaming`: its deltas extend it; its final text, or a delta of
+// another text, settles it.
 
 const append = (messages: AgentMessage[], message: AgentMessage) => [...messages, message];
-
-const settled = (messages: AgentMessage[]) => messages.map((m) => (m.isStreaming ? { ...m, isStreaming: false } : m));
-
-function withDelta(messages: AgentMessage[], messageId: string, delta: string): AgentMessage[] {
-  const last = messages.at(-1);
-  if (last?.type === 'text' && last.isStreaming && last.messageId === messageId)
-    return [...messages.slice(0, -1), { ...last, content: (last.content ?? '') + delta }];
-  return [...settled(messages), { type: 'text', content: delta, messageId, isStreaming: true }];
-}
-
-function withFinal(messages: AgentMessage[], messageId: string, content: string): AgentMessage[] {
-  const cleared = settled(messages);
-  const index = cleared.findIndex((m) => m.type === 'text' && m.messageId === messageId);
-  if (index < 0) return [...cleared, { type: 'text', content, messageId }];
-  return cleared.map((m, i) => (i === index ? { ...m, content } : m));
-}
 
 /** The plans of the list with their steps as the task's status gives them; the same list when nothing changes. */
 function withPlansOfTask(messages: AgentMessage[], status: string): AgentMessage[] {
@@ -125,10 +111,8 @@ function withPlansOfTask(messages: AgentMessage[], status: string): AgentMessage
   return messages.map((m) => (m.type === 'plan' && m.plan ? { ...m, plan: planOfTask(m.plan, flags) } : m));
 }
 
-/** The state with no streaming text; the same state when none streams (nothing to draw again). */
-function streamingCleared(state: RunState): RunState {
-  return state.messages.some((m) => m.isStreaming) ? { ...state, messages: settled(state.messages) } : state;
-}
+/** The clearing of the streaming text; it leaves the state itself when none streams (nothing to draw again). */
+const STREAMING_CLEARED: RunAction = { type: 'streamingCleared' };
 
 /** Whether the run may add to the conversation's end: it is going on, or waits for the user's answer. */
 const runGoesOn = (state: RunState) =>
@@ -207,19 +191,15 @@ export function runReducer(state: RunState, action: RunAction): RunState {
         isRunning: false,
       };
     case 'runStopped':
-      return streamingCleared({ ...state, isRunning: false });
+      return applyActions({ ...state, isRunning: false }, [STREAMING_CLEARED]);
     case 'messageAppended':
-      return { ...state, messages: append(state.messages, action.message) };
     case 'messagesAppended':
-      return { ...state, messages: [...state.messages, ...action.messages] };
     case 'textDelta':
-      return { ...state, messages: withDelta(state.messages, action.messageId, action.delta) };
     case 'textFinal':
-      return { ...state, messages: withFinal(state.messages, action.messageId, action.content) };
     case 'streamingCleared':
-      return streamingCleared(state);
+      return applyActions(state, [action]);
     case 'streamEnded':
-      return streamingCleared({ ...state, isRunning: false, pendingPermission: null });
+      return applyActions({ ...state, isRunning: false, pendingPermission: null }, [STREAMING_CLEARED]);
     case 'permissionRequested':
       return { ...state, pendingPermission: action.permission };
     case 'permissionAnswered': {
@@ -309,7 +289,7 @@ function settleDraft(draft: Draft) {
   draft.streaming = [];
 }
 
-/** What `withDelta`, `withFinal`, `append` and `settled` do to the conversation, done to the draft. */
+/** One of the stream's actions, done to the draft. */
 function applyToDraft(draft: Draft, action: RunAction) {
   const { messages } = draft;
   switch (action.type) {
@@ -342,8 +322,8 @@ function applyToDraft(draft: Draft, action: RunAction) {
 
 /**
  * The state that applying `actions` in turn gives. The stream's own actions change one copy of the
- * conversation: applied one by one, each copied and searched it whole, and one frame of a fast stream
- * brings dozens of them to a conversation of thousands of messages.
+ * conversation, made once for a run of them: a frame of a fast stream brings dozens of them to a
+ * conversation of thousands of messages, and each copying and searching it whole held the frame.
  */
 export function applyActions(state: RunState, actions: RunAction[]): RunState {
   let draft: Draft | null = null;

@@ -65,7 +65,7 @@ function useEdgeItems(items: DisplayItem[], messages: AgentMessage[], marks: Pag
 const ESTIMATED_ITEM_HEIGHT = 96;
 /** Items drawn beyond each end of the visible part. */
 const OVERSCAN = 8;
-/** The space between items: the list's style (`.message-list`) has the same. */
+/** The space between items. */
 const ITEM_GAP = 12;
 /**
  * During a run, the time a frame may spend formatting texts that come into view; the others show as
@@ -275,7 +275,11 @@ export function MessageList({
   // for a frame or more during a fast stream.
   const top = shown.length > 0 ? shown[0].start - scrollMargin : 0;
   return (
-    <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), paddingTop: top }}>
+    <div
+      ref={list}
+      className="message-list"
+      style={{ height: virtualizer.getTotalSize(), paddingTop: top, gap: ITEM_GAP }}
+    >
       {shown.map((row) =>
         row.index < unread || row.index >= held ? (
           <div
