@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { AgentStreamEvent } from './events';
 import { LineSplitter, parseEventLine, readEvents, type ReadingPace } from './streamReader';
 import { chunkedBody } from './testing';
@@ -72,5 +72,42 @@ describe('stream reader', () => {
     }
     expect(events).toEqual(types);
     expect(turns).toBe(turnsExpected);
+  });
+
+  it('gives the page its turns while a chunk of megabytes is decoded, not only after', async () => {
+    // Decoding costs 10 ms a megabyte on this clock; handling an event, 0.01 ms.
+    const lines = Array.from({ length: 20_000 }, (_, i) => `data: {"type":"e","n":${i},"pad":"${'x'.repeat(80)}"}\n`);
+    let now = 0;
+    const decode = TextDecoder.prototype.decode;
+    const spy = vi.spyOn(TextDecoder.prototype, 'decode').mockImplementation(function (
+      this: TextDecoder,
+      input,
+      options,
+    ) {
+      now += ((input as Uint8Array | undefined)?.byteLength ?? 0) / 100_000;
+      return decode.call(this, input, options);
+    });
+    let longest = 0;
+    let since = 0;
+    const pace: ReadingPace = {
+      sliceMs: 8,
+      now: () => now,
+      turn: async () => {
+        longest = Math.max(longest, now - since);
+        since = now;
+      },
+    };
+    let count = 0;
+    try {
+      for await (const _ of readEvents(bodyOf([lines.join('')]), pace)) {
+        count++;
+        now += 0.01;
+      }
+    } finally {
+      spy.mockRestore();
+    }
+    expect(count).toBe(lines.length);
+    expect(longest).toBeGreaterThan(0);
+    expect(longest).toBeLessThan(9);
   });
 });

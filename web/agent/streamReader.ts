@@ -46,6 +46,12 @@ export interface ReadingPace {
 const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: pageTurn };
 
 /**
+ * A chunk's bytes are turned into text and lines a piece at a time: a chunk of megabytes, decoded and
+ * split whole, held the page for tens of milliseconds before its first event.
+ */
+const PIECE_BYTES = 64 * 1024;
+
+/**
  * The events of a reply body in arrival order. Bad lines are skipped; a reply without a body
  * raises "No response body". The caller stops early by breaking out of the loop (the reader is
  * then cancelled). Reading one chunk, the caller's handling of each event included, gives the page a
@@ -61,12 +67,15 @@ export async function* readEvents(response: Response, pace: ReadingPace = PAGE_P
       const { done, value } = await reader.read();
       if (done) break;
       let sliceStart = pace.now();
-      for (const line of splitter.push(decoder.decode(value, { stream: true }))) {
-        const event = parseEventLine(line);
-        if (event) yield event;
-        if (pace.now() - sliceStart >= pace.sliceMs) {
-          await pace.turn();
-          sliceStart = pace.now();
+      for (let at = 0; at < value.length; at += PIECE_BYTES) {
+        const piece = value.subarray(at, at + PIECE_BYTES);
+        for (const line of splitter.push(decoder.decode(piece, { stream: true }))) {
+          const event = parseEventLine(line);
+          if (event) yield event;
+          if (pace.now() - sliceStart >= pace.sliceMs) {
+            await pace.turn();
+            sliceStart = pace.now();
+          }
         }
       }
     }
