@@ -2,7 +2,8 @@
 the task page and stored, in the real window (rows in vorendale.db) and in Chromium (browser mode,
 IndexedDB), beside the floor: a plain client committing the same rows with sqlite3, one transaction
 per row. Events per second from the first event to the last row seen, the row count checked, and the
-gaps between animation frames during the stream."""
+gaps between animation frames during the stream. A long stream (40,000 events; 400 with --quick) is
+also run in the real window beside its own floor, to show the rate holds as a reply grows."""
 from __future__ import annotations
 
 import json
@@ -31,7 +32,7 @@ def _rate(ctx: Context, name: str, result: dict, events: int, expected: int) -> 
     return events * min(1.0, result["rows"] / expected) / seconds
 
 
-def _floor(ctx: Context, events: int, i: int) -> dict:
+def _floor(ctx: Context, events: int, i: int | str) -> dict:
     home = ctx.new_home(f"stream/floor-{i}")
     database = ctx.work / f"stream/floor-{i}.db"
     shutil.copy(ctx.signed_in_home().database, database)
@@ -43,7 +44,7 @@ def _floor(ctx: Context, events: int, i: int) -> dict:
     return result
 
 
-def _window(ctx: Context, constants: dict, i: int) -> tuple[dict, dict]:
+def _window(ctx: Context, constants: dict, i: int | str) -> tuple[dict, dict]:
     home = ctx.copy_of_signed_in_home(f"stream/window-{i}")
     launch = ctx.launch_ours(home, ctx.page_body("stream.js", constants), f"stream-window-{i}")
     watch = CpuWatch(launch.pid)
@@ -86,10 +87,19 @@ def _where_gaps_fell(result: dict) -> dict:
             "gaps over 50 ms": result.get("longGaps", [])}
 
 
+def _stream_constants(floor: dict, events: int, limit: float) -> dict:
+    # The task's rows from the stream, and the plan stored again when it is approved.
+    return {"EVENTS": events, "EXPECTED_ROWS": floor["rows"] + 1, "LIMIT_MS": int(limit * 1000)}
+
+
 def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     events = 100 if ctx.quick else 10000
+    long_events = events * 4
     window, chromium = Series("real window", higher_is_better=True), Series("Chromium", higher_is_better=True)
     floor_rates = Series("sqlite3 floor", higher_is_better=True)
+    long_window = Series("real window", higher_is_better=True)
+    long_floor_rates = Series("sqlite3 floor", higher_is_better=True)
+    long_notes: list[dict] = []
     gap_w, gap_c, over_w, over_c = Series("real window"), Series("Chromium"), Series("real window"), Series("Chromium")
     cpu_notes, notes = [], {"events": events, "limit seconds": limit}
     gap_notes = {"real window": [], "Chromium": []}
@@ -97,9 +107,8 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         ctx.log(f"stream: run {i + 1} of {ctx.runs} ({events} events)")
         floor = _floor(ctx, events, i)
         floor_rates.add(floor["events"] / floor["seconds"])
-        # The task's rows from the stream, and the plan stored again when it is approved.
-        expected = floor["rows"] + 1
-        constants = {"EVENTS": events, "EXPECTED_ROWS": expected, "LIMIT_MS": int(limit * 1000)}
+        constants = _stream_constants(floor, events, limit)
+        expected = constants["EXPECTED_ROWS"]
         result, cpu = _window(ctx, constants, i)
         window.add(_rate(ctx, f"window run {i + 1}", result, events, expected))
         gap_w.add(result["longest"])
@@ -111,6 +120,14 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         gap_c.add(result["longest"])
         over_c.add(result["over50"])
         gap_notes["Chromium"].append(_where_gaps_fell(result))
+        ctx.log(f"stream: long run {i + 1} of {ctx.runs} ({long_events} events, real window)")
+        floor = _floor(ctx, long_events, f"long-{i}")
+        long_floor_rates.add(floor["events"] / floor["seconds"])
+        constants_long = _stream_constants(floor, long_events, limit)
+        result, cpu = _window(ctx, constants_long, f"long-{i}")
+        long_window.add(_rate(ctx, f"long window run {i + 1}", result, long_events, constants_long["EXPECTED_ROWS"]))
+        long_notes.append({"CPU seconds by process": cpu, "gaps over 50 ms": result["over50"],
+                           "longest gap ms": result["longest"]})
     notes["window CPU seconds by process during the stream"] = cpu_notes
     profile_notes = {}
     if profile:
@@ -120,6 +137,8 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     return [
         Row("stream ingest, real window", window, floor_rates, "events/s", notes),
         Row("stream ingest, Chromium", chromium, floor_rates, "events/s", profile_notes),
+        Row(f"long stream ingest ({long_events} events), real window", long_window, long_floor_rates, "events/s",
+            {"per run": long_notes}),
         Row("longest frame gap, real window", gap_w, None, "ms", {"per run": gap_notes["real window"]}),
         Row("frame gaps over 50 ms, real window", over_w, None, "gaps"),
         Row("longest frame gap, Chromium", gap_c, None, "ms", {"per run": gap_notes["Chromium"]}),

@@ -37,7 +37,8 @@ const start = await until(() => withText(".plan-card button", /^Start Execution$
 const taskId = new URLSearchParams(location.search).get("taskId");
 const rowsBefore = await countRows(taskId);
 
-// The stream's reply arrives with its first event (the stand-in writes it at once).
+// The stream's reply arrives with its first event (the stand-in writes it at once). A browser fetches
+// it on the page; the program's window in a worker, whose first message is the reply's head.
 let firstEventAt = null;
 const pageFetch = window.fetch;
 window.fetch = async (...args) => {
@@ -45,6 +46,14 @@ window.fetch = async (...args) => {
   const url = String(args[0]?.url ?? args[0]);
   if (firstEventAt === null && url.endsWith("/agent/execute")) firstEventAt = Date.now();
   return reply;
+};
+const PageWorker = window.Worker;
+window.Worker = class extends PageWorker {
+  constructor(...args) {
+    super(...args);
+    if (String(args[0]).includes("replyWorker"))
+      this.addEventListener("message", () => { firstEventAt ??= Date.now(); }, { once: true });
+  }
 };
 
 const gaps = frameGaps();
@@ -64,6 +73,7 @@ while (Date.now() - clickedAt < LIMIT_MS) {
 }
 const frames = gaps.stop();
 window.fetch = pageFetch;
+window.Worker = PageWorker;
 await sleep(500);
 const settledRows = (await countRows(taskId)) - rowsBefore;
 return { taskId, clickedAt, firstEventAt, lastRowAt, rows, settled: settledRows, finished: rows >= EXPECTED_ROWS, ...frames };

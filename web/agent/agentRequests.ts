@@ -8,6 +8,7 @@ import type { ConversationEntry } from './conversationHistory';
 import type { Attachment } from './events';
 import { sleep } from './http';
 import { processStream, type StreamContext, type StreamOutcome } from './processStream';
+import { fetchReply } from './replyReader';
 import {
   getGenImageConfig,
   getMcpConfig,
@@ -118,6 +119,18 @@ export async function consumeStreamWithRetry(
   }
 }
 
-/** A POST of `body` to `path` under the run's abort handle. */
+/**
+ * The request of a reply read as an event stream, under the run's abort handle. Never kept in the
+ * HTTP cache: the window's web view otherwise collects the whole reply for its cache as it arrives, in
+ * a buffer it grows one received piece at a time, and a long fast reply (tens of thousands of
+ * events) then cost its network process minutes of CPU.
+ */
+export const streamRequest = (body: unknown, signal: AbortSignal): RequestInit => ({
+  ...jsonPost(body),
+  signal,
+  cache: 'no-store',
+});
+
+/** A POST of `body` to `path`, its reply read as an event stream. */
 export const postAgent = (path: string, body: unknown, signal: AbortSignal) =>
-  fetch(apiUrl(path), { ...jsonPost(body), signal });
+  fetchReply(apiUrl(path), streamRequest(body, signal));

@@ -15,16 +15,20 @@ export function isRetryableFetchError(error: unknown): boolean {
   return m === 'Load failed' || m === 'Failed to fetch' || m.includes('NetworkError') || m.includes('ECONNREFUSED');
 }
 
+/** A way of sending a request: `fetch` itself, or one that reads the reply elsewhere. */
+export type Fetcher = (url: string, init: RequestInit) => Promise<Response>;
+
 export async function fetchWithRetry(
   url: string,
   options: RequestInit,
   attempts = FETCH_ATTEMPTS,
   baseDelay = FETCH_BASE_DELAY_MS,
+  send: Fetcher = (to, init) => fetch(to, init),
 ): Promise<Response> {
   let lastError: unknown;
   for (let attempt = 0; attempt < attempts; attempt++) {
     try {
-      return await fetch(url, options);
+      return await send(url, options);
     } catch (error) {
       lastError = error;
       if (!isRetryableFetchError(error) || attempt === attempts - 1) throw error;

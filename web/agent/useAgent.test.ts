@@ -36,7 +36,7 @@ vi.mock('./runConfig', async (original) => ({
 
 const plan: AgentPlan = { id: 'p1', goal: 'Survey', steps: [{ id: 's1', description: 'Read' }] };
 let replies: Record<string, () => Response>;
-const sent: { path: string; body: unknown }[] = [];
+const sent: { path: string; body: unknown; cache?: RequestCache }[] = [];
 
 beforeEach(() => {
   db.tasks.clear();
@@ -48,7 +48,7 @@ beforeEach(() => {
   };
   vi.stubGlobal('fetch', async (url: string, init?: RequestInit) => {
     const path = new URL(url).pathname;
-    sent.push({ path, body: init?.body ? JSON.parse(String(init.body)) : undefined });
+    sent.push({ path, body: init?.body ? JSON.parse(String(init.body)) : undefined, cache: init?.cache });
     return replies[path]?.() ?? new Response('', { status: 404 });
   });
 });
@@ -106,6 +106,8 @@ describe('useAgent', () => {
       { type: 'result', subtype: 'success', content: 'success' },
     ]);
     expect(sent.map((r) => r.path)).toEqual(['/agent/plan', '/agent/execute']);
+    // A streamed reply is never collected for the HTTP cache as it arrives.
+    expect(sent.map((r) => r.cache)).toEqual(['no-store', 'no-store']);
   });
 
   it('shows and stores the HTTP error of a refused plan request, ending the task as error', async () => {

@@ -11,6 +11,7 @@ import {
   imagesOf,
   planBody,
   postAgent,
+  streamRequest,
   runBody,
   sessionFolderOf,
   workDirOf,
@@ -30,8 +31,9 @@ import { buildConversationHistory } from './conversationHistory';
 import { readConversationPage, type EarlierRows, type LaterMessages } from './conversationPages';
 import { describeRequestFailure } from './describeAgentError';
 import type { AgentMessage, Attachment } from './events';
-import { apiUrl, isAbortError, jsonPost } from '../service/localApi';
-import { fetchWithRetry, httpErrorText } from './http';
+import { apiUrl, isAbortError } from '../service/localApi';
+import { FETCH_ATTEMPTS, FETCH_BASE_DELAY_MS, fetchWithRetry, httpErrorText } from './http';
+import { fetchReply } from './replyReader';
 import { readPlanStream, type PlanDisplay } from './planStream';
 import { processStream, type StreamContext } from './processStream';
 import { startRestorePolling } from './restorePolling';
@@ -130,9 +132,15 @@ function useBackgroundTaskList(): BackgroundTaskEntry[] {
   return list;
 }
 
-/** A POST through `fetchWithRetry`; a reply with an error status raises its HTTP error text. */
+/** A POST of a streamed reply through `fetchWithRetry`; a reply with an error status raises its HTTP error text. */
 async function postChecked(path: string, body: unknown, signal: AbortSignal): Promise<Response> {
-  const response = await fetchWithRetry(apiUrl(path), { ...jsonPost(body), signal });
+  const response = await fetchWithRetry(
+    apiUrl(path),
+    streamRequest(body, signal),
+    FETCH_ATTEMPTS,
+    FETCH_BASE_DELAY_MS,
+    fetchReply,
+  );
   if (!response.ok) throw new Error(await httpErrorText(response));
   return response;
 }

@@ -96,30 +96,43 @@ EVAL_TIMEOUT=560 eval_page '
 
   // The same stream, stopped in its middle, once a part of it is stored: every row the page had
   // received when Stop was pressed must be stored. What the page received is counted where it reads
-  // the reply: the reply is handed on one chunk per read of the page, and the row-making events of the
-  // chunks it has read are counted (rows drawn in the list can only be fewer). The stored stream must
-  // be the expected rows from the first on, in order, with nothing missing inside: a prefix of them, at
-  // least as long as what was received at the press (and so at least what was stored then).
+  // the reply (the window fetches it in a worker and hands the page its bytes): the row-making events
+  // of every chunk the readers of the page have read are counted (rows drawn in the list can only be
+  // fewer). The stored stream must be the expected rows from the first on, in order, with nothing
+  // missing inside: a prefix of them, at least as long as what was received at the press (and so at
+  // least what was stored then).
   let receivedRows = 0;
-  const pageFetch = window.fetch;
-  window.fetch = async (...args) => {
-    const reply = await pageFetch(...args);
-    if (!String(args[0]?.url ?? args[0]).endsWith("/agent/execute")) return reply;
-    const reader = reply.body.getReader(), decoder = new TextDecoder();
-    let partial = "";
-    const body = new ReadableStream({
-      async pull(controller) {
-        const { done, value } = await reader.read();
-        if (done) return controller.close();
-        const lines = (partial + decoder.decode(value, { stream: true })).split("\n");
-        partial = lines.pop();
-        for (const line of lines)
-          if (line.startsWith("data: ") && ROW_EVENTS.includes(JSON.parse(line.slice(6)).type)) receivedRows++;
-        controller.enqueue(value);
-      },
-      cancel: (reason) => reader.cancel(reason),
-    }, { highWaterMark: 0 });
-    return new Response(body, { status: reply.status, statusText: reply.statusText, headers: reply.headers });
+  const pageRead = ReadableStreamDefaultReader.prototype.read;
+  const readers = new WeakMap();
+  const countRows = (state, bytes) => {
+    const lines = (state.partial + state.decoder.decode(bytes, { stream: true })).split("\n");
+    state.partial = lines.pop();
+    for (const line of lines) {
+      if (!line.startsWith("data: ")) continue;
+      try {
+        if (ROW_EVENTS.includes(JSON.parse(line.slice(6)).type)) receivedRows++;
+      } catch {
+        // not an event line of a reply
+      }
+    }
+  };
+  // The page is handed the reply 8 KB at a time, each piece after 20 ms, as a slow network would: the
+  // stream is still coming when Stop is pressed. What was not handed over by then never arrives.
+  let stopPressed = false;
+  ReadableStreamDefaultReader.prototype.read = async function (...args) {
+    const state = readers.get(this) ?? { decoder: new TextDecoder(), partial: "", left: null };
+    readers.set(this, state);
+    if (stopPressed) return pageRead.apply(this, args);
+    if (!state.left?.length) {
+      const result = await pageRead.apply(this, args);
+      if (!(result.value instanceof Uint8Array)) return result;
+      state.left = result.value;
+    }
+    const piece = state.left.subarray(0, 8192);
+    state.left = state.left.subarray(piece.length);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    countRows(state, piece);
+    return { done: false, value: piece };
   };
   newConversation();
   const stoppedTask = await startRun(PROMPT);
@@ -131,8 +144,9 @@ EVAL_TIMEOUT=560 eval_page '
   const stop = stopButton();
   if (!stop) throw new Error("no Stop button while the stream runs");
   const receivedAtStop = receivedRows;
+  stopPressed = true;
   stop.click();
-  window.fetch = pageFetch;
+  ReadableStreamDefaultReader.prototype.read = pageRead;
   await until(() => !stopButton(), "the end of the run after Stop", 60);
   const stopped = await settledStream(stoppedTask);
 
