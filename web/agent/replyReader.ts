@@ -3,11 +3,10 @@
 // one piece at a time, at a cost growing with the buffer: a fast reply of tens of thousands of events
 // held the page for seconds at a time. A worker reads as the pieces arrive and hands the page a few
 // larger ones per frame. Elsewhere (a browser) the page fetches the reply itself.
+import { abortError } from '../shell/http';
 import { isDesktopShell } from '../shell/ipc';
 import type { Fetcher } from './http';
 import type { FromReplyWorker, ToReplyWorker } from './replyMessages';
-
-const abortError = () => new DOMException('The operation was aborted.', 'AbortError');
 
 /**
  * Fetches `url` in a worker of its own; the reply's body is the worker's bytes as they come. As with a

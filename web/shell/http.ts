@@ -32,7 +32,8 @@ interface BodyChunk {
 
 const NULL_BODY_STATUS = new Set([204, 205, 304]);
 
-function abortError(signal?: AbortSignal | null): unknown {
+/** What a request stopped by `signal` fails with, as a fetch does: the signal's reason, else an "AbortError". */
+export function abortError(signal?: AbortSignal | null): unknown {
   return signal?.reason ?? new DOMException('The operation was aborted.', 'AbortError');
 }
 
