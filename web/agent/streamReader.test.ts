@@ -54,19 +54,37 @@ describe('stream reader', () => {
   });
 
   it.each([
-    ['one chunk of twelve events', 1, 4],
-    ['twelve chunks of one event', 12, 0],
-  ])('gives the page a turn every slice of reading within a chunk: %s', async (_, chunks, turnsExpected) => {
+    ['one chunk of twelve events', 1, 0, 4],
+    // Chunks queued while the page was busy: each read resolves at once, with no turn in between.
+    ['twelve queued chunks of one event', 12, 0, 4],
+    // Waiting for the network is not reading: it brings no extra turn.
+    ['twelve chunks of one event, each waited for', 12, 50, 4],
+  ])('gives the page a turn after every slice of reading: %s', async (_, chunks, waitMs, turnsExpected) => {
     // Each event's handling takes 3 ms on this clock: an 8 ms slice holds three of them.
     const types = Array.from({ length: 12 }, (_, i) => `e${i}`);
     const lines = types.map((type) => `data: {"type":"${type}"}\n`);
     const size = lines.length / chunks;
-    const body = Array.from({ length: chunks }, (_, i) => lines.slice(i * size, (i + 1) * size).join(''));
+    const encoder = new TextEncoder();
+    const body = Array.from({ length: chunks }, (_, i) =>
+      encoder.encode(lines.slice(i * size, (i + 1) * size).join('')),
+    );
     let now = 0;
+    // Pulled only while a read waits: the wait for each chunk moves the clock.
+    const stream = new ReadableStream<Uint8Array>(
+      {
+        pull(c) {
+          now += waitMs;
+          const chunk = body.shift();
+          if (chunk) c.enqueue(chunk);
+          else c.close();
+        },
+      },
+      { highWaterMark: 0 },
+    );
     let turns = 0;
     const pace: ReadingPace = { sliceMs: 8, now: () => now, turn: async () => void turns++ };
     const events: string[] = [];
-    for await (const event of readEvents(bodyOf(body), pace)) {
+    for await (const event of readEvents(new Response(stream), pace)) {
       events.push(event.type);
       now += 3;
     }

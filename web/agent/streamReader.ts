@@ -38,10 +38,11 @@ export interface ReadingPace {
 }
 
 /**
- * A fast reply comes in chunks of thousands of events once the page falls behind; read in one go, a
- * chunk held the page for a frame's time or more. Reading a chunk pauses for the page every 8 ms. Small
- * chunks never pause: waiting for the next one already gives the page its turn, and a pause after each
- * one only drew more frames per stream.
+ * A fast reply comes in chunks of thousands of events once the page falls behind, or in many small
+ * chunks queued while the page was busy, whose reads then resolve without the page getting a turn: read
+ * in one go, they held the page for a frame's time or more. Reading pauses for the page after every
+ * 8 ms of its own work, within a chunk or across chunks; the time spent waiting for the next chunk is
+ * not reading and does not count.
  */
 const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: pageTurn };
 
@@ -54,19 +55,21 @@ const PIECE_BYTES = 64 * 1024;
 /**
  * The events of a reply body in arrival order. Bad lines are skipped; a reply without a body
  * raises "No response body". The caller stops early by breaking out of the loop (the reader is
- * then cancelled). Reading one chunk, the caller's handling of each event included, gives the page a
- * turn every `pace.sliceMs`.
+ * then cancelled). Reading, the caller's handling of each event included, gives the page a turn after
+ * every `pace.sliceMs` of it.
  */
 export async function* readEvents(response: Response, pace: ReadingPace = PAGE_PACE): AsyncGenerator<AgentStreamEvent> {
   if (!response.body) throw new Error('No response body');
   const reader = response.body.getReader();
   const decoder = new TextDecoder();
   const splitter = new LineSplitter();
+  let sliceStart = pace.now();
   try {
     for (;;) {
+      const waitStart = pace.now();
       const { done, value } = await reader.read();
       if (done) break;
-      let sliceStart = pace.now();
+      sliceStart += pace.now() - waitStart;
       for (let at = 0; at < value.length; at += PIECE_BYTES) {
         const piece = value.subarray(at, at + PIECE_BYTES);
         for (const line of splitter.push(decoder.decode(piece, { stream: true }))) {
