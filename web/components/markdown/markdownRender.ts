@@ -16,6 +16,9 @@ import { unified, type Processor } from 'unified';
 import { visit } from 'unist-util-visit';
 import { withGfmIfSupported } from './markdownExtensions';
 import 'katex/dist/katex.min.css';
+import { loadMathFonts } from './mathFonts';
+
+loadMathFonts();
 
 export type MarkdownComponents = Partial<Components>;
 
