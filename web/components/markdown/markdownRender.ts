@@ -16,9 +16,7 @@ import { unified, type Processor } from 'unified';
 import { visit } from 'unist-util-visit';
 import { withGfmIfSupported } from './markdownExtensions';
 import 'katex/dist/katex.min.css';
-import { loadMathFonts } from './mathFonts';
-
-loadMathFonts();
+import { warmUpMarkdown } from './warmUp';
 
 export type MarkdownComponents = Partial<Components>;
 
@@ -59,6 +57,8 @@ export function markdownTree(text: string): Root {
   makeSafe(tree);
   return tree;
 }
+
+warmUpMarkdown(markdownTree);
 
 export function renderMarkdownTree(tree: Root, components: MarkdownComponents): ReactElement {
   return toJsxRuntime(tree, {
