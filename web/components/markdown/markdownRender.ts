@@ -50,15 +50,23 @@ function makeSafe(tree: Root): void {
   });
 }
 
-/** The hast tree of a Markdown text (parsed and transformed once; render it with `renderMarkdownTree`). */
-export function markdownTree(text: string): Root {
+function treeOf(text: string): Root {
   const active = markdownProcessor();
   const tree = active.runSync(active.parse(text)) as Root;
   makeSafe(tree);
   return tree;
 }
 
-warmUpMarkdown(markdownTree);
+/** How many of the page's own texts were formatted; the warm-up stops at the first. */
+let textsFormatted = 0;
+
+/** The hast tree of a Markdown text (parsed and transformed once; render it with `renderMarkdownTree`). */
+export function markdownTree(text: string): Root {
+  textsFormatted++;
+  return treeOf(text);
+}
+
+warmUpMarkdown(treeOf, () => textsFormatted > 0);
 
 export function renderMarkdownTree(tree: Root, components: MarkdownComponents): ReactElement {
   return toJsxRuntime(tree, {

@@ -2,37 +2,22 @@
 // page runs cold code (the parser, its extensions, the maths typesetter): a stream's first texts of a
 // few hundred characters took 50–120 ms each in the program's window, each holding a frame.
 
-/** A short reply with what agent texts use most: headings, emphasis, code, links, lists, a table, a quote, maths. */
-export const WARM_UP_TEXT = [
-  '# Heading',
-  '',
-  'Some *emphasis*, **strong text**, `code` and a [link](https://example.com/page).',
-  '',
-  '- an item with $x^2 + y_i = \\alpha$',
-  '- another item',
-  '',
-  '1. first',
-  '2. second',
-  '',
-  '| Name | Value |',
-  '|---|---|',
-  '| a | 1 |',
-  '',
-  '```python',
-  'print("hello")',
-  '```',
-  '',
-  '> A quote.',
-  '',
-  '$$',
-  '\\int_0^1 f(x)\\,dx = \\frac{1}{2} \\sum_{n=1}^{\\infty} \\sqrt{n}',
-  '$$',
-].join('\n');
+/**
+ * Short texts with what agent texts use most: headings, emphasis, code, links, lists, a table, a quote,
+ * maths. Small, so that one formatting, even cold, holds the page for a short while only.
+ */
+export const WARM_UP_TEXTS = [
+  '# Heading\n\nSome *emphasis*, **strong text**, `code` and a [link](https://example.com/page).',
+  '- an item with $x^2 + y_i = \\alpha$\n- another item\n\n1. first\n2. second',
+  '| Name | Value |\n|---|---|\n| a | 1 |',
+  '```python\nprint("hello")\n```\n\n> A quote.',
+  '$$\n\\int_0^1 f(x)\\,dx = \\frac{1}{2} \\sum_{n=1}^{\\infty} \\sqrt{n}\n$$',
+];
 
-/** Formattings of the sample: the first runs the cold code, the next ones let the engine compile it. */
-const WARM_UP_ROUNDS = 3;
+/** Times the texts are formatted: the first time runs the cold code, the next lets the engine compile it. */
+const WARM_UP_PASSES = 2;
 /** Without idle callbacks (the window's web view has none), the pause before each formatting. */
-const WARM_UP_PAUSE_MS = 100;
+const WARM_UP_PAUSE_MS = 50;
 
 /** The faces most formulas are set in. */
 const MATH_FONTS = ['1em KaTeX_Main', 'italic 1em KaTeX_Math'];
@@ -46,18 +31,22 @@ function whenIdle(work: () => void): void {
 /**
  * Starts loading the maths faces (asked for only by the first formula's layout, they arrived in the
  * middle of a stream's first and largest layout, which then laid the text out again), and formats
- * the sample a few times, one formatting per idle turn.
+ * the short texts, twice over, one per idle turn. It stops once `inUse()` says the page formats
+ * texts of its own: they warm the same code, and the short texts formatted beside them only delay them.
  */
 export function warmUpMarkdown(
   format: (text: string) => unknown,
+  inUse: () => boolean,
   fonts: FontFaceSet | undefined = globalThis.document?.fonts,
   later: (work: () => void) => void = whenIdle,
 ): void {
   for (const font of MATH_FONTS) fonts?.load(font).catch(() => undefined);
-  let rounds = 0;
+  const texts = Array.from({ length: WARM_UP_PASSES }, () => WARM_UP_TEXTS).flat();
   const round = () => {
-    format(WARM_UP_TEXT);
-    if (++rounds < WARM_UP_ROUNDS) later(round);
+    const text = texts.shift();
+    if (text === undefined || inUse()) return;
+    format(text);
+    if (texts.length > 0) later(round);
   };
   later(round);
 }
