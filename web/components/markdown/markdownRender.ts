@@ -57,16 +57,16 @@ function treeOf(text: string): Root {
   return tree;
 }
 
-/** How many of the page's own texts were formatted; the warm-up stops at the first. */
-let textsFormatted = 0;
+/** Whether the page has formatted a text of its own; the warm-up stops then. */
+let formattedOwnText = false;
 
 /** The hast tree of a Markdown text (parsed and transformed once; render it with `renderMarkdownTree`). */
 export function markdownTree(text: string): Root {
-  textsFormatted++;
+  formattedOwnText = true;
   return treeOf(text);
 }
 
-warmUpMarkdown(treeOf, () => textsFormatted > 0);
+warmUpMarkdown(treeOf, () => formattedOwnText);
 
 export function renderMarkdownTree(tree: Root, components: MarkdownComponents): ReactElement {
   return toJsxRuntime(tree, {
