@@ -1,10 +1,11 @@
-import { measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
+import { elementScroll, measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import type { EarlierRows } from '../../agent/conversationPages';
 import { laterOf, type LaterPage, type PageMark } from '../../agent/conversationWindow';
 import { FormatBudgetContext, frameFormatBudget } from '../../components/markdown/formatBudget';
 import type { AgentMessage } from '../../agent/events';
 import type { Phase } from '../../agent/useAgent';
+import { LIST_SCROLL_EVENT } from './autoScroll';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
 import { groupMessages, sameDisplayItem, type DisplayItem } from './messageGroups';
 import { PlanCard } from './PlanCard';
@@ -244,6 +245,11 @@ export function MessageList({
     gap: ITEM_GAP,
     scrollMargin,
     measureElement: itemHeight,
+    // A scroll to the end under way undoes the list's moves of the view, not the user's.
+    scrollToFn: (offset, options, instance) => {
+      elementScroll(offset, options, instance);
+      instance.scrollElement?.dispatchEvent(new Event(LIST_SCROLL_EVENT));
+    },
     // A conversation opens at its end: the first drawing is of the last items, never of the first
     // ones that the scroll to the end would throw away at once (the view clamps the offset).
     initialOffset: () => Number.MAX_SAFE_INTEGER,

@@ -8,6 +8,13 @@ export const RESUME_DISTANCE = 50;
 /** Pixels from the end beyond which the scroll-to-bottom button shows. */
 export const BUTTON_DISTANCE = 200;
 
+/**
+ * The event the windowed list sends on the conversation each time it moves the view itself, as it
+ * measures items: the view it moves from is where it last saw it, which can be before a scroll to the
+ * end that its scroll event has not told it of yet.
+ */
+export const LIST_SCROLL_EVENT = 'list-scroll';
+
 export interface ScrollPosition {
   scrollTop: number;
   scrollHeight: number;

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { LIST_SCROLL_EVENT } from './autoScroll';
 import { scrollToEnd } from './useAutoScroll';
 
 // A conversation's scroll box: its height and place as the test sets them; scrolling clamps to the end.
@@ -57,6 +58,18 @@ describe('a scroll to the end', () => {
     box.scrollHeight = 2500;
     nextFrame();
     expect(box.scrollTop).toBe(900);
+  });
+
+  it('undoes a move up that the list made, from where it last saw the view, and goes on following', () => {
+    const box = following(2000);
+    nextFrame();
+    box.scrollTop = 900;
+    box.dispatchEvent(new Event(LIST_SCROLL_EVENT));
+    nextFrame();
+    expect(box.scrollTop).toBe(1400);
+    box.scrollHeight = 2500;
+    nextFrame();
+    expect(box.scrollTop).toBe(1900);
   });
 
   it('gives way at once to the user’s wheel', () => {

@@ -3,6 +3,7 @@ import {
   BUTTON_DISTANCE,
   distanceFromEnd,
   followsRun,
+  LIST_SCROLL_EVENT,
   movedUpByUser,
   scrolledUpAfter,
   type ScrollPosition,
@@ -20,31 +21,41 @@ const USER_SCROLL_MS = 1000;
 /**
  * Scrolls to the end and stays there for a few frames while the content settles: the windowed list
  * learns the true heights of the items it draws only once they are drawn (the view then jumps to the
- * new end). The user's own wheel, touch, key or pointer ends it at once.
+ * new end). The user's own wheel, touch, key or pointer ends it at once, and so does a move up that
+ * the list did not make while the height held (the scrollbar dragged).
  */
 export function scrollToEnd(element: HTMLElement, behavior: ScrollBehavior): () => void {
   let frame = 0;
   let stop = false;
   let target = element.scrollHeight;
   let top = element.scrollTop;
+  let listMoved = false;
+  const noteListMove = () => {
+    listMoved = true;
+  };
   const end = () => {
     stop = true;
     for (const type of USER_SCROLL_EVENTS) element.removeEventListener(type, end);
+    element.removeEventListener(LIST_SCROLL_EVENT, noteListMove);
   };
   for (const type of USER_SCROLL_EVENTS) element.addEventListener(type, end, { passive: true });
+  element.addEventListener(LIST_SCROLL_EVENT, noteListMove);
   element.scrollTo({ top: target, behavior });
-  // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row, or when something else
-  // moved the view up while the height held.
+  // Ends once the content kept its height for `SETTLE_FRAMES` frames in a row.
   const step = (quiet: number) => {
     if (stop) return;
     const held = element.scrollHeight === target;
-    if (quiet >= SETTLE_FRAMES || (held && element.scrollTop < top - 1)) return end();
-    if (!held) {
+    const movedUp = element.scrollTop < top - 1;
+    // The list, measuring items, moved the view from where it last saw it: back to the end.
+    const undo = movedUp && listMoved;
+    listMoved = false;
+    if (quiet >= SETTLE_FRAMES || (held && movedUp && !undo)) return end();
+    if (!held || undo) {
       target = element.scrollHeight;
       element.scrollTo({ top: target, behavior: 'instant' });
     }
     top = element.scrollTop;
-    frame = requestAnimationFrame(() => step(held ? quiet + 1 : 1));
+    frame = requestAnimationFrame(() => step(held && !undo ? quiet + 1 : 1));
   };
   frame = requestAnimationFrame(() => step(1));
   return () => {
