@@ -27,8 +27,9 @@ export function atNextFrame(work: () => void): () => void {
 }
 
 /**
- * Resolves in a task of its own after the ones waiting, once the page had its turn (to draw a frame,
- * to take input), without the timers' minimum delay: for long work done in pieces.
+ * Resolves in a task of its own after the ones waiting, once the page had its turn (to take input; to
+ * draw a frame where the browser draws between tasks), without the timers' minimum delay: for long
+ * work done in pieces.
  */
 export function pageTurn(): Promise<void> {
   return new Promise((resolve) => {
@@ -39,4 +40,15 @@ export function pageTurn(): Promise<void> {
     };
     channel.port2.postMessage(null);
   });
+}
+
+/**
+ * Resolves at the page's next frame; in a hidden page, which draws none, at its next turn. For long
+ * work done in pieces that should leave each frame its drawing: the window's web view draws only when
+ * its queue of tasks lets it, so a page turn alone can leave it without a frame for a hundred
+ * milliseconds while a fast stream is read.
+ */
+export function nextFrame(): Promise<void> {
+  if (typeof document !== 'undefined' && document.hidden) return pageTurn();
+  return new Promise((resolve) => void atNextFrame(resolve));
 }

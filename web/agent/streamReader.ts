@@ -1,6 +1,6 @@
 // Reads a reply body of "data: " lines as the events it carries.
 import type { AgentStreamEvent } from './events';
-import { pageTurn } from './frames';
+import { nextFrame } from './frames';
 
 const PREFIX = 'data: ';
 
@@ -33,18 +33,18 @@ export class LineSplitter {
 export interface ReadingPace {
   sliceMs: number;
   now(): number;
-  /** Resolves in a later task, once the page had its turn (to draw a frame, to take input). */
+  /** Resolves later, once the page had its turn (to draw a frame, to take input). */
   turn(): Promise<void>;
 }
 
 /**
  * A fast reply comes in chunks of thousands of events once the page falls behind, or in many small
  * chunks queued while the page was busy, whose reads then resolve without the page getting a turn: read
- * in one go, they held the page for a frame's time or more. Reading pauses for the page after every
- * 8 ms of its own work, within a chunk or across chunks; the time spent waiting for the next chunk is
- * not reading and does not count.
+ * in one go, they held the page for a frame's time or more. Reading pauses until the page's next frame
+ * after every 8 ms of its own work, within a chunk or across chunks; the time spent waiting for the
+ * next chunk is not reading and does not count.
  */
-const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: pageTurn };
+const PAGE_PACE: ReadingPace = { sliceMs: 8, now: () => performance.now(), turn: nextFrame };
 
 /**
  * A chunk's bytes are turned into text and lines a piece at a time: a chunk of megabytes, decoded and
