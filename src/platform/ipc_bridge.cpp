@@ -69,8 +69,10 @@ namespace {
 enum class PieceState : guint8 { kLast = 0, kMore = 1, kDropped = 2 };
 
 // A large array result goes to the extension in pieces of this size, each parsed in the web process
-// while the next is written: its parser then reuses the memory of the one before.
-constexpr std::size_t kReplyPieceBytes = std::size_t{2} << 20;
+// while the next is written. Small pieces start the page's parsing soon after the rows start, and
+// each piece's text, its copy and its parse reuse memory the web process already holds; pieces of
+// megabytes each made it fault in fresh pages, and parsing them took longer than writing them.
+constexpr std::size_t kReplyPieceBytes = std::size_t{256} << 10;
 
 // A sealed memory file holding `text` and a closing NUL (the page's extension parses the mapped text
 // as it is, as a C string), or nothing when one cannot be made.
