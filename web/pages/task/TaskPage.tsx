@@ -29,6 +29,7 @@ import { useScrollToLatest } from './useScrollToLatest';
 import { useTaskLivePreview } from './useTaskLivePreview';
 import { useTaskView } from './useTaskView';
 import { useWindowMatches } from './useWindowMatches';
+import { warmUpDrawingOnce } from './drawingWarmUp';
 import './task.css';
 
 // The left pane (18rem), a conversation of 480 px and the right pane (280 px) side by side. Below this
@@ -52,6 +53,11 @@ export function TaskPage() {
   // Each history entry carries its own launch state; a task opened from the list has none.
   const launch = useMemo(() => readLaunchState(location.state), [location.state]);
   const view = useTaskView(taskId, launch);
+  // A new task is about to run: the conversation's faces get ready while its plan is made (a task
+  // opened from the list has its own drawing to do first).
+  useEffect(() => {
+    if (launch.prompt !== undefined) void warmUpDrawingOnce();
+  }, [launch.prompt]);
   const chooser = useModelChooser(launch.genTextModel);
   const { agent } = view;
   const live = useTaskLivePreview(taskId, agent.sessionFolder, view.artifacts);
