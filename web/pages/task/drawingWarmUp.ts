@@ -14,13 +14,8 @@ const FORMULAS = [
 
 const SAMPLE_TEXT = 'Aa Zz 0.5% 样例文本';
 
-function formula(source: string, displayMode: boolean): string {
-  try {
-    return katex.renderToString(source, { displayMode, throwOnError: false });
-  } catch {
-    return '';
-  }
-}
+const formula = (source: string, displayMode: boolean) =>
+  katex.renderToString(source, { displayMode, throwOnError: false });
 
 /**
  * The sample, in parts made and laid out one per frame: a user message, an agent text with everything
@@ -54,7 +49,7 @@ export function conversationSample(): (() => string)[] {
 }
 
 /** Lays one part of the sample out, hidden from sight and from screen readers, and takes it away again. */
-export function drawSamplePart(part: string, doc: Document = document): void {
+function drawSamplePart(part: string, doc: Document): void {
   const host = doc.createElement('div');
   host.className = 'drawing-warm-up';
   host.setAttribute('aria-hidden', 'true');
@@ -69,11 +64,7 @@ export function drawSamplePart(part: string, doc: Document = document): void {
  * Draws the sample once the faces being loaded (the maths faces among them) have arrived, a part at
  * each of the page's next frames, so that no frame holds all of it.
  */
-export async function warmUpDrawing(
-  doc: Document | undefined = globalThis.document,
-  turn: () => Promise<void> = nextFrame,
-): Promise<void> {
-  if (!doc) return;
+export async function warmUpDrawing(doc: Document = document, turn: () => Promise<void> = nextFrame): Promise<void> {
   try {
     await doc.fonts?.ready;
     for (const part of conversationSample()) {
