@@ -1,5 +1,15 @@
 import { elementScroll, measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import {
+  memo,
+  useCallback,
+  useDeferredValue,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type RefObject,
+} from 'react';
 import type { EarlierRows } from '../../agent/conversationPages';
 import { laterOf, type LaterPage, type PageMark } from '../../agent/conversationWindow';
 import { FormatBudgetContext, frameFormatBudget } from '../../components/markdown/formatBudget';
@@ -9,6 +19,7 @@ import { LIST_SCROLL_EVENT } from './autoScroll';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
 import { groupMessages, sameDisplayItem, type DisplayItem } from './messageGroups';
 import { PlanCard } from './PlanCard';
+import { rowsInView, type ViewRange } from './rowsInView';
 import { TaskGroupView } from './TaskGroupView';
 
 export interface MessageListProps {
@@ -88,6 +99,17 @@ function itemHeight(
 ) {
   if (entry) return measureElement(element, entry, list);
   return list.itemSizeCache.get(list.options.getItemKey(list.indexFromElement(element))) ?? ESTIMATED_ITEM_HEIGHT;
+}
+
+/**
+ * The items in view where the view is now. The list hears of a move of the view with the scroll event,
+ * in the next frame; following a run, the view has often moved down already.
+ */
+function viewOf(list: Virtualizer<HTMLElement, HTMLElement>): ViewRange | null {
+  const element = list.scrollElement;
+  const first = element && list.getVirtualItemForOffset(element.scrollTop);
+  const last = element && list.getVirtualItemForOffset(element.scrollTop + element.clientHeight);
+  return first && last ? { startIndex: first.index, endIndex: last.index } : null;
 }
 
 interface ItemProps {
@@ -260,17 +282,24 @@ export function MessageList({
     // in one piece, holding the frame.
     useFlushSync: false,
   });
-  const shown = virtualizer.getVirtualItems();
+  // A run's own drawings are transitions, rendered in slices between frames; the list's drawings after
+  // a scroll or a measurement are not, and happen in one piece. During a run those make only the items
+  // in view and the ones drawn beyond its lower end (following the run, the view moves down to a new
+  // end before the list hears of it), and a deferred drawing, in slices, makes the rest.
+  const rows = virtualizer.getVirtualItems();
+  const drawn = useDeferredValue(rows);
+  const view = isRunning && drawn !== rows ? viewOf(virtualizer) : null;
+  const shown = view ? rowsInView(rows, drawn, { ...view, endIndex: view.endIndex + OVERSCAN }) : rows;
   const lastIndex = held - 1;
-  const firstShown = shown.length > 0 ? shown[0].index : null;
-  const lastShown = shown.length > 0 ? shown[shown.length - 1].index : null;
+  const firstRow = rows.length > 0 ? rows[0].index : null;
+  const lastRow = rows.length > 0 ? rows[rows.length - 1].index : null;
   // Reading a page at one end lets a page go at the other, unless the view reaches into it (a few
   // items can span the pages held): it would be read again at once.
   const edges = useEdgeItems(items, messages, marks);
-  const nearStart = earlier !== null && firstShown !== null && firstShown < unread + OVERSCAN;
-  const nearEnd = below > 0 && lastShown !== null && lastShown >= held - OVERSCAN;
-  const keepEnd = lastShown !== null && lastShown - unread >= edges.lastPageStart;
-  const keepStart = firstShown !== null && firstShown - unread <= edges.firstPageEnd;
+  const nearStart = earlier !== null && firstRow !== null && firstRow < unread + OVERSCAN;
+  const nearEnd = below > 0 && lastRow !== null && lastRow >= held - OVERSCAN;
+  const keepEnd = lastRow !== null && lastRow - unread >= edges.lastPageStart;
+  const keepStart = firstRow !== null && firstRow - unread <= edges.firstPageEnd;
   useEffect(() => {
     if (nearStart) onReachEarlier?.(keepEnd);
     else if (nearEnd) onReachLater?.(keepStart);

@@ -1,0 +1,41 @@
+import { describe, expect, it } from 'vitest';
+import { rowsInView, type ListRow } from './rowsInView';
+
+/** Rows `from`..`to` with keys that follow their items (`k<index>`). */
+const rows = (from: number, to: number): ListRow[] =>
+  Array.from({ length: to - from + 1 }, (_, i) => ({ index: from + i, key: `k${from + i}` }));
+const indexes = (list: ListRow[]) => list.map((row) => row.index);
+
+describe('rowsInView', () => {
+  it.each([
+    // The view jumped to a new end, past everything drawn: only the rows in view are made.
+    { name: 'a jump past the drawn rows', now: [30, 50], drawn: [0, 20], view: [40, 45], shown: [40, 45] },
+    // The view moved a little: the rows drawn next to it stay, the new ones beyond it wait.
+    { name: 'a small move', now: [8, 30], drawn: [0, 22], view: [16, 22], shown: [8, 22] },
+    { name: 'a move up', now: [0, 20], drawn: [6, 28], view: [6, 12], shown: [6, 20] },
+    // Nothing new: everything stays.
+    { name: 'the same rows', now: [0, 20], drawn: [0, 20], view: [8, 12], shown: [0, 20] },
+  ])('$name', ({ now, drawn, view, shown }) => {
+    const drawing = rowsInView(rows(now[0], now[1]), rows(drawn[0], drawn[1]), {
+      startIndex: view[0],
+      endIndex: view[1],
+    });
+    expect(indexes(drawing)).toEqual(indexes(rows(shown[0], shown[1])));
+  });
+
+  it('keeps the rows one run: a drawn row past a row not drawn stays out', () => {
+    const drawn = [...rows(10, 12), ...rows(20, 22)];
+    expect(indexes(rowsInView(rows(5, 25), drawn, { startIndex: 13, endIndex: 15 }))).toEqual([10, 11, 12, 13, 14, 15]);
+  });
+
+  it('knows drawn rows by their keys, which follow their items when earlier ones are put in front', () => {
+    // Two earlier items came in front: the drawn items now stand two places further, under the same keys.
+    const drawn = rows(10, 20);
+    const now = rows(4, 24).map((row) => ({ index: row.index, key: `k${row.index - 2}` }));
+    expect(indexes(rowsInView(now, drawn, { startIndex: 18, endIndex: 20 }))).toEqual(indexes(rows(12, 22)));
+  });
+
+  it('draws every row when the view is not among them', () => {
+    expect(indexes(rowsInView(rows(0, 10), [], { startIndex: 40, endIndex: 45 }))).toEqual(indexes(rows(0, 10)));
+  });
+});
