@@ -83,9 +83,10 @@ const ITEM_GAP = 12;
  * During a run, the time a frame may spend formatting texts that come into view; the others show as
  * plain text until a later frame has room. A fast stream following its end brings a dozen texts into
  * view each frame, and formatting them all at once made frames of hundreds of milliseconds. The last
- * item, where the reader's eyes are, is always formatted at once.
+ * item, where the reader's eyes are, is always formatted at once. One text may take longer than the
+ * budget: a frame that starts formatting with 6 ms to spend went over 50 ms about twice as often.
  */
-const FORMAT_BUDGET_MS = 6;
+const FORMAT_BUDGET_MS = 3;
 
 /**
  * An item's height from the resize observer, whose entries come once per frame after the page's own
