@@ -103,14 +103,16 @@ function itemHeight(
 }
 
 /**
- * The items in view where the view is now. The list hears of a move of the view with the scroll event,
- * in the next frame; following a run, the view has often moved down already.
+ * The items in view where the view is now, and `OVERSCAN` items below them, while the view shows the
+ * list's last item. The list hears of a move of the view with the scroll event, in the next frame;
+ * following a run, the view has often moved down to a new end already.
  */
-function viewOf(list: Virtualizer<HTMLElement, HTMLElement>): ViewRange | null {
+function viewAtEnd(list: Virtualizer<HTMLElement, HTMLElement>): ViewRange | null {
   const element = list.scrollElement;
   const first = element && list.getVirtualItemForOffset(element.scrollTop);
   const last = element && list.getVirtualItemForOffset(element.scrollTop + element.clientHeight);
-  return first && last ? { startIndex: first.index, endIndex: last.index } : null;
+  if (!first || !last || last.index < list.options.count - 1) return null;
+  return { startIndex: first.index, endIndex: last.index + OVERSCAN };
 }
 
 interface ItemProps {
@@ -284,13 +286,15 @@ export function MessageList({
     useFlushSync: false,
   });
   // A run's own drawings are transitions, rendered in slices between frames; the list's drawings after
-  // a scroll or a measurement are not, and happen in one piece. During a run those make only the items
-  // in view and the ones drawn beyond its lower end (following the run, the view moves down to a new
-  // end before the list hears of it), and a deferred drawing, in slices, makes the rest.
+  // a scroll or a measurement are not, and happen in one piece. While the view follows the run's end,
+  // those make only the items in view and the ones drawn beyond its lower end (the view moves down to a
+  // new end before the list hears of it), and a deferred drawing, in slices, makes the rest. Elsewhere
+  // they make every item the list asks for: the user scrolling up keeps the deferred drawing waiting,
+  // and the items in view, reckoned from heights not all measured yet, were not always the right ones.
   const rows = virtualizer.getVirtualItems();
   const drawn = useDeferredValue(rows);
-  const view = isRunning && drawn !== rows ? viewOf(virtualizer) : null;
-  const shown = view ? rowsInView(rows, drawn, { ...view, endIndex: view.endIndex + OVERSCAN }) : rows;
+  const view = isRunning && drawn !== rows ? viewAtEnd(virtualizer) : null;
+  const shown = view ? rowsInView(rows, drawn, view) : rows;
   const lastIndex = held - 1;
   const firstRow = rows.length > 0 ? rows[0].index : null;
   const lastRow = rows.length > 0 ? rows[rows.length - 1].index : null;

@@ -6,7 +6,7 @@ export interface ListRow {
   key: string | number | bigint;
 }
 
-/** The rows in view, first and last (the list's visible range, without the rows drawn beyond it). */
+/** The first and last rows a drawing must show: those in view, and any it should have ready beyond them. */
 export interface ViewRange {
   startIndex: number;
   endIndex: number;
