@@ -292,9 +292,10 @@ export function MessageList({
   // they make every item the list asks for: the user scrolling up keeps the deferred drawing waiting,
   // and the items in view, reckoned from heights not all measured yet, were not always the right ones.
   const rows = virtualizer.getVirtualItems();
-  const drawn = useDeferredValue(rows);
-  const view = isRunning && drawn !== rows ? viewAtEnd(virtualizer) : null;
-  const shown = view ? rowsInView(rows, drawn, view) : rows;
+  // Outside a run there is no deferred drawing: it drew the list a second time after each move of the view.
+  const drawn = useDeferredValue(isRunning ? rows : null);
+  const view = isRunning && drawn && drawn !== rows ? viewAtEnd(virtualizer) : null;
+  const shown = drawn && view ? rowsInView(rows, drawn, view) : rows;
   const lastIndex = held - 1;
   const firstRow = rows.length > 0 ? rows[0].index : null;
   const lastRow = rows.length > 0 ? rows[rows.length - 1].index : null;
