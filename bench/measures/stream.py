@@ -2,7 +2,8 @@
 the task page and stored, in the real window (rows in vorendale.db) and in Chromium (browser mode,
 IndexedDB), beside the floor: a plain client committing the same rows with sqlite3, one transaction
 per row. Events per second from the first event to the last row seen, the row count checked, and the
-gaps between animation frames during the stream. A long stream (40,000 events; 400 with --quick) is
+gaps between animation frames during the stream. One more window run per run has the user scroll up
+through the conversation during the stream, counting the frames that show none of its items. A long stream (40,000 events; 400 with --quick) is
 also run in the real window beside its own floor, to show the rate holds as a reply grows."""
 from __future__ import annotations
 
@@ -87,9 +88,14 @@ def _where_gaps_fell(result: dict) -> dict:
             "gaps over 50 ms": result.get("longGaps", [])}
 
 
-def _stream_constants(floor: dict, events: int, limit: float) -> dict:
+# How long after the click the user of the scroll-up run starts scrolling up (the view follows the end).
+SCROLL_UP_AFTER_MS = 600
+
+
+def _stream_constants(floor: dict, events: int, limit: float, scroll_up_after_ms: int | None = None) -> dict:
     # The task's rows from the stream, and the plan stored again when it is approved.
-    return {"EVENTS": events, "EXPECTED_ROWS": floor["rows"] + 1, "LIMIT_MS": int(limit * 1000)}
+    return {"EVENTS": events, "EXPECTED_ROWS": floor["rows"] + 1, "LIMIT_MS": int(limit * 1000),
+            "SCROLL_UP_AFTER_MS": scroll_up_after_ms}
 
 
 def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
@@ -103,6 +109,7 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     gap_w, gap_c, over_w, over_c = Series("real window"), Series("Chromium"), Series("real window"), Series("Chromium")
     cpu_notes, notes = [], {"events": events, "limit seconds": limit}
     gap_notes = {"real window": [], "Chromium": []}
+    empty_up, empty_up_notes = Series("real window"), []
     for i in range(ctx.runs):
         ctx.log(f"stream: run {i + 1} of {ctx.runs} ({events} events)")
         floor = _floor(ctx, events, i)
@@ -115,6 +122,9 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         over_w.add(result["over50"])
         gap_notes["real window"].append(_where_gaps_fell(result))
         cpu_notes.append(cpu)
+        result, _ = _window(ctx, {**constants, "SCROLL_UP_AFTER_MS": SCROLL_UP_AFTER_MS}, f"scroll-up-{i}")
+        empty_up.add(result["scrollUp"]["empty"])
+        empty_up_notes.append(result["scrollUp"])
         result = _chromium(ctx, constants, i)
         chromium.add(_rate(ctx, f"Chromium run {i + 1}", result, events, expected))
         gap_c.add(result["longest"])
@@ -143,4 +153,6 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         Row("frame gaps over 50 ms, real window", over_w, None, "gaps"),
         Row("longest frame gap, Chromium", gap_c, None, "ms", {"per run": gap_notes["Chromium"]}),
         Row("frame gaps over 50 ms, Chromium", over_c, None, "gaps"),
+        Row("frames with an empty view while scrolling up, real window", empty_up, None, "frames",
+            {"per run (frames watched, empty, longest run of empty frames)": empty_up_notes}),
     ]

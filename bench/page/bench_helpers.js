@@ -75,3 +75,30 @@ const writeMarkerAndStay = async (path, result) => {
   // The resolver is kept reachable, or the pending call would be collected.
   await new Promise((resolve) => { window.benchHold = resolve; });
 };
+
+// While the user scrolls `element` up (a wheel event, then the view moved up by `step` px, every
+// `everyMs` ms, `times` times), counts the frames in which no drawn item shows in its visible part.
+const scrollUpWatchingView = async (element, { step = 400, everyMs = 50, times = 40 } = {}) => {
+  let scrolling = true;
+  let frames = 0, empty = 0, run = 0, longestRun = 0;
+  const watch = () => {
+    const view = element.getBoundingClientRect();
+    const shown = [...element.querySelectorAll(".message-list-item")].some((item) => {
+      const box = item.getBoundingClientRect();
+      return item.childElementCount > 0 && Math.min(box.bottom, view.bottom) > Math.max(box.top, view.top);
+    });
+    frames++;
+    run = shown ? 0 : run + 1;
+    if (!shown) empty++;
+    longestRun = Math.max(longestRun, run);
+    if (scrolling) requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+  for (let i = 0; i < times; i++) {
+    element.dispatchEvent(new WheelEvent("wheel", { deltaY: -step, bubbles: true }));
+    element.scrollTop = Math.max(0, element.scrollTop - step);
+    await sleep(everyMs);
+  }
+  scrolling = false;
+  return { frames, empty, longestRun };
+};

@@ -2,7 +2,8 @@
 // scenario with EVENTS events, approves the plan, and follows the rows the page stores for the task
 // (vorendale.db through the bridge in the program, IndexedDB in a browser) until EXPECTED_ROWS more are
 // there or LIMIT_MS have passed. Reports when the stream's reply arrived, when the last row was seen,
-// and the gaps between animation frames meanwhile.
+// and the gaps between animation frames meanwhile. With SCROLL_UP_AFTER_MS set, the user scrolls up
+// through the conversation during the stream, and the frames that show none of its items are counted.
 const ipc = window.__VORENDALE_IPC__;
 
 const requestDone = (request) => new Promise((resolve, reject) => {
@@ -59,6 +60,9 @@ window.Worker = class extends PageWorker {
 const gaps = frameGaps();
 const clickedAt = Date.now();
 start.click();
+// SCROLL_UP_AFTER_MS: the user scrolls up through the conversation that long after the click.
+const scrolledUp = SCROLL_UP_AFTER_MS === null ? null : sleep(SCROLL_UP_AFTER_MS).then(() =>
+  scrollUpWatchingView(document.querySelector(".task-page .conversation")));
 let rows = 0;
 let lastRowAt = null;
 while (Date.now() - clickedAt < LIMIT_MS) {
@@ -72,8 +76,9 @@ while (Date.now() - clickedAt < LIMIT_MS) {
   if (rows >= EXPECTED_ROWS) break;
 }
 const frames = gaps.stop();
+const scrollUp = await scrolledUp;
 window.fetch = pageFetch;
 window.Worker = PageWorker;
 await sleep(500);
 const settledRows = (await countRows(taskId)) - rowsBefore;
-return { taskId, clickedAt, firstEventAt, lastRowAt, rows, settled: settledRows, finished: rows >= EXPECTED_ROWS, ...frames };
+return { taskId, clickedAt, firstEventAt, lastRowAt, rows, settled: settledRows, finished: rows >= EXPECTED_ROWS, ...frames, scrollUp };
