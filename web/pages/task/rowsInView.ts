@@ -13,11 +13,11 @@ export interface ViewRange {
 }
 
 /**
- * The rows a drawing that the run did not ask for shows while a run goes on (the view moved to a new
- * end, an item was measured): those in view, and next to them the rows drawn already. The rows beyond
- * the view that were not drawn come in the run's next drawing: made all at once, with the ones in view,
- * a jump of the view to a stream's new end made 20-odd items in one frame. The rows stay one run,
- * without a hole, as the list lays them out one after another.
+ * The rows a drawing that the run did not ask for shows while the view follows a run's end (the view
+ * moved to a new end, an item was measured): those in `view`, and next to them the rows drawn already.
+ * The other rows come in the deferred drawing: made all at once, with the ones in view, a jump of the
+ * view to a stream's new end made 20-odd items in one frame. The rows stay one run, without a hole, as
+ * the list lays them out one after another.
  */
 export function rowsInView<Row extends ListRow>(rows: Row[], drawn: readonly ListRow[], view: ViewRange): Row[] {
   let first = rows.findIndex((row) => row.index >= view.startIndex);
