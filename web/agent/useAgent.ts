@@ -2,7 +2,7 @@
 // automatic continuation, answers questions and permission requests, stops runs, and hands running
 // runs to the background registry when another task takes the screen. What is shown lives in the run
 // state (`runState`); what is stored goes through the run records (`runRecords`).
-import { startTransition, useEffect, useRef, useState } from 'react';
+import { startTransition, useEffect, useLayoutEffect, useState } from 'react';
 import { getTask } from '../data/services';
 import { getSettings } from '../settings/store';
 import {
@@ -53,7 +53,8 @@ import {
   storePlanRejection,
   storeUserMessage,
 } from './runRecords';
-import { applyActions, initialRunState, queueAction, runReducer, type RunAction, type RunState } from './runState';
+import { initialRunState, type RunAction, type RunState } from './runState';
+import { runDrawing } from './runDrawing';
 import { PERMISSION_REPLY, PLAN_CANCELLED, questionReply } from './runTexts';
 import { flagsOfStatus, toDisplayMessages, type ConversionFlags } from './storedMessages';
 import { useAgentProgress } from './useAgentProgress';
@@ -90,40 +91,23 @@ interface RunDispatch {
 
 /**
  * The run state with a dispatch whose actions the actions below always see: `current()` gives the
- * state every earlier action left, drawn or not. Stream events are queued and drawn together once per
- * frame (applied then, or when the state is read or another action comes, whichever is first); any
- * other action is applied and drawn at once, with everything queued before it. A frame's drawing is a
- * transition: React renders it in slices between the window's frames, and a later drawing replaces one
- * not shown yet, so a fast stream does not hold the window for the whole page's render.
+ * state every earlier action left, drawn or not. A frame's drawing is a transition: React renders it
+ * in slices between the window's frames, so a fast stream does not hold the window for the whole
+ * page's render.
  */
 function useRunState(): [RunState, RunDispatch, () => RunState] {
   const [state, setState] = useState(initialRunState);
-  const latest = useRef(state);
-  const frame = useRef<(() => void) | null>(null);
-  const [{ dispatch, current }] = useState(() => {
-    const queued: RunAction[] = [];
-    const settle = () => {
-      latest.current = applyActions(latest.current, queued);
-      queued.length = 0;
-      return latest.current;
-    };
-    const draw = () => {
-      frame.current?.();
-      frame.current = null;
-      setState(settle());
-    };
-    const apply = ((action: RunAction) => {
-      latest.current = runReducer(settle(), action);
-      draw();
-    }) as RunDispatch;
-    apply.inFrame = (action) => {
-      queueAction(queued, action);
-      frame.current ??= atNextFrame(() => startTransition(draw));
-    };
-    return { dispatch: apply, current: settle };
-  });
-  useEffect(() => () => frame.current?.(), []);
-  return [state, dispatch, current];
+  const [drawing] = useState(() =>
+    runDrawing(state, {
+      draw: (next, inFrame) => (inFrame ? startTransition(() => setState(next)) : setState(next)),
+      atNextFrame,
+    }),
+  );
+  const [dispatch] = useState(() => Object.assign(drawing.apply, { inFrame: drawing.inFrame }) as RunDispatch);
+  // Each drawing shown lets the next frame's go.
+  useLayoutEffect(() => drawing.shown(), [state, drawing]);
+  useEffect(() => drawing.cancel, [drawing]);
+  return [state, dispatch, drawing.current];
 }
 
 function useBackgroundTaskList(): BackgroundTaskEntry[] {

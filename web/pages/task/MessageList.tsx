@@ -1,4 +1,11 @@
-import { elementScroll, measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
+import {
+  defaultRangeExtractor,
+  elementScroll,
+  measureElement,
+  useVirtualizer,
+  type Range,
+  type Virtualizer,
+} from '@tanstack/react-virtual';
 import {
   memo,
   useCallback,
@@ -19,12 +26,14 @@ import { LIST_SCROLL_EVENT } from './autoScroll';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
 import { groupMessages, sameDisplayItem, type DisplayItem } from './messageGroups';
 import { PlanCard } from './PlanCard';
-import { rowsInView, type ViewRange } from './rowsInView';
+import { rowsAtEnd, rowsInView, type ViewRange } from './rowsInView';
 import { TaskGroupView } from './TaskGroupView';
 
 export interface MessageListProps {
   messages: AgentMessage[];
   isRunning: boolean;
+  /** Whether the view follows the run's end (the user has not scrolled up). */
+  followsEnd?: boolean;
   phase: Phase;
   onApprove: () => void;
   onReject: () => void;
@@ -103,16 +112,35 @@ function itemHeight(
 }
 
 /**
- * The items in view where the view is now, and `OVERSCAN` items below them, while the view shows the
- * list's last item. The list hears of a move of the view with the scroll event, in the next frame;
- * following a run, the view has often moved down to a new end already.
+ * The items in view where the view is now, and `OVERSCAN` items below them. The list hears of a move
+ * of the view with the scroll event, in the next frame; following a run, the view has often moved down
+ * to a new end already.
  */
-function viewAtEnd(list: Virtualizer<HTMLElement, HTMLElement>): ViewRange | null {
+function viewNow(list: Virtualizer<HTMLElement, HTMLElement>): ViewRange | null {
   const element = list.scrollElement;
   const first = element && list.getVirtualItemForOffset(element.scrollTop);
   const last = element && list.getVirtualItemForOffset(element.scrollTop + element.clientHeight);
-  if (!first || !last || last.index < list.options.count - 1) return null;
-  return { startIndex: first.index, endIndex: last.index + OVERSCAN };
+  return first && last ? { startIndex: first.index, endIndex: last.index + OVERSCAN } : null;
+}
+
+/** The first item in view once the view is at the list's end, from the heights known (null before the first). */
+function firstAtEnd(list: Virtualizer<HTMLElement, HTMLElement>): number | null {
+  const height = list.scrollRect?.height;
+  const last = list.getVirtualItemForOffset(Number.MAX_SAFE_INTEGER);
+  if (!height || !last) return null;
+  return list.getVirtualItemForOffset(last.end - height)?.index ?? null;
+}
+
+/**
+ * The rows a drawing makes while the view follows a run's end: those at the end when the view goes
+ * there after the drawing (it brings new items: `grew`) or is there already. The list's own idea of
+ * where the view is lags a frame behind a scroll to the end; the view itself does not.
+ */
+function rowsFollowingEnd(list: Virtualizer<HTMLElement, HTMLElement> | null, range: Range, grew: boolean) {
+  const endStart = list && firstAtEnd(list);
+  if (!list || endStart === null) return defaultRangeExtractor(range);
+  const view = grew ? null : viewNow(list);
+  return rowsAtEnd(range, endStart, grew || (view !== null && view.endIndex >= endStart - OVERSCAN));
 }
 
 interface ItemProps {
@@ -238,6 +266,7 @@ function useItemKeys(items: DisplayItem[]): (index: number) => number {
 export function MessageList({
   messages,
   isRunning,
+  followsEnd = false,
   phase,
   scrollElement,
   earlier = null,
@@ -260,6 +289,16 @@ export function MessageList({
   const unread = earlier?.count ?? 0;
   const below = useMemo(() => later.reduce((n, page) => n + page.count, 0), [later]);
   const held = unread + items.length;
+  // While the view follows a run's end, every drawing makes the items there (the view moves to the end
+  // once a drawing is shown), from the heights known at the time.
+  const following = isRunning && followsEnd && below === 0;
+  const latestList = useRef<Virtualizer<HTMLElement, HTMLElement> | null>(null);
+  // The items last shown: a drawing with more brings new ones, and the view goes to the end once shown.
+  const shownCount = useRef(held);
+  const grew = held > shownCount.current;
+  useLayoutEffect(() => {
+    shownCount.current = held;
+  }, [held]);
   const virtualizer = useVirtualizer({
     count: held + below,
     getScrollElement: () => scrollElement.current,
@@ -267,6 +306,9 @@ export function MessageList({
     getItemKey: (index) =>
       index < unread ? `unread-${index}` : index >= held ? `later-${index - held}` : keyOf(index - unread),
     overscan: OVERSCAN,
+    rangeExtractor: following
+      ? (range: Range) => rowsFollowingEnd(latestList.current, range, grew)
+      : defaultRangeExtractor,
     gap: ITEM_GAP,
     scrollMargin,
     measureElement: itemHeight,
@@ -285,6 +327,7 @@ export function MessageList({
     // in one piece, holding the frame.
     useFlushSync: false,
   });
+  latestList.current = virtualizer;
   // A run's own drawings are transitions, rendered in slices between frames; the list's drawings after
   // a scroll or a measurement are not, and happen in one piece. While the view follows the run's end,
   // those make only the items in view and the ones drawn beyond its lower end (the view moves down to a
@@ -294,7 +337,7 @@ export function MessageList({
   const rows = virtualizer.getVirtualItems();
   // Outside a run there is no deferred drawing: it drew the list a second time after each move of the view.
   const drawn = useDeferredValue(isRunning ? rows : null);
-  const view = isRunning && drawn && drawn !== rows ? viewAtEnd(virtualizer) : null;
+  const view = following && drawn && drawn !== rows ? viewNow(virtualizer) : null;
   const shown = drawn && view ? rowsInView(rows, drawn, view) : rows;
   const lastIndex = held - 1;
   const firstRow = rows.length > 0 ? rows[0].index : null;

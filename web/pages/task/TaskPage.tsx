@@ -138,6 +138,7 @@ export function TaskPage() {
                 <MessageList
                   messages={agent.messages}
                   isRunning={agent.isRunning}
+                  followsEnd={scroll.following}
                   phase={agent.phase}
                   onApprove={() => void agent.approvePlan()}
                   onReject={agent.rejectPlan}

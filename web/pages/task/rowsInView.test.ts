@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { rowsInView, type ListRow } from './rowsInView';
+import { rowsAtEnd, rowsInView, type ListRow } from './rowsInView';
 
 /** Rows `from`..`to` with keys that follow their items (`k<index>`). */
 const rows = (from: number, to: number): ListRow[] =>
@@ -37,5 +37,20 @@ describe('rowsInView', () => {
 
   it('draws every row when the view is not among them', () => {
     expect(indexes(rowsInView(rows(0, 10), [], { startIndex: 40, endIndex: 45 }))).toEqual(indexes(rows(0, 10)));
+  });
+});
+
+describe('rowsAtEnd', () => {
+  const span = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
+  it.each([
+    // The view near the end: its rows stay, joined to the end's, so nothing is lost before it moves.
+    { name: 'a view near the end', view: [40, 45], endStart: 52, count: 60, goes: true, drawn: span(32, 59) },
+    // New rows pushed the end far past the view: only the end's rows, with those above them.
+    { name: 'new rows far below the view', view: [0, 10], endStart: 90, count: 100, goes: true, drawn: span(82, 99) },
+    // A view far above the end with nothing new (the run has not added a row yet) keeps its rows.
+    { name: 'a view far above, nothing new', view: [0, 10], endStart: 90, count: 100, goes: false, drawn: span(0, 18) },
+    { name: 'a list shorter than the view', view: [0, 3], endStart: 0, count: 4, goes: true, drawn: span(0, 3) },
+  ])('$name', ({ view, endStart, count, goes, drawn }) => {
+    expect(rowsAtEnd({ startIndex: view[0], endIndex: view[1], overscan: 8, count }, endStart, goes)).toEqual(drawn);
   });
 });

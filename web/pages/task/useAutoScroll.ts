@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import {
   BUTTON_DISTANCE,
   distanceFromEnd,
@@ -82,6 +82,7 @@ export function useAutoScroll(
   const settling = useRef<(() => void) | null>(null);
   const userScrolledAt = useRef(-Infinity);
   const [showButton, setShowButton] = useState(false);
+  const [following, setFollowing] = useState(true);
 
   useEffect(() => {
     const element = container.current;
@@ -128,6 +129,7 @@ export function useAutoScroll(
       movedUp,
       distance: distanceFromEnd(element),
     });
+    setFollowing(!scrolledUp.current);
     measure();
   }, [container, isRunning, measure]);
 
@@ -140,7 +142,9 @@ export function useAutoScroll(
     if (openedTask) goToEnd('instant');
   }, [openedTask, goToEnd]);
 
-  useEffect(() => {
+  // Before the page is drawn: a run's drawing makes the items at the conversation's end, for the view
+  // to show at once.
+  useLayoutEffect(() => {
     const element = container.current;
     // The last messages of a run can arrive in the same update that ends it: they still count as the run's.
     const during = isRunning || wasRunning.current;
@@ -160,8 +164,9 @@ export function useAutoScroll(
     }
     // The end of a run resumes the following for the next one.
     if (!isRunning) scrolledUp.current = false;
+    setFollowing(!scrolledUp.current);
     measure();
   }, [container, isRunning, measure, messageCount, goToEnd]);
 
-  return { onScroll, showButton, scrollToBottom, jumpToEnd };
+  return { onScroll, showButton, scrollToBottom, jumpToEnd, following: isRunning && following };
 }
