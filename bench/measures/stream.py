@@ -2,9 +2,11 @@
 the task page and stored, in the real window (rows in vorendale.db) and in Chromium (browser mode,
 IndexedDB), beside the floor: a plain client committing the same rows with sqlite3, one transaction
 per row. Events per second from the first event to the last row seen, the row count checked, and the
-gaps between animation frames during the stream. One more window run per run has the user scroll up
-through the conversation during the stream, counting the frames that show none of its items. A long stream (40,000 events; 400 with --quick) is
-also run in the real window beside its own floor, to show the rate holds as a reply grows."""
+gaps between animation frames during the stream, and the frames in which the conversation shows none of
+its items while the view follows the stream's end. One more window run per run has the user scroll up
+through the conversation during the stream, counting those frames while scrolling. A long stream
+(40,000 events; 400 with --quick) is also run in the real window beside its own floor, to show the rate
+holds as a reply grows."""
 from __future__ import annotations
 
 import json
@@ -110,6 +112,14 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     cpu_notes, notes = [], {"events": events, "limit seconds": limit}
     gap_notes = {"real window": [], "Chromium": []}
     empty_up, empty_up_notes = Series("real window"), []
+    empty_follow = {"real window": Series("real window"), "Chromium": Series("Chromium")}
+    empty_follow_notes = {"real window": [], "Chromium": []}
+
+    def add_follow_view(where: str, result: dict) -> None:
+        view = result.get("followView") or {}
+        empty_follow[where].add(view.get("empty"))
+        empty_follow_notes[where].append(view)
+
     for i in range(ctx.runs):
         ctx.log(f"stream: run {i + 1} of {ctx.runs} ({events} events)")
         floor = _floor(ctx, events, i)
@@ -121,6 +131,7 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         gap_w.add(result["longest"])
         over_w.add(result["over50"])
         gap_notes["real window"].append(_where_gaps_fell(result))
+        add_follow_view("real window", result)
         cpu_notes.append(cpu)
         result, _ = _window(ctx, {**constants, "SCROLL_UP_AFTER_MS": SCROLL_UP_AFTER_MS}, f"scroll-up-{i}")
         empty_up.add(result["scrollUp"]["empty"])
@@ -130,6 +141,7 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         gap_c.add(result["longest"])
         over_c.add(result["over50"])
         gap_notes["Chromium"].append(_where_gaps_fell(result))
+        add_follow_view("Chromium", result)
         ctx.log(f"stream: long run {i + 1} of {ctx.runs} ({long_events} events, real window)")
         floor = _floor(ctx, long_events, f"long-{i}")
         long_floor_rates.add(floor["events"] / floor["seconds"])
@@ -153,6 +165,10 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         Row("frame gaps over 50 ms, real window", over_w, None, "gaps"),
         Row("longest frame gap, Chromium", gap_c, None, "ms", {"per run": gap_notes["Chromium"]}),
         Row("frame gaps over 50 ms, Chromium", over_c, None, "gaps"),
+        Row("frames with an empty view while following the end, real window", empty_follow["real window"], None,
+            "frames", {"per run (frames watched, empty, longest run of empty frames)": empty_follow_notes["real window"]}),
+        Row("frames with an empty view while following the end, Chromium", empty_follow["Chromium"], None, "frames",
+            {"per run (frames watched, empty, longest run of empty frames)": empty_follow_notes["Chromium"]}),
         Row("frames with an empty view while scrolling up, real window", empty_up, None, "frames",
             {"per run (frames watched, empty, longest run of empty frames)": empty_up_notes}),
     ]

@@ -76,10 +76,10 @@ const writeMarkerAndStay = async (path, result) => {
   await new Promise((resolve) => { window.benchHold = resolve; });
 };
 
-// While the user scrolls `element` up (a wheel event, then the view moved up by `step` px, every
-// `everyMs` ms, `times` times), counts the frames in which no drawn item shows in its visible part.
-const scrollUpWatchingView = async (element, { step = 400, everyMs = 50, times = 40 } = {}) => {
-  let scrolling = true;
+// Counts, once per animation frame until `stop()` is called, the frames in which no drawn item of the
+// conversation `element` shows in its visible part.
+const emptyViewWatch = (element) => {
+  let watching = true;
   let frames = 0, empty = 0, run = 0, longestRun = 0;
   const watch = () => {
     const view = element.getBoundingClientRect();
@@ -91,14 +91,25 @@ const scrollUpWatchingView = async (element, { step = 400, everyMs = 50, times =
     run = shown ? 0 : run + 1;
     if (!shown) empty++;
     longestRun = Math.max(longestRun, run);
-    if (scrolling) requestAnimationFrame(watch);
+    if (watching) requestAnimationFrame(watch);
   };
   requestAnimationFrame(watch);
+  return {
+    stop() {
+      watching = false;
+      return { frames, empty, longestRun };
+    },
+  };
+};
+
+// While the user scrolls `element` up (a wheel event, then the view moved up by `step` px, every
+// `everyMs` ms, `times` times), counts the frames in which no drawn item shows in its visible part.
+const scrollUpWatchingView = async (element, { step = 400, everyMs = 50, times = 40 } = {}) => {
+  const watch = emptyViewWatch(element);
   for (let i = 0; i < times; i++) {
     element.dispatchEvent(new WheelEvent("wheel", { deltaY: -step, bubbles: true }));
     element.scrollTop = Math.max(0, element.scrollTop - step);
     await sleep(everyMs);
   }
-  scrolling = false;
-  return { frames, empty, longestRun };
+  return watch.stop();
 };

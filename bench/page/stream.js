@@ -2,8 +2,9 @@
 // scenario with EVENTS events, approves the plan, and follows the rows the page stores for the task
 // (vorendale.db through the bridge in the program, IndexedDB in a browser) until EXPECTED_ROWS more are
 // there or LIMIT_MS have passed. Reports when the stream's reply arrived, when the last row was seen,
-// and the gaps between animation frames meanwhile. With SCROLL_UP_AFTER_MS set, the user scrolls up
-// through the conversation during the stream, and the frames that show none of its items are counted.
+// and the gaps between animation frames meanwhile, and the frames in which the conversation shows none
+// of its items while the view follows the stream's end. With SCROLL_UP_AFTER_MS set, the user scrolls
+// up through the conversation during the stream instead, and those frames are counted while scrolling.
 const ipc = window.__VORENDALE_IPC__;
 
 const requestDone = (request) => new Promise((resolve, reject) => {
@@ -58,11 +59,13 @@ window.Worker = class extends PageWorker {
 };
 
 const gaps = frameGaps();
+const conversation = document.querySelector(".task-page .conversation");
+const following = SCROLL_UP_AFTER_MS === null ? emptyViewWatch(conversation) : null;
 const clickedAt = Date.now();
 start.click();
 // SCROLL_UP_AFTER_MS: the user scrolls up through the conversation that long after the click.
 const scrolledUp = SCROLL_UP_AFTER_MS === null ? null : sleep(SCROLL_UP_AFTER_MS).then(() =>
-  scrollUpWatchingView(document.querySelector(".task-page .conversation")));
+  scrollUpWatchingView(conversation));
 let rows = 0;
 let lastRowAt = null;
 while (Date.now() - clickedAt < LIMIT_MS) {
@@ -76,9 +79,10 @@ while (Date.now() - clickedAt < LIMIT_MS) {
   if (rows >= EXPECTED_ROWS) break;
 }
 const frames = gaps.stop();
+const followView = following?.stop() ?? null;
 const scrollUp = await scrolledUp;
 window.fetch = pageFetch;
 window.Worker = PageWorker;
 await sleep(500);
 const settledRows = (await countRows(taskId)) - rowsBefore;
-return { taskId, clickedAt, firstEventAt, lastRowAt, rows, settled: settledRows, finished: rows >= EXPECTED_ROWS, ...frames, scrollUp };
+return { taskId, clickedAt, firstEventAt, lastRowAt, rows, settled: settledRows, finished: rows >= EXPECTED_ROWS, ...frames, followView, scrollUp };
