@@ -1,6 +1,7 @@
+import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LIST_SCROLL_EVENT } from './autoScroll';
-import { scrollToEnd } from './useAutoScroll';
+import { scrollToEnd, useAutoScroll } from './useAutoScroll';
 
 // A conversation's scroll box: its height and place as the test sets them; scrolling clamps to the end.
 function scrollBox(scrollHeight: number) {
@@ -79,5 +80,37 @@ describe('a scroll to the end', () => {
     nextFrame();
     expect(box.scrollTop).toBe(1400);
     expect(frames).toHaveLength(0);
+  });
+});
+
+describe('the view following a run', () => {
+  beforeEach(() => {
+    vi.stubGlobal('requestAnimationFrame', () => 0);
+    vi.stubGlobal('cancelAnimationFrame', () => undefined);
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('stops following when the user scrolls up, and follows again in the next run', () => {
+    const box = scrollBox(2000);
+    const container = { current: box as unknown as HTMLElement };
+    const { result, rerender } = renderHook(({ count, running }) => useAutoScroll(container, count, running), {
+      initialProps: { count: 1, running: true },
+    });
+    rerender({ count: 2, running: true });
+    expect(box.scrollTop).toBe(1400);
+    act(() => result.current.onScroll());
+    expect(result.current.following).toBe(true);
+    act(() => {
+      box.dispatchEvent(new Event('wheel'));
+      box.scrollTop = 600;
+      result.current.onScroll();
+    });
+    expect(result.current.following).toBe(false);
+    rerender({ count: 3, running: true });
+    expect(box.scrollTop).toBe(600);
+    rerender({ count: 3, running: false });
+    expect(result.current.following).toBe(false);
+    rerender({ count: 4, running: true });
+    expect(result.current.following).toBe(true);
   });
 });
