@@ -123,7 +123,7 @@ function viewNow(list: Virtualizer<HTMLElement, HTMLElement>): ViewRange | null 
   return first && last ? { startIndex: first.index, endIndex: last.index + OVERSCAN } : null;
 }
 
-/** The first item in view once the view is at the list's end, from the heights known (null before the first). */
+/** The first item in view once the view is at the list's end, from the heights known (null before any is). */
 function firstAtEnd(list: Virtualizer<HTMLElement, HTMLElement>): number | null {
   const height = list.scrollRect?.height;
   const last = list.getVirtualItemForOffset(Number.MAX_SAFE_INTEGER);
