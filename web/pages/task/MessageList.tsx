@@ -28,6 +28,7 @@ import { groupMessages, sameDisplayItem, type DisplayItem } from './messageGroup
 import { PlanCard } from './PlanCard';
 import { rowsAtEnd, rowsInView, type ViewRange } from './rowsInView';
 import { TaskGroupView } from './TaskGroupView';
+import { useStateSetOnChange } from './useStateSetOnChange';
 
 export interface MessageListProps {
   messages: AgentMessage[];
@@ -203,17 +204,19 @@ function useStableActions(props: Actions): Actions {
   return actions;
 }
 
+/** Offsets less than a pixel apart. */
+const nearlySame = (a: number, b: number) => Math.abs(a - b) < 1;
+
 /** How far below the top of the scrolling element's content the list begins. */
 function useOffsetIn(list: RefObject<HTMLElement | null>, scroller: RefObject<HTMLElement | null>): number {
-  const [offset, setOffset] = useState(0);
+  const [offset, setOffset] = useStateSetOnChange<number>(0, nearlySame);
   const frame = useRef<number | null>(null);
   const measure = useCallback(() => {
     const element = list.current;
     const parent = scroller.current;
     if (!element || !parent) return;
-    const next = element.getBoundingClientRect().top - parent.getBoundingClientRect().top + parent.scrollTop;
-    setOffset((held) => (Math.abs(next - held) >= 1 ? next : held));
-  }, [list, scroller]);
+    setOffset(element.getBoundingClientRect().top - parent.getBoundingClientRect().top + parent.scrollTop);
+  }, [list, scroller, setOffset]);
   // Measured at once when the list is first drawn, then once per frame after drawings (what stands
   // above the list can change height): reading the layout after every drawing of a fast stream would
   // lay the page out many times per frame. It settles after one more drawing.

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import {
   BUTTON_DISTANCE,
   distanceFromEnd,
@@ -8,6 +8,7 @@ import {
   scrolledUpAfter,
   type ScrollPosition,
 } from './autoScroll';
+import { useStateSetOnChange } from './useStateSetOnChange';
 
 /** Follows closer together than this jump to the end instead of scrolling smoothly (a fast stream). */
 const BURST_MS = 250;
@@ -81,8 +82,8 @@ export function useAutoScroll(
   const lastFollow = useRef(0);
   const settling = useRef<(() => void) | null>(null);
   const userScrolledAt = useRef(-Infinity);
-  const [showButton, setShowButton] = useState(false);
-  const [following, setFollowing] = useState(true);
+  const [showButton, setShowButton] = useStateSetOnChange(false);
+  const [following, setFollowing] = useStateSetOnChange(true);
 
   useEffect(() => {
     const element = container.current;
@@ -99,7 +100,7 @@ export function useAutoScroll(
   const measure = useCallback(() => {
     const element = container.current;
     if (element) setShowButton(distanceFromEnd(element) > BUTTON_DISTANCE);
-  }, [container]);
+  }, [container, setShowButton]);
 
   const goToEnd = useCallback(
     (behavior: ScrollBehavior) => {
@@ -131,7 +132,7 @@ export function useAutoScroll(
     });
     setFollowing(!scrolledUp.current);
     measure();
-  }, [container, isRunning, measure]);
+  }, [container, isRunning, measure, setFollowing]);
 
   const scrollToBottom = useCallback(() => goToEnd('smooth'), [goToEnd]);
   /** To the end at once, as a task opens: for a conversation drawn afresh. */
@@ -166,7 +167,7 @@ export function useAutoScroll(
     if (!isRunning) scrolledUp.current = false;
     setFollowing(!scrolledUp.current);
     measure();
-  }, [container, isRunning, measure, messageCount, goToEnd]);
+  }, [container, isRunning, measure, messageCount, goToEnd, setFollowing]);
 
   return { onScroll, showButton, scrollToBottom, jumpToEnd, following: isRunning && following };
 }
