@@ -59,8 +59,10 @@ describe('drawing warm-up', () => {
     }
   });
 
-  it('runs once per page, however many new tasks open', () => {
+  it('runs once per page, however many new tasks open', async () => {
     const first = warmUpDrawingOnce();
     expect(warmUpDrawingOnce()).toBe(first);
+    // Ended within the test: a frame's wait left behind outlives the test page.
+    await first;
   });
 });
