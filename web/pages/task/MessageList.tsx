@@ -87,6 +87,14 @@ function useEdgeItems(items: DisplayItem[], messages: AgentMessage[], marks: Pag
 const ESTIMATED_ITEM_HEIGHT = 96;
 /** Items drawn beyond each end of the visible part. */
 const OVERSCAN = 8;
+/**
+ * Items drawn above those in view at the end while the view follows a run, for items shorter than
+ * their estimate: the shortest (a task group, a one-line text) are about two thirds of it, so three
+ * more cover a view of them. Each drawing of a fast stream makes the items at a new end afresh: the
+ * full overscan above them too, laid out and replaced by the next drawing unseen, made frames of the
+ * stream's first second go over 50 ms (2.6 a run against 1.7 with two, 28 runs each in the window).
+ */
+const END_OVERSCAN = 3;
 /** The space between items. */
 const ITEM_GAP = 12;
 /**
@@ -141,7 +149,7 @@ function rowsFollowingEnd(list: Virtualizer<HTMLElement, HTMLElement> | null, ra
   const endStart = list && firstAtEnd(list);
   if (!list || endStart === null) return defaultRangeExtractor(range);
   const view = grew ? null : viewNow(list);
-  return rowsAtEnd(range, endStart, grew || (view !== null && view.endIndex >= endStart - OVERSCAN));
+  return rowsAtEnd(range, endStart, grew || (view !== null && view.endIndex >= endStart - OVERSCAN), END_OVERSCAN);
 }
 
 interface ItemProps {

@@ -45,12 +45,14 @@ describe('rowsAtEnd', () => {
   it.each([
     // The view near the end: its rows stay, joined to the end's, so nothing is lost before it moves.
     { name: 'a view near the end', view: [40, 45], endStart: 52, count: 60, goes: true, drawn: span(32, 59) },
-    // New rows pushed the end far past the view: only the end's rows, with those above them.
-    { name: 'new rows far below the view', view: [0, 10], endStart: 90, count: 100, goes: true, drawn: span(82, 99) },
+    // New rows pushed the end far past the view: only the end's rows, with the few above them.
+    { name: 'new rows far below the view', view: [0, 10], endStart: 90, count: 100, goes: true, drawn: span(88, 99) },
+    // Near enough for the overscans to meet: the rows between stay too.
+    { name: 'a view a little above the end', view: [30, 36], endStart: 52, count: 60, goes: true, drawn: span(22, 59) },
     // A view far above the end with nothing new (the run has not added a row yet) keeps its rows.
     { name: 'a view far above, nothing new', view: [0, 10], endStart: 90, count: 100, goes: false, drawn: span(0, 18) },
     { name: 'a list shorter than the view', view: [0, 3], endStart: 0, count: 4, goes: true, drawn: span(0, 3) },
   ])('$name', ({ view, endStart, count, goes, drawn }) => {
-    expect(rowsAtEnd({ startIndex: view[0], endIndex: view[1], overscan: 8, count }, endStart, goes)).toEqual(drawn);
+    expect(rowsAtEnd({ startIndex: view[0], endIndex: view[1], overscan: 8, count }, endStart, goes, 2)).toEqual(drawn);
   });
 });

@@ -33,17 +33,18 @@ export function rowsInView<Row extends ListRow>(rows: Row[], drawn: readonly Lis
 
 /**
  * The rows a drawing makes while the view follows a run's end, before the view moves there: from
- * `endStart` (the first row in view once the view is at the end) to the last row, with `overscan` rows
- * above them, and the rows of `range` (the view now) when the two join. Drawn where the view was, a
- * run's drawing made rows thrown away as soon as it was shown, and the rows at the new end came after
- * the view had moved there: a frame of empty conversation, then one drawing making twenty-odd items at
- * once. With `goes` false (no new rows, and the view is not at the end) the view stays where it is, and
- * so do its rows.
+ * `endStart` (the first row in view once the view is at the end) to the last row, with `above` rows
+ * above them, and the rows of `range` (the view now) when the two join (their overscans meet). Drawn
+ * where the view was, a run's drawing made rows thrown away as soon as it was shown, and the rows at
+ * the new end came after the view had moved there: a frame of empty conversation, then one drawing
+ * making twenty-odd items at once. With `goes` false (no new rows, and the view is not at the end)
+ * the view stays where it is, and so do its rows.
  */
-export function rowsAtEnd(range: Range, endStart: number, goes: boolean): number[] {
+export function rowsAtEnd(range: Range, endStart: number, goes: boolean, above: number): number[] {
   if (!goes) return defaultRangeExtractor(range);
   const { startIndex, endIndex, overscan, count } = range;
-  const atEnd = Math.max(0, endStart - overscan);
-  const first = endIndex + overscan >= atEnd ? Math.min(Math.max(0, startIndex - overscan), atEnd) : atEnd;
+  const atEnd = Math.max(0, endStart - above);
+  const joins = endIndex + overscan >= endStart - overscan;
+  const first = joins ? Math.min(Math.max(0, startIndex - overscan), atEnd) : atEnd;
   return Array.from({ length: count - first }, (_, i) => first + i);
 }
