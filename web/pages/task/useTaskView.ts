@@ -13,6 +13,7 @@ import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { buildArtifacts } from './artifacts';
 import { useLastHeld } from './useLastHeld';
 import { usePaneMessages } from './usePaneMessages';
+import { sameRows, useStateSetOnChange } from './useStateSetOnChange';
 
 function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
   const now = new Date().toISOString();
@@ -38,7 +39,8 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
   // Whether `task` is the stored row (or a stand-in shown until the run stores it).
   const [stored, setStored] = useState(false);
   const [loading, setLoading] = useState(true);
-  const [files, setFiles] = useState<FileRecord[]>([]);
+  // Read again at every new message of a run: the page is drawn again only when the rows differ.
+  const [files, setFiles] = useStateSetOnChange<FileRecord[]>([], sameRows);
   const opened = useRef<string | null>(null);
   const { loadTask, loadMessages, runAgent, continueConversation } = agent;
   const reloadList = list.reload;
@@ -89,7 +91,7 @@ export function useTaskView(taskId: string | undefined, launch: TaskLaunchState)
   useEffect(() => {
     if (!taskId) return;
     listFilesByTask(taskId).then(setFiles, (error) => console.error('Failed to load files:', error));
-  }, [taskId, agent.messages.length, agent.isRunning]);
+  }, [taskId, agent.messages.length, agent.isRunning, setFiles]);
 
   const send = useCallback(
     async (text: string, attachments?: Attachment[], override?: GenModelConfig) => {
