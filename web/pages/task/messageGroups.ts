@@ -2,6 +2,7 @@
 // that introduced them, everything else as single items.
 import { isPlanEcho, type ConversationStart, type LaterMessages } from '../../agent/conversationPages';
 import type { AgentMessage } from '../../agent/events';
+import { sameList } from './sameValues';
 
 export interface ToolCall {
   use: AgentMessage;
@@ -115,9 +116,6 @@ export function groupMessages(
   if (last && !isRunning) last.completed = true;
   return items;
 }
-
-const sameList = <T>(a: readonly T[], b: readonly T[], same: (x: T, y: T) => boolean = Object.is) =>
-  a.length === b.length && a.every((x, i) => same(x, b[i]));
 
 /** Whether two items show the same thing: the same messages, in groups the same texts and calls. */
 export function sameDisplayItem(a: DisplayItem, b: DisplayItem): boolean {

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { startTransition, useState } from 'react';
-import { sameRows, useStateSetOnChange } from './useStateSetOnChange';
+import { useStateSetOnChange } from './useStateSetOnChange';
 
 const nearlySame = (a: number, b: number) => Math.abs(a - b) < 1;
 
@@ -37,18 +37,4 @@ it('renders a changed value', () => {
   expect(result.current.offset).toBe(12);
   act(() => result.current.setOffset(12.5));
   expect(result.current.offset).toBe(12);
-});
-
-describe('sameRows', () => {
-  const file = { id: 1, name: 'report.md', is_favorite: false, preview: null as string | null };
-  it.each([
-    ['the same rows read again', [file], [{ ...file }], true],
-    ['no rows either time', [], [], true],
-    ['a field changed', [file], [{ ...file, is_favorite: true }], false],
-    ['a field set', [file], [{ ...file, preview: 'text' }], false],
-    ['a row more', [file], [file, { ...file, id: 2 }], false],
-    ['the rows in another order', [file, { ...file, id: 2 }], [{ ...file, id: 2 }, file], false],
-  ])('%s', (_, a, b, same) => {
-    expect(sameRows(a, b)).toBe(same);
-  });
 });

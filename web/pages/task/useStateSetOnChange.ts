@@ -24,15 +24,3 @@ export function useStateSetOnChange<T>(
   );
   return [value, set];
 }
-
-/** Lists of flat records holding the same values, field by field, in the same order: two readings of one table. */
-export function sameRows<Row extends object>(a: readonly Row[], b: readonly Row[]): boolean {
-  return (
-    a.length === b.length &&
-    a.every((row, i) => {
-      const other = b[i];
-      const fields = Object.keys(row) as (keyof Row)[];
-      return fields.length === Object.keys(other).length && fields.every((field) => row[field] === other[field]);
-    })
-  );
-}

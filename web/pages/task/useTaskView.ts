@@ -13,7 +13,8 @@ import { runOverrideOf } from '../../components/prompt-box/modelChooser';
 import { buildArtifacts } from './artifacts';
 import { useLastHeld } from './useLastHeld';
 import { usePaneMessages } from './usePaneMessages';
-import { sameRows, useStateSetOnChange } from './useStateSetOnChange';
+import { sameRows } from './sameValues';
+import { useStateSetOnChange } from './useStateSetOnChange';
 
 function placeholderRow(id: string, launch: TaskLaunchState): TaskRecord {
   const now = new Date().toISOString();
