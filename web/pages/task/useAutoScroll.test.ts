@@ -90,21 +90,29 @@ describe('the view following a run', () => {
   });
   afterEach(() => vi.unstubAllGlobals());
 
-  it('stops following when the user scrolls up, and follows again in the next run', () => {
+  // A conversation of 2,000 pixels in a run, and the user's wheel taking its view up to `top`.
+  function runningConversation() {
     const box = scrollBox(2000);
     const container = { current: box as unknown as HTMLElement };
-    const { result, rerender } = renderHook(({ count, running }) => useAutoScroll(container, count, running), {
+    const hook = renderHook(({ count, running }) => useAutoScroll(container, count, running), {
       initialProps: { count: 1, running: true },
     });
+    const scrollUp = (top: number) =>
+      act(() => {
+        box.dispatchEvent(new Event('wheel'));
+        box.scrollTop = top;
+        hook.result.current.onScroll();
+      });
+    return { box, scrollUp, ...hook };
+  }
+
+  it('stops following when the user scrolls up, and follows again in the next run', () => {
+    const { box, result, rerender, scrollUp } = runningConversation();
     rerender({ count: 2, running: true });
     expect(box.scrollTop).toBe(1400);
     act(() => result.current.onScroll());
     expect(result.current.following).toBe(true);
-    act(() => {
-      box.dispatchEvent(new Event('wheel'));
-      box.scrollTop = 600;
-      result.current.onScroll();
-    });
+    scrollUp(600);
     expect(result.current.following).toBe(false);
     rerender({ count: 3, running: true });
     expect(box.scrollTop).toBe(600);
@@ -112,5 +120,25 @@ describe('the view following a run', () => {
     expect(result.current.following).toBe(false);
     rerender({ count: 4, running: true });
     expect(result.current.following).toBe(true);
+  });
+
+  it('offers the way to the end only away from it, and not while the view follows a run', () => {
+    const { box, result, rerender, scrollUp } = runningConversation();
+    rerender({ count: 2, running: true });
+    // The list, measuring the new items, makes the content taller before the view goes to the new end.
+    act(() => {
+      box.scrollHeight = 3000;
+      result.current.onScroll();
+    });
+    expect(result.current.showButton).toBe(false);
+    scrollUp(600);
+    expect(result.current.showButton).toBe(true);
+    rerender({ count: 2, running: false });
+    expect(result.current.showButton).toBe(true);
+    act(() => {
+      box.scrollTop = 2400;
+      result.current.onScroll();
+    });
+    expect(result.current.showButton).toBe(false);
   });
 });

@@ -97,10 +97,16 @@ export function useAutoScroll(
     };
   }, [container]);
 
-  const measure = useCallback(() => {
-    const element = container.current;
-    if (element) setShowButton(distanceFromEnd(element) > BUTTON_DISTANCE);
-  }, [container, setShowButton]);
+  // While the view follows a run it is on its way to the end: the list, measuring the items a drawing
+  // brought, moves the end away for a frame or two, and the button only flashed there.
+  const measure = useCallback(
+    (running: boolean) => {
+      const element = container.current;
+      const followingRun = running && !scrolledUp.current;
+      if (element) setShowButton(!followingRun && distanceFromEnd(element) > BUTTON_DISTANCE);
+    },
+    [container, setShowButton],
+  );
 
   const goToEnd = useCallback(
     (behavior: ScrollBehavior) => {
@@ -131,7 +137,7 @@ export function useAutoScroll(
       distance: distanceFromEnd(element),
     });
     setFollowing(!scrolledUp.current);
-    measure();
+    measure(isRunning);
   }, [container, isRunning, measure, setFollowing]);
 
   const scrollToBottom = useCallback(() => goToEnd('smooth'), [goToEnd]);
@@ -166,7 +172,7 @@ export function useAutoScroll(
     // The end of a run resumes the following for the next one.
     if (!isRunning) scrolledUp.current = false;
     setFollowing(!scrolledUp.current);
-    measure();
+    measure(isRunning);
   }, [container, isRunning, measure, messageCount, goToEnd, setFollowing]);
 
   return { onScroll, showButton, scrollToBottom, jumpToEnd, following: isRunning && following };
