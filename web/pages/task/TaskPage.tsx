@@ -53,8 +53,8 @@ export function TaskPage() {
   // Each history entry carries its own launch state; a task opened from the list has none.
   const launch = useMemo(() => readLaunchState(location.state), [location.state]);
   const view = useTaskView(taskId, launch);
-  // A new task is about to run: the conversation's faces get ready while its plan is made (a task
-  // opened from the list has its own drawing to do first).
+  // A new task is about to run: the faces of its conversation and right pane get ready while its plan
+  // is made (a task opened from the list has its own drawing to do first).
   useEffect(() => {
     if (launch.prompt !== undefined) void warmUpDrawingOnce();
   }, [launch.prompt]);

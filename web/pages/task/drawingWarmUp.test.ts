@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { conversationSample, warmUpDrawing, warmUpDrawingOnce } from './drawingWarmUp';
+import { runSample, warmUpDrawing, warmUpDrawingOnce } from './drawingWarmUp';
 
 /** Each part as the page holds it while it is laid out: the host's classes, its hidden state, its text. */
 function watchParts() {
@@ -28,17 +28,26 @@ describe('drawing warm-up', () => {
       await Promise.resolve();
       expect(frames).toHaveLength(0);
       fontsLoaded();
-      for (let part = 1; part <= conversationSample().length; part++) {
+      for (let part = 1; part <= runSample().length; part++) {
         await vi.waitFor(() => expect(frames).toHaveLength(part));
         expect(parts.seen).toHaveLength(part - 1);
         frames[part - 1]();
       }
       await done;
-      expect(parts.seen).toHaveLength(conversationSample().length);
+      expect(parts.seen).toHaveLength(runSample().length);
       expect(parts.seen.every(({ hidden }) => hidden === 'true')).toBe(true);
       const all = parts.seen.map(({ html }) => html).join('');
-      // The faces the conversation draws: its items, Markdown's elements, and both kinds of formula.
-      for (const mark of ['user-bubble', 'text-message', 'task-group', '<h1>', '<code>', '<table>', 'katex-display'])
+      // The faces a run brings: the items, Markdown's elements, both kinds of formula, and the right pane's.
+      for (const mark of [
+        'user-bubble',
+        'text-message',
+        'task-group',
+        '<h1>',
+        '<code>',
+        '<table>',
+        'katex-display',
+        'pane-section-toggle',
+      ])
         expect(all).toContain(mark);
       expect(all).toMatch(/class="katex"/);
       expect(document.querySelector('.drawing-warm-up')).toBeNull();

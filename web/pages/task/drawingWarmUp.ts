@@ -1,8 +1,10 @@
-// Gets the conversation's faces ready before the first run draws them. The first layout of each face,
-// size and weight the conversation uses asks the system's font matching for it and for its fallbacks:
-// in the program's window that took 50–80 ms, paid in one frame of a stream's first second, where the
-// page already has the least room. A sample of what the items show is laid out once, out of sight,
-// when a new task opens, so that this happens while the page waits for its plan or for the user.
+// Gets the faces of what a run brings into view ready before the first run draws them: the
+// conversation's items, and the right pane, which opens by itself once the run uses files. The first
+// layout of each face, size and weight the page uses asks the system's font matching for it and for
+// its fallbacks: in the program's window that took 50–80 ms, paid in one frame of a stream's first
+// second, where the page already has the least room. A sample of what the items and the pane show is
+// laid out once, out of sight, when a new task opens, so that this happens while the page waits for
+// its plan or for the user.
 import katex from 'katex';
 import { nextFrame } from '../../agent/frames';
 
@@ -20,10 +22,10 @@ const formula = (source: string, displayMode: boolean) =>
 /**
  * The sample, in parts made and laid out one per frame: a user message, an agent text with everything
  * Markdown gives it (headings, emphasis, code, lists, a quote, a table), formulas inline and on their
- * own lines, and a task group, in the classes the conversation's items carry, so that the same rules
- * give them the same faces.
+ * own lines, a task group, and the right pane's sections, open and folded, with a file in them, in the
+ * classes the page's own elements carry, so that the same rules give them the same faces.
  */
-export function conversationSample(): (() => string)[] {
+export function runSample(): (() => string)[] {
   const t = SAMPLE_TEXT;
   const text = (markdown: string) =>
     `<div class="message-list-item"><div class="text-message"><div><div class="markdown">${markdown}</div>` +
@@ -45,6 +47,13 @@ export function conversationSample(): (() => string)[] {
     () =>
       `<div class="message-list-item"><section class="task-group"><h4><span class="check">✓</span> ${t}</h4>` +
       `<button type="button" class="link-button">${t}</button></section></div>`,
+    () => {
+      const section = (open: boolean, body: string) =>
+        `<section class="pane-section"><h3><button type="button" class="pane-section-toggle" aria-expanded="${open}">` +
+        `${t}</button></h3>${body}</section>`;
+      const file = `<ul><li class="file-entry"><button type="button" class="link-button file-name">${t}</button></li></ul>`;
+      return `<aside class="right-pane">${section(true, `<div class="pane-section-body">${section(false, '')}<p class="muted">${t}</p>${file}</div>`)}</aside>`;
+    },
   ];
 }
 
@@ -67,7 +76,7 @@ function drawSamplePart(part: string, doc: Document): void {
 export async function warmUpDrawing(doc: Document = document, turn: () => Promise<void> = nextFrame): Promise<void> {
   try {
     await doc.fonts?.ready;
-    for (const part of conversationSample()) {
+    for (const part of runSample()) {
       await turn();
       drawSamplePart(part(), doc);
     }
