@@ -42,6 +42,7 @@ describe('drawing warm-up', () => {
         'user-bubble',
         'text-message',
         'task-group',
+        'tool-row',
         '<h1>',
         '<code>',
         '<table>',

@@ -22,7 +22,7 @@ const formula = (source: string, displayMode: boolean) =>
 /**
  * The sample, in parts made and laid out one per frame: a user message, an agent text with everything
  * Markdown gives it (headings, emphasis, code, lists, a quote, a table), formulas inline and on their
- * own lines, a task group, and the right pane's sections, open and folded, with a file in them, in the
+ * own lines, a task group open on its tool rows, and the right pane's sections, open and folded, with a file in them, in the
  * classes the page's own elements carry, so that the same rules give them the same faces.
  */
 export function runSample(): (() => string)[] {
@@ -46,7 +46,10 @@ export function runSample(): (() => string)[] {
     () => text(formula(FORMULAS[1], true)),
     () =>
       `<div class="message-list-item"><section class="task-group"><h4><span class="check">✓</span> ${t}</h4>` +
-      `<button type="button" class="link-button">${t}</button></section></div>`,
+      `<button type="button" class="link-button">${t}</button><div class="group-body"><ul class="tool-rows">` +
+      `<li class="tool-row" data-status="success"><button type="button" class="tool-row-button"><span class="status-dot"></span>` +
+      `<span class="tool-name">${t}</span><span class="badge">${t}</span><span class="tool-argument">(${t})</span>` +
+      `<div class="tool-summary">└ ${t}</div></button></li></ul></div></section></div>`,
     () => {
       const section = (open: boolean, body: string) =>
         `<section class="pane-section"><h3><button type="button" class="pane-section-toggle" aria-expanded="${open}">` +
