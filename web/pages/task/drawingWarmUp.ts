@@ -22,8 +22,9 @@ const formula = (source: string, displayMode: boolean) =>
 /**
  * The sample, in parts made and laid out one per frame: a user message, an agent text with everything
  * Markdown gives it (headings, emphasis, code, lists, a quote, a table), formulas inline and on their
- * own lines, a task group open on its tool rows, and the right pane's sections, open and folded, with a file in them, in the
- * classes the page's own elements carry, so that the same rules give them the same faces.
+ * own lines, a task group open on its tool rows, and the right pane's sections, open and folded,
+ * with a file in them, in the classes the page's own elements carry, so that the same rules give them
+ * the same faces.
  */
 export function runSample(): (() => string)[] {
   const t = SAMPLE_TEXT;
@@ -44,18 +45,25 @@ export function runSample(): (() => string)[] {
       ),
     () => text(`<p>${t} ${formula(FORMULAS[0], false)}</p>`),
     () => text(formula(FORMULAS[1], true)),
-    () =>
-      `<div class="message-list-item"><section class="task-group"><h4><span class="check">✓</span> ${t}</h4>` +
-      `<button type="button" class="link-button">${t}</button><div class="group-body"><ul class="tool-rows">` +
-      `<li class="tool-row" data-status="success"><button type="button" class="tool-row-button"><span class="status-dot"></span>` +
-      `<span class="tool-name">${t}</span><span class="badge">${t}</span><span class="tool-argument">(${t})</span>` +
-      `<div class="tool-summary">└ ${t}</div></button></li></ul></div></section></div>`,
+    () => {
+      const row =
+        `<li class="tool-row" data-status="success"><button type="button" class="tool-row-button">` +
+        `<span class="status-dot"></span><span class="tool-name">${t}</span><span class="badge">${t}</span>` +
+        `<span class="tool-argument">(${t})</span><div class="tool-summary">└ ${t}</div></button></li>`;
+      return (
+        `<div class="message-list-item"><section class="task-group"><h4><span class="check">✓</span> ${t}</h4>` +
+        `<button type="button" class="link-button">${t}</button>` +
+        `<div class="group-body"><ul class="tool-rows">${row}</ul></div></section></div>`
+      );
+    },
     () => {
       const section = (open: boolean, body: string) =>
-        `<section class="pane-section"><h3><button type="button" class="pane-section-toggle" aria-expanded="${open}">` +
-        `${t}</button></h3>${body}</section>`;
-      const file = `<ul><li class="file-entry"><button type="button" class="link-button file-name">${t}</button></li></ul>`;
-      return `<aside class="right-pane">${section(true, `<div class="pane-section-body">${section(false, '')}<p class="muted">${t}</p>${file}</div>`)}</aside>`;
+        `<section class="pane-section"><h3>` +
+        `<button type="button" class="pane-section-toggle" aria-expanded="${open}">${t}</button></h3>${body}</section>`;
+      const file = `<li class="file-entry"><button type="button" class="link-button file-name">${t}</button></li>`;
+      const folded = section(false, '');
+      const body = `<div class="pane-section-body">${folded}<p class="muted">${t}</p><ul>${file}</ul></div>`;
+      return `<aside class="right-pane">${section(true, body)}</aside>`;
     },
   ];
 }
