@@ -7,6 +7,12 @@ import { renderWithProviders } from '../../../testing/renderWithProviders';
 import { SettingsDialog } from '../SettingsDialog';
 import { resetLatestReleaseForTests } from './latestRelease';
 
+// Inside the shell the account service is reached through the native HTTP client; here it is the
+// page's fetch, which each test scripts.
+vi.mock('../../../service/nativeClient', () => ({
+  loadNativeFetch: async () => (input: RequestInfo | URL, init?: RequestInit) => fetch(input, init),
+}));
+
 const MAC = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)';
 const LINUX = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)';
 const signedIn: AccountState = { ...signedOutAccount, status: 'authenticated' };
@@ -99,4 +105,36 @@ describe('AboutSettings', () => {
     await within(page).findByRole('button', { name: 'Download latest version' });
     expect(sent).toHaveLength(2);
   }, 10000);
+
+  it('in the shell, checks once the program has told its version, and a refused package name stays shown', async () => {
+    let tellVersion: (version: string) => void = () => {};
+    const version = new Promise<string>((resolve) => (tellVersion = resolve));
+    window.__VORENDALE_IPC__ = {
+      invoke: async (cmd: string) => {
+        if (cmd === 'app:version') return version;
+        if (cmd === 'app:name') return 'Vorendale';
+        if (cmd === 'get_desktop_arch') return 'x86_64';
+        throw new Error(`Unknown command: ${cmd}`);
+      },
+    };
+    try {
+      const { page, sent } = openAbout(MAC, [record('1.7.0', { package_name: '../../.bashrc' })]);
+      await within(page).findByRole('button', { name: 'Checking version' });
+      await new Promise((r) => setTimeout(r, 50));
+      expect(sent).toEqual([]);
+      tellVersion('1.6.14');
+      fireEvent.click(await within(page).findByRole('button', { name: 'Download latest version' }));
+      expect(sent).toHaveLength(1);
+      fireEvent.click(
+        within(screen.getByRole('dialog', { name: 'Download Update' })).getByRole('button', { name: 'Download Now' }),
+      );
+      await waitFor(() =>
+        expect(within(page).getByTestId('update-line')).toHaveTextContent('Update metadata has invalid package_name'),
+      );
+      await new Promise((r) => setTimeout(r, 100));
+      expect(within(page).getByTestId('update-line')).toHaveTextContent('Update metadata has invalid package_name');
+    } finally {
+      delete window.__VORENDALE_IPC__;
+    }
+  });
 });

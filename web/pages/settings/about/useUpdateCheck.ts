@@ -28,15 +28,21 @@ export interface UpdateTexts {
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : typeof error === 'string' ? error : '');
 
-/** The version and name of the running program; "0.0.0" and "Vorendale" when the shell cannot say. */
+/**
+ * The version and name of the running program; "0.0.0" and "Vorendale" when the shell cannot say.
+ * `known` turns true once the shell has answered (at once outside it).
+ */
 function useAppIdentity() {
-  const [identity, setIdentity] = useState({ version: '0.0.0', name: 'Vorendale' });
+  const [identity, setIdentity] = useState({ version: '0.0.0', name: 'Vorendale', known: !isDesktopShell() });
   useEffect(() => {
     if (!isDesktopShell()) return;
     let live = true;
     Promise.all([getVersion(), getName()]).then(
-      ([version, name]) => live && setIdentity({ version, name }),
-      (error: unknown) => console.error('[AboutSettings] Failed to read the application information:', error),
+      ([version, name]) => live && setIdentity({ version, name, known: true }),
+      (error: unknown) => {
+        console.error('[AboutSettings] Failed to read the application information:', error);
+        if (live) setIdentity((current) => ({ ...current, known: true }));
+      },
     );
     return () => {
       live = false;
@@ -45,27 +51,33 @@ function useAppIdentity() {
   return identity;
 }
 
-/** The browser's target, refined by the shell's architecture once it answers. */
-function useUpdateTarget(): UpdateTarget | null {
+/**
+ * The browser's target, refined by the shell's architecture once it answers; `settled` turns true
+ * then (at once outside the shell).
+ */
+function useUpdateTarget(): { target: UpdateTarget | null; settled: boolean } {
   const [target, setTarget] = useState(() => targetFromNavigator(navigator.userAgent, navigator.platform ?? ''));
+  const [settled, setSettled] = useState(() => !isDesktopShell());
   useEffect(() => {
     if (!isDesktopShell()) return;
     let live = true;
-    getDesktopArch().then(
-      (answer) => live && setTarget((current) => resolveUpdateTarget(current, archFromShell(answer))),
-      () => undefined,
-    );
+    getDesktopArch()
+      .then(
+        (answer) => live && setTarget((current) => resolveUpdateTarget(current, archFromShell(answer))),
+        () => undefined,
+      )
+      .finally(() => live && setSettled(true));
     return () => {
       live = false;
     };
   }, []);
-  return target;
+  return { target, settled };
 }
 
 export function useUpdateCheck(texts: UpdateTexts) {
   const { status } = useTarnwick();
   const identity = useAppIdentity();
-  const target = useUpdateTarget();
+  const { target, settled } = useUpdateTarget();
   const [state, setState] = useState<CheckState>('idle');
   const [release, setRelease] = useState<Release | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -106,7 +118,10 @@ export function useUpdateCheck(texts: UpdateTexts) {
     [target, identity.version],
   );
 
+  // The automatic check waits for the shell's version and architecture, so a release is offered
+  // against the running program, not against "0.0.0" and a guessed target.
   const key = target ? targetKey(target) : null;
+  const ready = settled && identity.known;
   useEffect(() => {
     const checks = generation.current;
     if (status === 'unauthenticated') {
@@ -115,15 +130,18 @@ export function useUpdateCheck(texts: UpdateTexts) {
       return;
     }
     if (!key || status !== 'authenticated') return;
+    if (!ready) return void setState('checking');
     void check(true);
     return () => {
       checks.latest++;
     };
-  }, [status, key, check]);
+  }, [status, key, ready, check]);
 
   const download = async () => {
     if (!release) return;
     const { texts: t, identity: app } = latest.current;
+    // A check still under way must not overwrite the download's state when it settles.
+    generation.current.latest++;
     setState('downloading');
     setError(null);
     setProgress({ received: 0, total: announcedBytes(release), percent: 0 });
