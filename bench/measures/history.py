@@ -7,7 +7,10 @@ recorder), run again directly with sqlite3 on the same file. Beside them: the li
 against the same library empty (a copy of the HOME without tasks), and one `sql:select` of the long
 task's messages through the bridge against the sqlite3 program writing the same rows as JSON. And the
 memory (RSS of the process tree) with the long task open and all its rows read, beside the same with an
-ordinary task of the history open (its newest other task)."""
+ordinary task of the history open (its newest other task). Then, in the launch that opened it, the
+long task scrolled: flung up from its end (SCROLL_STEP px a frame for SCROLL_MS, earlier rows read as
+they come in view) with its frames per second, frame gaps and frames with an empty view, and moved to
+its top until its first message is in view."""
 from __future__ import annotations
 
 import json
@@ -52,6 +55,10 @@ def _replay(database, statements: list[dict]) -> float:
     finally:
         con.close()
 
+
+# The fling up through the long task: a fast flick of a wheel or touchpad, 24,000 px/s at 60 frames/s.
+SCROLL_STEP = 400
+SCROLL_MS = 3000
 
 # The statement the task page reads a task's messages with.
 BRIDGE_QUERY = "SELECT * FROM messages WHERE task_id = $1 ORDER BY id ASC"
@@ -126,7 +133,7 @@ def run(ctx: Context) -> list[Row]:
     ctx.log(f"history: {tasks} tasks, {messages} messages")
     data = fill(template.database, tasks, messages, long_messages)
     constants = {"LONG_TASK_ID": data["long_task_id"], "LONG_TASK_PROMPT": LONG_TASK_PROMPT, "LAST_LINK": LAST_MESSAGE_LINK,
-                 "BRIDGE_QUERY": BRIDGE_QUERY, "EMPTY": False}
+                 "BRIDGE_QUERY": BRIDGE_QUERY, "EMPTY": False, "SCROLL_STEP": SCROLL_STEP, "SCROLL_MS": SCROLL_MS}
     bridge, bridge_floor, empty_library, bridge_rows = Series("vorendale"), Series("sqlite3 -json"), Series("empty library"), None
 
     library, library_floor = Series("vorendale"), Series("sqlite3")
@@ -135,6 +142,9 @@ def run(ctx: Context) -> list[Row]:
     cpu, in_view, library_sql, task_sql, rows_shown = [], [], [], [], None
     long_rss, short_rss = Series("vorendale"), Series("ordinary task")
     memory_samples = {"long": [], "ordinary": []}
+    fling_rate, fling_longest, fling_over, fling_empty = Series("vorendale", higher_is_better=True), *(
+        Series("vorendale") for _ in range(3))
+    to_top, fling_runs, top_runs = Series("vorendale"), [], []
     short_task, short_prompt = _other_task(template.database, data["long_task_id"])
     for i in range(ctx.runs):
         ctx.log(f"history: run {i + 1} of {ctx.runs}")
@@ -154,6 +164,14 @@ def run(ctx: Context) -> list[Row]:
         library_floor.add(_replay(home.database, library_sql))
         task_floor.add(_replay(home.database, task_sql))
         cpu.append(result["cpu"])
+        fling, top = result["fling"], result["toTop"]
+        fling_rate.add(fling["frames"] * 1000 / max(1, fling["ms"]))
+        fling_longest.add(fling["longest"])
+        fling_over.add(fling["over50"])
+        fling_empty.add(fling["empty"])
+        to_top.add(top["ms"])
+        fling_runs.append({k: fling[k] for k in ("frames", "ms", "px", "longGaps", "longestRun")})
+        top_runs.append({k: top[k] for k in ("frames", "ms", "longest", "over50", "longGaps")})
         bridge.add(result["bridgeMs"])
         bridge_rows = result["bridgeRows"]
         bridge_floor.add(_sqlite3_json_ms(home.database, data["long_task_id"]))
@@ -186,4 +204,11 @@ def run(ctx: Context) -> list[Row]:
              "ordinary task by process (median MiB)": by_process(memory_samples["ordinary"])}),
         Row("history: long task shows its last message in view", task_in_view, task_floor, "ms",
             {"runs where it came into view": len(task_in_view.values)}),
+        Row("history: long task flung up, frames per second", fling_rate, None, "frames/s",
+            {"px a frame": SCROLL_STEP, "per run": fling_runs}),
+        Row("history: long task flung up, longest frame gap", fling_longest, None, "ms"),
+        Row("history: long task flung up, frame gaps over 50 ms", fling_over, None, "gaps"),
+        Row("history: long task flung up, frames with an empty view", fling_empty, None, "frames"),
+        Row("history: long task moved to its top until its first message is in view", to_top, None, "ms",
+            {"per run": top_runs}),
     ]

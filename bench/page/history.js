@@ -5,7 +5,10 @@
 // alone, the bridge alone: the long task's messages read with one `sql:select` (BRIDGE_QUERY), in ms
 // (on the task page, the right pane's reading of the task's pages in the background would share the
 // store with it). With EMPTY (a history without tasks) only the library is opened, until its empty
-// state shows.
+// state shows. Then the long task is scrolled from its end towards its top: the user flings up through
+// it, SCROLL_STEP px a frame for SCROLL_MS (earlier rows are read as their room comes in view), then
+// moves it to its top until its first message is drawn in view; frame gaps, and the frames in which the
+// conversation shows none of its items, are counted meanwhile.
 const inView = (element) => {
   const box = element.getBoundingClientRect();
   return box.height > 0 && box.bottom > 0 && box.top < innerHeight;
@@ -43,5 +46,39 @@ let lastInView = null;
 for (const until = Date.now() + 3000; lastInView === null && Date.now() < until; await nextFrame()) {
   if (inView(lastMessage())) lastInView = Date.now();
 }
+
+const conversation = document.querySelector(".task-page .conversation");
+const inConversation = (element) => {
+  const box = element.getBoundingClientRect(), view = conversation.getBoundingClientRect();
+  return box.height > 0 && box.bottom > view.top && box.top < view.bottom;
+};
+// A wheel first, as the user's own scrolling gives: it ends the view's hold on the conversation's end.
+const scrollUpBy = (px) => {
+  conversation.dispatchEvent(new WheelEvent("wheel", { deltaY: -px, bubbles: true }));
+  const before = conversation.scrollTop;
+  conversation.scrollTop = Math.max(0, before - px);
+  return before - conversation.scrollTop;
+};
+const flingGaps = frameGaps();
+const flingView = emptyViewWatch(conversation);
+const flingStarted = Date.now();
+let flungPx = 0;
+while (Date.now() - flingStarted < SCROLL_MS && conversation.scrollTop > 0) {
+  flungPx += scrollUpBy(SCROLL_STEP);
+  await nextFrame();
+}
+const fling = { ...flingGaps.stop(), ...flingView.stop(), ms: Date.now() - flingStarted, px: Math.round(flungPx) };
+
+const firstMessage = () =>
+  [...conversation.querySelectorAll(".user-bubble")].find((bubble) => bubble.textContent.includes(LONG_TASK_PROMPT));
+const topGaps = frameGaps();
+const topStarted = Date.now();
+await untilFrame(() => {
+  const first = firstMessage();
+  if (first && inConversation(first)) return true;
+  scrollUpBy(conversation.scrollTop || SCROLL_STEP);
+  return false;
+}, "the long task's first message in view", 300);
+const toTop = { ...topGaps.stop(), ms: Date.now() - topStarted };
 return { libraryClicked, libraryShown, libraryRows, taskClicked, lastInDom, lastInView, bridgeMs,
-         bridgeRows: bridgeRows.length };
+         bridgeRows: bridgeRows.length, fling, toTop };
