@@ -1,6 +1,6 @@
 // The latest desktop release for a target, asked of the account service. One check per target runs
-// at a time and its outcome serves every caller for 3 s, so the About page's repeated checks (account
-// status, target and version arriving one after the other) cause one request.
+// at a time and its outcome serves every caller for 3 s, so checks close together (the account's
+// status settling, the About page opened again) cause one request.
 import { targetKey, type UpdateTarget } from './updateTarget';
 
 /** The fields of a release record the page reads. */
