@@ -142,9 +142,9 @@ def run(ctx: Context) -> list[Row]:
     cpu, in_view, library_sql, task_sql, rows_shown = [], [], [], [], None
     long_rss, short_rss = Series("vorendale"), Series("ordinary task")
     memory_samples = {"long": [], "ordinary": []}
-    fling_rate, fling_longest, fling_over, fling_empty = Series("vorendale", higher_is_better=True), *(
-        Series("vorendale") for _ in range(3))
-    to_top, fling_runs, top_runs = Series("vorendale"), [], []
+    fling_rate = Series("vorendale", higher_is_better=True)
+    fling_longest, fling_over, fling_empty, to_top = Series("vorendale"), Series("vorendale"), Series("vorendale"), Series("vorendale")
+    fling_runs, top_runs = [], []
     short_task, short_prompt = _other_task(template.database, data["long_task_id"])
     for i in range(ctx.runs):
         ctx.log(f"history: run {i + 1} of {ctx.runs}")
