@@ -21,6 +21,20 @@ const row = (path: string, type: string, id = 1): FileRecord => ({
 });
 
 describe('artifact list', () => {
+  it.each([
+    ['quoted', 'Saved "Report.PDF".', '/s/Report.PDF'],
+    ['single-quoted', "Wrote 'deck.Pptx' for you", '/s/deck.Pptx'],
+    ['in code', 'The chart is `plots/chart.PNG`', '/s/plots/chart.PNG'],
+    ['an absolute path', 'saved to /out/plot.jpg\nand more', '/out/plot.jpg'],
+    ['a path with Chinese', '见/报告/图表.xlsx', '/报告/图表.xlsx'],
+  ])('finds a file mentioned %s, whatever the case of its extension', (_, content, path) => {
+    const messages: AgentMessage[] = [
+      { type: 'tool_result', output: 'no files here' },
+      { type: 'text', content },
+    ];
+    expect(buildArtifacts(messages, [], '/s').map((a) => a.path)).toEqual([path]);
+  });
+
   it('lists written, mentioned and recorded files once, relative paths in the session folder', () => {
     const messages = [
       write('result.md', '# R'),

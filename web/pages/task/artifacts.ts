@@ -67,6 +67,8 @@ const MENTIONS = [
   new RegExp(String.raw`(?:^|\s)(\/[^\s"'\`]+${MENTION_EXT})`, 'gim'),
   new RegExp(String.raw`(\/[^\s"'\`]*[\u4e00-\u9fff][^\s"'\`]*${MENTION_EXT})`, 'gi'),
 ];
+/** Every mention ends in one of the extensions: a text without one needs none of the searches above. */
+const ANY_MENTION_EXT = new RegExp(MENTION_EXT, 'i');
 
 const SKIPPED_FOLDERS = [
   '/attachments/',
@@ -156,7 +158,10 @@ function mentionsIn(message: AgentMessage): string[] {
   const cached = mentionCache.get(message);
   if (cached) return cached;
   const text = message.type === 'text' ? message.content : message.type === 'tool_result' ? message.output : '';
-  const mentions = text ? MENTIONS.flatMap((pattern) => Array.from(text.matchAll(pattern), (match) => match[1])) : [];
+  const mentions =
+    text && ANY_MENTION_EXT.test(text)
+      ? MENTIONS.flatMap((pattern) => Array.from(text.matchAll(pattern), (match) => match[1]))
+      : [];
   mentionCache.set(message, mentions);
   return mentions;
 }
