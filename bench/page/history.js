@@ -9,9 +9,10 @@
 // it, SCROLL_STEP px a frame for SCROLL_MS (earlier rows are read as their room comes in view), then
 // moves it to its top until its first message is drawn in view; frame gaps, and the frames in which the
 // conversation shows none of its items, are counted meanwhile.
-const inView = (element) => {
+// Whether an element is drawn within `area` (the window unless given).
+const inView = (element, area = { top: 0, bottom: innerHeight }) => {
   const box = element.getBoundingClientRect();
-  return box.height > 0 && box.bottom > 0 && box.top < innerHeight;
+  return box.height > 0 && box.bottom > area.top && box.top < area.bottom;
 };
 await untilFrame(() => acceptsInput(homePromptBox()), "the home prompt box", 180);
 // The left pane lists the tasks; then the page is left alone for a moment.
@@ -48,10 +49,7 @@ for (const until = Date.now() + 3000; lastInView === null && Date.now() < until;
 }
 
 const conversation = document.querySelector(".task-page .conversation");
-const inConversation = (element) => {
-  const box = element.getBoundingClientRect(), view = conversation.getBoundingClientRect();
-  return box.height > 0 && box.bottom > view.top && box.top < view.bottom;
-};
+const inConversation = (element) => inView(element, conversation.getBoundingClientRect());
 // A wheel first, as the user's own scrolling gives: it ends the view's hold on the conversation's end.
 const scrollUpBy = (px) => {
   conversation.dispatchEvent(new WheelEvent("wheel", { deltaY: -px, bubbles: true }));
