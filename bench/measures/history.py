@@ -170,7 +170,7 @@ def run(ctx: Context) -> list[Row]:
         fling_over.add(fling["over50"])
         fling_empty.add(fling["empty"])
         to_top.add(top["ms"])
-        fling_runs.append({k: fling[k] for k in ("frames", "ms", "px", "longGaps", "longestRun")})
+        fling_runs.append({k: fling[k] for k in ("frames", "ms", "px", "longGaps", "longestRun", "emptyFrames")})
         top_runs.append({k: top[k] for k in ("frames", "ms", "longest", "over50", "longGaps")})
         bridge.add(result["bridgeMs"])
         bridge_rows = result["bridgeRows"]

@@ -92,6 +92,8 @@ def _where_gaps_fell(result: dict) -> dict:
 
 # How long after the click the user of the scroll-up run starts scrolling up (the view follows the end).
 SCROLL_UP_AFTER_MS = 600
+# The per-run notes of the empty-view rows (emptyFrames: [ms, scroll offset, items in view] of the first).
+EMPTY_VIEW_NOTES = "per run (frames watched, empty, longest run of empty frames, the first empty frames)"
 
 
 def _stream_constants(floor: dict, events: int, limit: float, scroll_up_after_ms: int | None = None) -> dict:
@@ -166,9 +168,9 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         Row("longest frame gap, Chromium", gap_c, None, "ms", {"per run": gap_notes["Chromium"]}),
         Row("frame gaps over 50 ms, Chromium", over_c, None, "gaps"),
         Row("frames with an empty view while following the end, real window", empty_follow["real window"], None,
-            "frames", {"per run (frames watched, empty, longest run of empty frames)": empty_follow_notes["real window"]}),
+            "frames", {EMPTY_VIEW_NOTES: empty_follow_notes["real window"]}),
         Row("frames with an empty view while following the end, Chromium", empty_follow["Chromium"], None, "frames",
-            {"per run (frames watched, empty, longest run of empty frames)": empty_follow_notes["Chromium"]}),
+            {EMPTY_VIEW_NOTES: empty_follow_notes["Chromium"]}),
         Row("frames with an empty view while scrolling up, real window", empty_up, None, "frames",
-            {"per run (frames watched, empty, longest run of empty frames)": empty_up_notes}),
+            {EMPTY_VIEW_NOTES: empty_up_notes}),
     ]

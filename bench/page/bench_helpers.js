@@ -76,20 +76,32 @@ const writeMarkerAndStay = async (path, result) => {
   await new Promise((resolve) => { window.benchHold = resolve; });
 };
 
+// Whether an element is drawn within `area` (the window unless given).
+const inView = (element, area = { top: 0, bottom: innerHeight }) => {
+  const box = element.getBoundingClientRect();
+  return box.height > 0 && box.bottom > area.top && box.top < area.bottom;
+};
+
 // Counts, once per animation frame until `stop()` is called, the frames in which no drawn item of the
-// conversation `element` shows in its visible part.
+// conversation `element` shows in its visible part. The first of them are noted as [ms after the watch
+// began, the view's scroll offset, the items in the view]: items there are placeholders of rows not read
+// yet; none means the list had drawn nothing where the view was.
 const emptyViewWatch = (element) => {
   let watching = true;
   let frames = 0, empty = 0, run = 0, longestRun = 0;
+  const began = performance.now();
+  const emptyFrames = [];
   const watch = () => {
     const view = element.getBoundingClientRect();
-    const shown = [...element.querySelectorAll(".message-list-item")].some((item) => {
-      const box = item.getBoundingClientRect();
-      return item.childElementCount > 0 && Math.min(box.bottom, view.bottom) > Math.max(box.top, view.top);
-    });
+    const items = [...element.querySelectorAll(".message-list-item")].filter((item) => inView(item, view));
+    const shown = items.some((item) => item.childElementCount > 0);
     frames++;
     run = shown ? 0 : run + 1;
-    if (!shown) empty++;
+    if (!shown) {
+      empty++;
+      if (emptyFrames.length < 20)
+        emptyFrames.push([Math.round(performance.now() - began), Math.round(element.scrollTop), items.length]);
+    }
     longestRun = Math.max(longestRun, run);
     if (watching) requestAnimationFrame(watch);
   };
@@ -97,7 +109,7 @@ const emptyViewWatch = (element) => {
   return {
     stop() {
       watching = false;
-      return { frames, empty, longestRun };
+      return { frames, empty, longestRun, emptyFrames: emptyFrames.slice() };
     },
   };
 };

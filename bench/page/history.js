@@ -9,11 +9,6 @@
 // it, SCROLL_STEP px a frame for SCROLL_MS (earlier rows are read as their room comes in view), then
 // moves it to its top until its first message is drawn in view; frame gaps, and the frames in which the
 // conversation shows none of its items, are counted meanwhile.
-// Whether an element is drawn within `area` (the window unless given).
-const inView = (element, area = { top: 0, bottom: innerHeight }) => {
-  const box = element.getBoundingClientRect();
-  return box.height > 0 && box.bottom > area.top && box.top < area.bottom;
-};
 await untilFrame(() => acceptsInput(homePromptBox()), "the home prompt box", 180);
 // The left pane lists the tasks; then the page is left alone for a moment.
 if (!EMPTY) await untilFrame(() => document.querySelector(".left-sidebar .task-row"), "the left pane's tasks", 180);
