@@ -26,7 +26,7 @@ import { LIST_SCROLL_EVENT } from './autoScroll';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
 import { groupMessages, sameDisplayItem, type DisplayItem } from './messageGroups';
 import { PlanCard } from './PlanCard';
-import { rowsAtEnd, rowsInView, type ViewRange } from './rowsInView';
+import { firstRowTop, rowsAtEnd, rowsInView, type ViewRange } from './rowsInView';
 import { TaskGroupView } from './TaskGroupView';
 import { useStateSetOnChange } from './useStateSetOnChange';
 
@@ -368,7 +368,7 @@ export function MessageList({
   // an item that grows, or a new one taller than its estimate, moves the ones below it at once, before
   // the list has measured it. Placed each at its measured offset, they were drawn over one another
   // for a frame or more during a fast stream.
-  const top = shown.length > 0 ? shown[0].start - scrollMargin : 0;
+  const top = firstRowTop(shown, scrollMargin);
   return (
     <div
       ref={list}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { rowsAtEnd, rowsInView, type ListRow } from './rowsInView';
+import { firstRowTop, rowsAtEnd, rowsInView, type ListRow } from './rowsInView';
 
 /** Rows `from`..`to` with keys that follow their items (`k<index>`). */
 const rows = (from: number, to: number): ListRow[] =>
@@ -54,5 +54,15 @@ describe('rowsAtEnd', () => {
     { name: 'a list shorter than the view', view: [0, 3], endStart: 0, count: 4, goes: true, drawn: span(0, 3) },
   ])('$name', ({ view, endStart, count, goes, drawn }) => {
     expect(rowsAtEnd({ startIndex: view[0], endIndex: view[1], overscan: 8, count }, endStart, goes, 2)).toEqual(drawn);
+  });
+});
+
+describe('firstRowTop', () => {
+  it.each([
+    ['no rows', [], 0],
+    ['a row below the items before the list', [{ start: 900 }, { start: 1000 }], 780],
+    ['a row the held corrections put above the list', [{ start: -8112 }, { start: -8000 }], 0],
+  ])('%s', (_, rows, top) => {
+    expect(firstRowTop(rows, 120)).toBe(top);
   });
 });

@@ -48,3 +48,15 @@ export function rowsAtEnd(range: Range, endStart: number, goes: boolean, above: 
   const first = joins ? Math.min(Math.max(0, startIndex - overscan), atEnd) : atEnd;
   return Array.from({ length: count - first }, (_, i) => first + i);
 }
+
+/**
+ * Where the first drawn row begins below the list's own top. While the user's wheel turns, the list
+ * holds back its corrections of the view (rows above it measured taller than their estimate) and
+ * reports the rows shifted up by them until the wheel rests; at the conversation's top that can put
+ * the first row above the list, where no padding places it: the padding was dropped, the rows stayed
+ * where the last drawing had left them, and the view showed none of them. They begin at the list's top
+ * instead until the correction is made.
+ */
+export function firstRowTop(rows: readonly { start: number }[], scrollMargin: number): number {
+  return rows.length > 0 ? Math.max(0, rows[0].start - scrollMargin) : 0;
+}
