@@ -82,7 +82,8 @@ describe('AboutSettings', () => {
         'noopener,noreferrer',
       ),
     );
-    expect(screen.queryByRole('dialog', { name: 'Download Update' })).toBeNull();
+    // The page is opened before the download settles and closes its dialog.
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Download Update' })).toBeNull());
     expect(within(page).getByRole('button', { name: 'Download latest version' })).toBeEnabled();
   });
 
