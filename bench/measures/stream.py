@@ -114,6 +114,7 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
     cpu_notes, notes = [], {"events": events, "limit seconds": limit}
     gap_notes = {"real window": [], "Chromium": []}
     empty_up, empty_up_notes = Series("real window"), []
+    moved_up, moved_up_notes = Series("real window"), []
     empty_follow = {"real window": Series("real window"), "Chromium": Series("Chromium")}
     empty_follow_notes = {"real window": [], "Chromium": []}
 
@@ -137,7 +138,10 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
         cpu_notes.append(cpu)
         result, _ = _window(ctx, {**constants, "SCROLL_UP_AFTER_MS": SCROLL_UP_AFTER_MS}, f"scroll-up-{i}")
         empty_up.add(result["scrollUp"]["empty"])
+        moves = result["scrollUp"].pop("moves")
         empty_up_notes.append(result["scrollUp"])
+        moved_up.add(moves["moved"])
+        moved_up_notes.append(moves)
         result = _chromium(ctx, constants, i)
         chromium.add(_rate(ctx, f"Chromium run {i + 1}", result, events, expected))
         gap_c.add(result["longest"])
@@ -173,4 +177,7 @@ def run(ctx: Context, limit: float, profile: bool = False) -> list[Row]:
             {EMPTY_VIEW_NOTES: empty_follow_notes["Chromium"]}),
         Row("frames with an empty view while scrolling up, real window", empty_up, None, "frames",
             {EMPTY_VIEW_NOTES: empty_up_notes}),
+        Row("frames in which the items in view moved while scrolling up, real window", moved_up, None, "frames",
+            {"per run (frames watched, frames with a move, px moved in all, largest move, first moves as "
+             "[ms after the scrolling began, px])": moved_up_notes}),
     ]

@@ -114,14 +114,64 @@ const emptyViewWatch = (element) => {
   };
 };
 
+// Counts the frames in which the drawn items in view of the conversation `element` moved within it
+// (scrolling moves the view, not the items): for the first item in view that the frame before showed
+// too, its offset in the conversation is compared. Read once per frame after layout and after the
+// list's own corrections: the resize observer of a box resized every frame, made after the list's
+// observer, runs after it in the same frame. The first moves are noted as [ms after the watch began,
+// the move in px]. Start it once the list has drawn its items.
+const itemMovesWatch = (element) => {
+  const box = document.body.appendChild(document.createElement("div"));
+  box.style.cssText = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; pointer-events: none";
+  let before = new Map(), frames = 0, moved = 0, movedPx = 0, largest = 0, wide = false;
+  const began = performance.now();
+  const firstMoves = [];
+  const observer = new ResizeObserver(() => {
+    const view = element.getBoundingClientRect();
+    const now = new Map();
+    for (const item of element.querySelectorAll(".message-list-item")) {
+      if (item.childElementCount > 0 && inView(item, view))
+        now.set(item.dataset.index, item.getBoundingClientRect().top - view.top + element.scrollTop);
+    }
+    const kept = [...now.keys()].find((index) => before.has(index));
+    const move = kept === undefined ? 0 : Math.round(now.get(kept) - before.get(kept));
+    frames++;
+    if (Math.abs(move) >= 2) {
+      moved++;
+      movedPx += Math.abs(move);
+      largest = Math.max(largest, Math.abs(move));
+      if (firstMoves.length < 20) firstMoves.push([Math.round(performance.now() - began), move]);
+    }
+    before = now;
+  });
+  observer.observe(box);
+  let watching = true;
+  const resize = () => {
+    wide = !wide;
+    box.style.width = wide ? "2px" : "1px";
+    if (watching) requestAnimationFrame(resize);
+  };
+  requestAnimationFrame(resize);
+  return {
+    stop() {
+      watching = false;
+      observer.disconnect();
+      box.remove();
+      return { frames, moved, movedPx, largest, firstMoves };
+    },
+  };
+};
+
 // While the user scrolls `element` up (a wheel event, then the view moved up by `step` px, every
-// `everyMs` ms, `times` times), counts the frames in which no drawn item shows in its visible part.
+// `everyMs` ms, `times` times), counts the frames in which no drawn item shows in its visible part and
+// those in which the items in view moved.
 const scrollUpWatchingView = async (element, { step = 400, everyMs = 50, times = 40 } = {}) => {
   const watch = emptyViewWatch(element);
+  const moves = itemMovesWatch(element);
   for (let i = 0; i < times; i++) {
     element.dispatchEvent(new WheelEvent("wheel", { deltaY: -step, bubbles: true }));
     element.scrollTop = Math.max(0, element.scrollTop - step);
     await sleep(everyMs);
   }
-  return watch.stop();
+  return { ...watch.stop(), moves: moves.stop() };
 };
