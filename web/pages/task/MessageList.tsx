@@ -198,6 +198,23 @@ const Item = memo(
     (a.item.kind === 'group' ? a.isRunning === b.isRunning : a.item.message.type !== 'plan' || a.phase === b.phase),
 );
 
+/**
+ * Writes where the first drawn row (`first`) begins straight to the list's element, as the list reckons
+ * it now. While the user's wheel turns, the list measures the rows just drawn above the view in its
+ * resize observer's callback and shifts the rows by what they differ from their estimate instead of
+ * moving the view, and when the wheel rests it moves the view at once and the rows back. A drawing
+ * waits for React's next task, which during a fast stream comes frames later: until then the rows in
+ * view stood hundreds of pixels from their place, and the view could show none of them. The list's
+ * height follows with the drawing: it changes the view only near the list's end, where a height
+ * written ahead of the rows let the view follow the stream to an end not drawn yet.
+ */
+function placeFirstRow(element: HTMLElement, list: Virtualizer<HTMLElement, HTMLElement>, first: number | null) {
+  // Reading the rows in view brings the list's measurements up to date first.
+  const rows = list.getVirtualItems();
+  const top = `${firstRowTop(first, rows, list.measurementsCache, list.options.scrollMargin)}px`;
+  if (element.style.paddingTop !== top) element.style.paddingTop = top;
+}
+
 /** The callbacks of the latest props behind functions that stay the same, so items need not be drawn again. */
 function useStableActions(props: Actions): Actions {
   const latest = useRef(props);
@@ -304,6 +321,8 @@ export function MessageList({
   // once a drawing is shown), from the heights known at the time.
   const following = isRunning && followsEnd && below === 0;
   const latestList = useRef<Virtualizer<HTMLElement, HTMLElement> | null>(null);
+  // The row drawn first in the drawing shown last.
+  const firstDrawn = useRef<number | null>(null);
   // The items last shown: a drawing with more brings new ones, and the view goes to the end once shown.
   const shownCount = useRef(held);
   const grew = held > shownCount.current;
@@ -337,6 +356,9 @@ export function MessageList({
     // resize observer's callback, they also rendered a stream's pending drawing of the whole page there,
     // in one piece, holding the frame.
     useFlushSync: false,
+    onChange: (instance) => {
+      if (list.current) placeFirstRow(list.current, instance, firstDrawn.current);
+    },
   });
   latestList.current = virtualizer;
   // A run's own drawings are transitions, rendered in slices between frames; the list's drawings after
@@ -368,13 +390,13 @@ export function MessageList({
   // an item that grows, or a new one taller than its estimate, moves the ones below it at once, before
   // the list has measured it. Placed each at its measured offset, they were drawn over one another
   // for a frame or more during a fast stream.
-  const top = firstRowTop(shown, scrollMargin);
+  const first = shown.length > 0 ? shown[0].index : null;
+  useLayoutEffect(() => {
+    firstDrawn.current = first;
+    if (list.current) placeFirstRow(list.current, virtualizer, first);
+  });
   return (
-    <div
-      ref={list}
-      className="message-list"
-      style={{ height: virtualizer.getTotalSize(), paddingTop: top, gap: ITEM_GAP }}
-    >
+    <div ref={list} className="message-list" style={{ height: virtualizer.getTotalSize(), gap: ITEM_GAP }}>
       {shown.map((row) =>
         row.index < unread || row.index >= held ? (
           <div

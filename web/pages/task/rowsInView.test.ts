@@ -58,11 +58,20 @@ describe('rowsAtEnd', () => {
 });
 
 describe('firstRowTop', () => {
+  // Rows 0..9 measured 100 px apart from 120 px down (the items before the list take 120 px).
+  const measured = Array.from({ length: 10 }, (_, index) => ({ index, start: 120 + index * 100 }));
+  const reported = (shift: number, from = 4) =>
+    measured.slice(from).map((row) => ({ ...row, start: row.start - shift }));
   it.each([
-    ['no rows', [], 0],
-    ['a row below the items before the list', [{ start: 900 }, { start: 1000 }], 780],
-    ['a row the held corrections put above the list', [{ start: -8112 }, { start: -8000 }], 0],
-  ])('%s', (_, rows, top) => {
-    expect(firstRowTop(rows, 120)).toBe(top);
+    ['nothing drawn', null, reported(0), 0],
+    ['a row placed as measured', 3, reported(0), 300],
+    // The rows in view are reported 150 px up while corrections wait for the wheel; a row drawn
+    // earlier, outside them, moves with them.
+    ['a row outside the rows in view, with corrections held', 2, reported(150), 50],
+    ['a row in view, with corrections held', 5, reported(150), 350],
+    ['a row the held corrections put above the list', 1, reported(8112), 0],
+    ['a row no longer in the list', 12, reported(0), 0],
+  ])('%s', (_, first, rows, top) => {
+    expect(firstRowTop(first, rows, measured, 120)).toBe(top);
   });
 });

@@ -49,14 +49,30 @@ export function rowsAtEnd(range: Range, endStart: number, goes: boolean, above: 
   return Array.from({ length: count - first }, (_, i) => first + i);
 }
 
+/** A row where the list places it: its index, and where it begins. */
+export interface PlacedRow {
+  index: number;
+  start: number;
+}
+
 /**
- * Where the first drawn row begins below the list's own top. While the user's wheel turns, the list
- * holds back its corrections of the view (rows above it measured taller than their estimate) and
- * reports the rows shifted up by them until the wheel rests; at the conversation's top that can put
+ * Where the drawn row `first` begins below the list's own top, as the list reckons it now. While the
+ * user's wheel turns, the list holds back its corrections of the view (rows above it measured taller or
+ * shorter than their estimate) and reports the rows in view (`rows`) shifted by them against their
+ * measured places (`measured`), until the wheel rests; the drawn rows keep their place on the screen
+ * only if they begin where the rows in view are reported. At the conversation's top the shift can put
  * the first row above the list, where no padding places it: the padding was dropped, the rows stayed
  * where the last drawing had left them, and the view showed none of them. They begin at the list's top
  * instead until the correction is made.
  */
-export function firstRowTop(rows: readonly { start: number }[], scrollMargin: number): number {
-  return rows.length > 0 ? Math.max(0, rows[0].start - scrollMargin) : 0;
+export function firstRowTop(
+  first: number | null,
+  rows: readonly PlacedRow[],
+  measured: readonly PlacedRow[],
+  scrollMargin: number,
+): number {
+  const place = first === null ? undefined : measured[first];
+  if (!place) return 0;
+  const shift = rows.length > 0 ? measured[rows[0].index].start - rows[0].start : 0;
+  return Math.max(0, place.start - shift - scrollMargin);
 }
