@@ -38,7 +38,9 @@ function ToolRow({ call, running }: { call: ToolCall; running: boolean }) {
 
 export function TaskGroupView({ group, isRunning }: { group: TaskGroup; isRunning: boolean }) {
   const { t } = useLanguage();
-  const [open, setOpen] = useState(!group.completed || isRunning);
+  // Open while under way, closed once completed; a group completed already is drawn closed from the
+  // start (drawn open and closed a frame later, it moved the conversation below it).
+  const [open, setOpen] = useState(!group.completed);
   useEffect(() => {
     if (group.completed) setOpen(false);
   }, [group.completed]);
