@@ -205,8 +205,8 @@ const Item = memo(
  * moving the view, and when the wheel rests it moves the view at once and the rows back. A drawing
  * waits for React's next task, which during a fast stream comes frames later: until then the rows in
  * view stood hundreds of pixels from their place, and the view could show none of them. The list's
- * height follows with the drawing: it changes the view only near the list's end, where a height
- * written ahead of the rows let the view follow the stream to an end not drawn yet.
+ * height stays with the drawing: it matters only near the list's end, and written here, ahead of the
+ * rows, it gave frames with an empty view while the view followed a stream's end.
  */
 function placeFirstRow(element: HTMLElement, list: Virtualizer<HTMLElement, HTMLElement>, first: number | null) {
   // Reading the rows in view brings the list's measurements up to date first.
