@@ -22,8 +22,9 @@ export class LineSplitter {
   private buffer = '';
 
   push(text: string): string[] {
-    this.buffer += text;
-    const lines = this.buffer.split('\n');
+    // Only the first line is joined to what was kept: joining the whole text first copied every piece.
+    const lines = text.split('\n');
+    lines[0] = this.buffer + lines[0];
     this.buffer = lines.pop() ?? '';
     return lines;
   }

@@ -5,8 +5,15 @@ import { MarkdownContent } from './MarkdownContent';
 import { withGfmIfSupported } from './markdownExtensions';
 
 describe('MarkdownContent', () => {
-  it('shows raw HTML as literal text', () => {
-    renderWithProviders(<MarkdownContent content={'Hello <b>bold</b> <img src=x onerror="alert(1)">'} />);
+  // Where raw HTML and links can sit: in a paragraph, deep in a quote's list, in a table cell.
+  const placements: [string, (text: string) => string][] = [
+    ['a paragraph', (text) => text],
+    ['a list in a quote', (text) => `> - item\n>   - ${text}`],
+    ['a table cell', (text) => `| a |\n|---|\n| ${text} |`],
+  ];
+
+  it.each(placements)('shows raw HTML as literal text in %s', (_, place) => {
+    renderWithProviders(<MarkdownContent content={place('Hello <b>bold</b> <img src=x onerror="alert(1)">')} />);
     expect(document.querySelector('b')).toBeNull();
     expect(document.querySelector('img')).toBeNull();
     expect(screen.getByText(/<b>bold<\/b>/)).toBeInTheDocument();
@@ -70,8 +77,8 @@ describe('MarkdownContent', () => {
     });
   });
 
-  it('empties links with other schemes', () => {
-    renderWithProviders(<MarkdownContent content={'[x](javascript:alert(1))'} />);
+  it.each(placements)('empties links with other schemes in %s', (_, place) => {
+    renderWithProviders(<MarkdownContent content={place('[x](javascript:alert(1))')} />);
     expect(screen.getByText('x').getAttribute('href') ?? '').toBe('');
   });
 

@@ -1,7 +1,7 @@
 // Agent text as React elements through one Markdown processor, built with its syntax extensions once
 // for the page: GitHub-flavoured Markdown (where the web view can run it) and maths. Raw HTML stays
 // text, and every URL attribute passes the safe-protocol check of react-markdown.
-import type { Element, Root, Nodes, Parents } from 'hast';
+import type { Element, Root, Parents } from 'hast';
 import { toJsxRuntime, type Components } from 'hast-util-to-jsx-runtime';
 import { urlAttributes } from 'html-url-attributes';
 import type { ReactElement } from 'react';
@@ -13,7 +13,6 @@ import remarkMath from 'remark-math';
 import remarkParse from 'remark-parse';
 import remarkRehype from 'remark-rehype';
 import { unified, type Processor } from 'unified';
-import { visit } from 'unist-util-visit';
 import { withGfmIfSupported } from './markdownExtensions';
 import 'katex/dist/katex.min.css';
 import { warmUpMarkdown } from './warmUp';
@@ -32,22 +31,32 @@ function markdownProcessor() {
   return processor;
 }
 
-/** Raw HTML becomes its own text; URL attributes lose unsafe protocols. */
-function makeSafe(tree: Root): void {
-  visit(tree, (node: Nodes, index, parent: Parents | undefined) => {
-    if (node.type === 'raw' && parent && typeof index === 'number') {
-      parent.children[index] = { type: 'text', value: node.value };
-      return index;
+/** The URL attributes, each with the elements it applies to (null: every element). */
+const URL_ATTRIBUTES = Object.entries(urlAttributes).map(([name, tags]) => ({ name, tags }));
+
+/** An element's URL attributes lose unsafe protocols. */
+function makeUrlsSafe({ tagName, properties }: Element): void {
+  for (const { name, tags } of URL_ATTRIBUTES) {
+    if (!Object.hasOwn(properties, name)) continue;
+    if (tags === null || tags.includes(tagName)) properties[name] = defaultUrlTransform(String(properties[name] ?? ''));
+  }
+}
+
+/**
+ * Raw HTML becomes its own text; URL attributes lose unsafe protocols. A plain walk of the tree: it
+ * runs for every text the page formats, and a walk with ancestor lists made garbage at every node.
+ */
+function makeSafe(parent: Parents): void {
+  const { children } = parent;
+  for (let index = 0; index < children.length; index++) {
+    const node = children[index];
+    if (node.type === 'raw') {
+      children[index] = { type: 'text', value: node.value };
+    } else if (node.type === 'element') {
+      makeUrlsSafe(node);
+      makeSafe(node);
     }
-    if (node.type !== 'element') return;
-    const element = node as Element;
-    for (const [name, tags] of Object.entries(urlAttributes)) {
-      if (!Object.hasOwn(element.properties, name)) continue;
-      if (tags === null || tags.includes(element.tagName))
-        element.properties[name] = defaultUrlTransform(String(element.properties[name] ?? ''));
-    }
-    return undefined;
-  });
+  }
 }
 
 function treeOf(text: string): Root {
