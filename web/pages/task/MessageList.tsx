@@ -98,11 +98,14 @@ const END_OVERSCAN = 3;
 /** The space between items. */
 const ITEM_GAP = 12;
 /**
- * During a run, the time a frame may spend formatting texts that come into view; the others show as
- * plain text until a later frame has room. A fast stream following its end brings a dozen texts into
- * view each frame, and formatting them all at once made frames of hundreds of milliseconds. The last
- * item, where the reader's eyes are, is always formatted at once. One text may take longer than the
- * budget: a frame that starts formatting with 6 ms to spend went over 50 ms about twice as often.
+ * While the view follows a run's end, the time a frame may spend formatting texts that come into view;
+ * the others show as plain text until a later frame has room. A fast stream followed at its end brings
+ * a dozen texts into view each frame, and formatting them all at once made frames of hundreds of
+ * milliseconds. The last item, where the reader's eyes are, is always formatted at once. One text may
+ * take longer than the budget: a frame that starts formatting with 6 ms to spend went over 50 ms about
+ * twice as often. Once the user scrolls up to read, texts are formatted as they are drawn: one drawn
+ * plain changed its height frames later, in front of the reader, and the list does not move the view
+ * for an item measured again while the view moves up, so the items in view jumped.
  */
 const FORMAT_BUDGET_MS = 3;
 
@@ -407,7 +410,7 @@ export function MessageList({
           />
         ) : (
           <div key={row.key} data-index={row.index} ref={virtualizer.measureElement} className="message-list-item">
-            <FormatBudgetContext.Provider value={isRunning && row.index < lastIndex ? formatBudget : null}>
+            <FormatBudgetContext.Provider value={following && row.index < lastIndex ? formatBudget : null}>
               <Item item={items[row.index - unread]} isRunning={isRunning} phase={phase} actions={actions} />
             </FormatBudgetContext.Provider>
           </div>
