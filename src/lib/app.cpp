@@ -31,6 +31,7 @@
 #include "platform/gtk_file_chooser.h"
 #include "platform/ipc_bridge.h"
 #include "platform/main_window.h"
+#include "platform/page_heap.h"
 #include "platform/single_instance.h"
 #include "platform/test_hooks.h"
 
@@ -131,6 +132,8 @@ void on_test_command(DesktopApp& app, platform::MainWindow& window, const std::s
 }  // namespace
 
 int run() {
+  // Before any thread exists: the web process takes it from this process's environment.
+  platform::set_page_heap_floor();
   // The single-instance guard comes first: a later launch hands over and ends before any window.
   auto guard = acquire_single_instance();
   if (!guard) return 0;
