@@ -26,7 +26,7 @@ import { LIST_SCROLL_EVENT } from './autoScroll';
 import { ErrorMessage, ResultLine, TextMessage, UserBubble } from './MessageItems';
 import { groupMessages, sameDisplayItem, type DisplayItem } from './messageGroups';
 import { PlanCard } from './PlanCard';
-import { firstRowTop, rowsAtEnd, rowsInView, rowsReadingUp, type ViewRange } from './rowsInView';
+import { firstRowTop, rowsAtEnd, rowsInView, type ViewRange } from './rowsInView';
 import { TaskGroupView } from './TaskGroupView';
 import { useStateSetOnChange } from './useStateSetOnChange';
 
@@ -85,7 +85,7 @@ function useEdgeItems(items: DisplayItem[], messages: AgentMessage[], marks: Pag
 
 /** A first guess at an item's height, until it is drawn and measured. */
 const ESTIMATED_ITEM_HEIGHT = 96;
-/** Items drawn beyond each end of the visible part (during a run, fewer above it: `END_OVERSCAN`). */
+/** Items drawn beyond each end of the visible part. */
 const OVERSCAN = 8;
 /**
  * Items drawn above those in view at the end while the view follows a run, for items shorter than
@@ -93,7 +93,6 @@ const OVERSCAN = 8;
  * more cover a view of them. Each drawing of a fast stream makes the items at a new end afresh: the
  * full overscan above them too, laid out and replaced by the next drawing unseen, made frames of the
  * stream's first second go over 50 ms (2.6 a run against 1.7 with two, 28 runs each in the window).
- * As many are drawn above the view while the user reads up during a run (`rowsReadingUp`).
  */
 const END_OVERSCAN = 3;
 /** The space between items. */
@@ -342,9 +341,7 @@ export function MessageList({
     overscan: OVERSCAN,
     rangeExtractor: following
       ? (range: Range) => rowsFollowingEnd(latestList.current, range, grew)
-      : isRunning
-        ? (range: Range) => rowsReadingUp(range, END_OVERSCAN)
-        : defaultRangeExtractor,
+      : defaultRangeExtractor,
     gap: ITEM_GAP,
     scrollMargin,
     measureElement: itemHeight,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { firstRowTop, rowsAtEnd, rowsInView, rowsReadingUp, type ListRow } from './rowsInView';
+import { firstRowTop, rowsAtEnd, rowsInView, type ListRow } from './rowsInView';
 
 /** Rows `from`..`to` with keys that follow their items (`k<index>`). */
 const rows = (from: number, to: number): ListRow[] =>
@@ -54,17 +54,6 @@ describe('rowsAtEnd', () => {
     { name: 'a list shorter than the view', view: [0, 3], endStart: 0, count: 4, goes: true, drawn: span(0, 3) },
   ])('$name', ({ view, endStart, count, goes, drawn }) => {
     expect(rowsAtEnd({ startIndex: view[0], endIndex: view[1], overscan: 8, count }, endStart, goes, 2)).toEqual(drawn);
-  });
-});
-
-describe('rowsReadingUp', () => {
-  it.each([
-    { name: 'in the middle', view: [40, 45], count: 100, drawn: [37, 53] },
-    { name: 'at the top', view: [1, 6], count: 100, drawn: [0, 14] },
-    { name: 'near the end', view: [90, 96], count: 100, drawn: [87, 99] },
-  ])('the rows in view, three above and the overscan below: $name', ({ view, count, drawn }) => {
-    const range = { startIndex: view[0], endIndex: view[1], overscan: 8, count };
-    expect(rowsReadingUp(range, 3)).toEqual(Array.from({ length: drawn[1] - drawn[0] + 1 }, (_, i) => drawn[0] + i));
   });
 });
 

@@ -49,19 +49,6 @@ export function rowsAtEnd(range: Range, endStart: number, goes: boolean, above: 
   return Array.from({ length: count - first }, (_, i) => first + i);
 }
 
-/**
- * The rows a drawing makes while the user reads up during a run: those in view, `above` rows above
- * them and the range's overscan below. Each text the drawing makes is formatted at once (one formatted
- * frames later would change its height in front of the reader), and the first drawing after the view
- * left the run's end made the list's full overscan above the view at once: a frame over 50 ms at the
- * scroll's start in 11 of 24 runs, against 5 of 24 with three rows above.
- */
-export function rowsReadingUp(range: Range, above: number): number[] {
-  const first = Math.max(0, range.startIndex - above);
-  const last = Math.min(range.count - 1, range.endIndex + range.overscan);
-  return Array.from({ length: Math.max(0, last - first + 1) }, (_, i) => first + i);
-}
-
 /** A row where the list places it: its index, and where it begins. */
 export interface PlacedRow {
   index: number;
