@@ -41,6 +41,11 @@ const navigationMilestones = () => {
   };
 };
 
+// Chromium gives frame times to a tenth of a millisecond: a gap of three frames at 60 Hz, 50 ms, reads
+// 49.9 to 50.1. A gap counts as over 50 ms when it reads more than that (with some room for the sums'
+// rounding).
+const OVER_50_MS = 50.15;
+
 // Records the gaps between animation frames until `stop()` is called.
 const frameGaps = () => {
   const gaps = [];
@@ -56,7 +61,7 @@ const frameGaps = () => {
   return {
     stop() {
       running = false;
-      const long = gaps.filter(([gap]) => gap > 50);
+      const long = gaps.filter(([gap]) => gap > OVER_50_MS);
       return {
         frames: gaps.length,
         longest: Math.round(Math.max(0, ...gaps.map(([gap]) => gap))),
