@@ -32,6 +32,7 @@
 #include "platform/ipc_bridge.h"
 #include "platform/main_window.h"
 #include "platform/page_heap.h"
+#include "platform/real_time_limit.h"
 #include "platform/single_instance.h"
 #include "platform/test_hooks.h"
 
@@ -134,6 +135,9 @@ void on_test_command(DesktopApp& app, platform::MainWindow& window, const std::s
 int run() {
   // Before any thread exists: the web process takes it from this process's environment.
   platform::set_page_heap_floor();
+  // Before the engine's first real-time thread; its processes inherit the limit.
+  if (auto limited = platform::limit_real_time_runs(platform::running_engine()); !limited)
+    console::err(fmt::format("[App] {}", limited.error()));
   // The single-instance guard comes first: a later launch hands over and ends before any window.
   auto guard = acquire_single_instance();
   if (!guard) return 0;
