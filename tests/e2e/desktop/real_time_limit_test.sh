@@ -31,15 +31,16 @@ real_time_threads() {
 all_real_time() { echo $(( $(real_time_threads "$program") + $(real_time_threads "$web") + $(real_time_threads "$network") )); }
 echo "limits $(soft_limit "$program") $(soft_limit "$web") $(soft_limit "$network")"
 
-# Where this user may not raise a thread's priority there is nothing to move back.
-sleep 1
-if [ "$(all_real_time)" -gt 0 ]; then
+# Where this user may not raise a thread's priority there is none to move back. The engine makes some
+# threads real-time later than others: those that come after a signal get another.
+signalled_back() {
+  [ "$(all_real_time)" = 0 ] && return 0
   kill -XCPU "$program" "$web" "$network"
-  none_real_time() { [ "$(all_real_time)" = 0 ]; }
-  wait_for 10 none_real_time && echo "real-time threads moved back" || echo "real-time threads left: $(all_real_time)"
-else
-  echo "real-time threads moved back"
-fi
+  sleep 0.3
+  [ "$(all_real_time)" = 0 ]
+}
+sleep 1
+wait_for 10 signalled_back && echo "real-time threads moved back" || echo "real-time threads left: $(all_real_time)"
 touch "$marker"
 wait "$launch" && echo "exit=0" || echo "exit=$?"
 grep -c '^VORENDALE_TEST_EVAL_RESULT true$' "$TEST_ROOT/out.log" || true
