@@ -80,6 +80,9 @@ done
 start_app
 wait_for 30 main_window_shown || fail "no window"
 kill -9 "$APP_PID"; wait "$APP_PID" 2>/dev/null
+# The display removes the killed instance's window in its own time; until it has, the window found
+# below could be that one, and the stop would reach the next launch before it handles signals.
+wait_for 10 eval '! main_window_up' || fail "the killed instance's window stayed"
 start_app
 wait_for 30 main_window_shown || fail "no window after a killed instance"
 stop_app
