@@ -17,9 +17,9 @@ constexpr EngineVersion kFirstAnsweringEngine{.major = 2, .minor = 50};
 
 }  // namespace
 
-RunLimit lowered_run_limit(RunLimit current) {
+rlim_t lowered_soft_limit(const rlimit& current) {
   // RLIM_INFINITY is the largest value a limit takes, so the smallest of the three is always right.
-  return {.soft = std::min({current.soft, kRealTimeRunLimit, current.hard}), .hard = current.hard};
+  return std::min({current.rlim_cur, kRealTimeRunLimit, current.rlim_max});
 }
 
 EngineVersion running_engine() {
@@ -31,9 +31,9 @@ Result<void> limit_real_time_runs(EngineVersion engine) {
   rlimit limit{};
   if (getrlimit(RLIMIT_RTTIME, &limit) != 0)
     return fail(fmt::format("Failed to read the real-time run limit: {}", errno_text(errno)));
-  const RunLimit lowered = lowered_run_limit({.soft = limit.rlim_cur, .hard = limit.rlim_max});
-  if (lowered.soft == limit.rlim_cur) return {};
-  limit.rlim_cur = lowered.soft;
+  const rlim_t lowered = lowered_soft_limit(limit);
+  if (lowered == limit.rlim_cur) return {};
+  limit.rlim_cur = lowered;
   if (setrlimit(RLIMIT_RTTIME, &limit) != 0)
     return fail(fmt::format("Failed to set the real-time run limit: {}", errno_text(errno)));
   return {};

@@ -26,20 +26,14 @@ namespace vorendale::platform {
 // Microseconds a real-time thread may run without blocking before the kernel signals its process.
 inline constexpr rlim_t kRealTimeRunLimit = 10'000;
 
-struct RunLimit {
-  rlim_t soft = RLIM_INFINITY;
-  rlim_t hard = RLIM_INFINITY;
-  bool operator==(const RunLimit&) const = default;
-};
-
 struct EngineVersion {
   unsigned major = 0;
   unsigned minor = 0;
   auto operator<=>(const EngineVersion&) const = default;
 };
 
-// The limit to set over `current`: the soft one at most kRealTimeRunLimit and never above the hard one.
-RunLimit lowered_run_limit(RunLimit current);
+// The soft limit to set over `current`: at most kRealTimeRunLimit, never above the hard limit.
+rlim_t lowered_soft_limit(const rlimit& current);
 
 // The version of the web engine this program runs with.
 EngineVersion running_engine();

@@ -7,17 +7,18 @@ namespace {
 
 TEST(RealTimeLimit, LowersTheSoftLimitOnlyAndKeepsALowerOne) {
   struct Case {
-    RunLimit current;
-    RunLimit expected;
+    rlimit current;
+    rlim_t expected_soft;
   };
   const Case cases[] = {
-      {{.soft = RLIM_INFINITY, .hard = RLIM_INFINITY}, {.soft = kRealTimeRunLimit, .hard = RLIM_INFINITY}},
-      {{.soft = 160'000, .hard = 200'000}, {.soft = kRealTimeRunLimit, .hard = 200'000}},
-      {{.soft = 5'000, .hard = RLIM_INFINITY}, {.soft = 5'000, .hard = RLIM_INFINITY}},
-      {{.soft = 4'000, .hard = 4'000}, {.soft = 4'000, .hard = 4'000}},
+      {{.rlim_cur = RLIM_INFINITY, .rlim_max = RLIM_INFINITY}, kRealTimeRunLimit},
+      {{.rlim_cur = 160'000, .rlim_max = 200'000}, kRealTimeRunLimit},
+      {{.rlim_cur = 5'000, .rlim_max = RLIM_INFINITY}, 5'000},
+      {{.rlim_cur = 4'000, .rlim_max = 4'000}, 4'000},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(lowered_run_limit(c.current), c.expected) << c.current.soft << "/" << c.current.hard;
+    EXPECT_EQ(lowered_soft_limit(c.current), c.expected_soft)
+        << c.current.rlim_cur << "/" << c.current.rlim_max;
 }
 
 // Sets this test process's own limit; the soft limit goes back to what it was (raising it up to the
